@@ -1,0 +1,19 @@
+// Conversions of Shift-JIS (code page 932) texts at the system's boundary.
+//
+// Inside, every text is a Shift-JIS byte string. Windows calls take UTF-16
+// converted with code page 932 named explicitly (never the ANSI code page, so
+// the programs work under any system locale); Linux file names are UTF-8.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+std::u16string SjisToUtf16(std::string_view sjis);
+std::string Utf16ToSjis(std::u16string_view utf16);
+std::string SjisToUtf8(std::string_view sjis);
+std::string Utf8ToSjis(std::string_view utf8);
+
+// A Shift-JIS path as a filesystem path of this platform, and back.
+std::filesystem::path SjisToPath(std::string_view sjis);
+std::string PathToSjis(const std::filesystem::path& path);
