@@ -1,0 +1,92 @@
+// The twelve patterns of the figure-row tool and the settings that go with
+// them, kept between runs in the settings file beside the executable.
+//
+// Plain records, free of any window: the dialog (TForm1) shows and edits
+// them, the drawing and registration runs read them.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+inline constexpr int kPatternCount = 12;
+// Lines of the settings file: 8 general lines, then 9 per pattern.
+inline constexpr int kSettingsLineCount = 8 + 9 * kPatternCount;
+
+// Which figure a pattern stamps.
+inline constexpr int kFigureSelected = 0;  // sel.txt, registered by run mode 3
+inline constexpr int kFigureJws = 1;       // jws.txt, converted from a JWS file
+
+// One row of settings. Values are kept as read: a hand-edited file may hold
+// codes outside the lists, and those are passed on unchanged.
+struct Pattern {
+  int figure_kind = kFigureSelected;  // 0 selected figure, 1 JWS figure
+  double width = 10.0;                // mm, x extent of the figure
+  double height = 10.0;               // mm, y extent of the figure
+  int layout = 0;                     // 0 given spacing, 1 even distribution
+  double spacing = 0.0;               // mm between neighbouring figures
+  int reference = 1;                  // 0 top, 1 middle, 2 bottom
+  int upper_line = 0;                 // 0 none, 1 in the gaps, 2 full length
+  int middle_line = 0;
+  int lower_line = 0;
+};
+
+// The four drawing-attribute switches (CheckBox1 to CheckBox4). A drawing run
+// copies them as its DrawFlags: take the layer group, layer, colour and line
+// type of the writing attributes instead of the figure's own.
+struct DrawFlags {
+  bool writing_layer_group = false;  // CheckBox1
+  bool writing_layer = false;        // CheckBox2
+  bool writing_colour = false;       // CheckBox3
+  bool writing_line_type = false;    // CheckBox4
+};
+
+// Jw_cad's current attributes at the start of a drawing run.
+struct WritingAttributes {
+  int layer_group = 0;
+  int layer = 0;
+  int colour = 0;
+  int line_type = 0;
+  int line_width = 0;
+};
+
+// Everything the settings file holds.
+struct PatternSettings {
+  int window_left = 0;  // screen position of the settings dialog
+  int window_top = 0;
+  std::string jws_file;  // Shift-JIS path shown in Edit1, possibly empty
+  DrawFlags check_boxes;
+  int current_pattern = 1;  // 1..12 when valid; kept as read otherwise
+  std::array<Pattern, kPatternCount> patterns{};
+};
+
+// State of one drawing run besides the settings (held by TForm1).
+struct RunState {
+  DrawFlags draw_flags;
+  WritingAttributes writing;
+  int point_count = 0;
+};
+
+// Sets the first check box of the pair CheckBox1/CheckBox2 and applies their
+// rule: the two are never both checked, the one set last wins.
+void SetWritingLayerGroupBox(DrawFlags& flags, bool checked);  // CheckBox1
+void SetWritingLayerBox(DrawFlags& flags, bool checked);       // CheckBox2
+// Button4: all four unchecked, figures keep their own attributes.
+void ClearDrawFlags(DrawFlags& flags);
+
+// The pattern a drawing run uses: the current one, or the defaults when the
+// current pattern number is outside 1..12.
+Pattern CurrentPatternOrDefault(const PatternSettings& settings);
+
+// Defaults, then the file when it exists. A file that ends early gives 0,
+// 0.0, false or empty for the missing lines. Returns false when the file
+// exists but could not be read (the defaults then stand).
+bool LoadSettings(const std::filesystem::path& path, PatternSettings& settings);
+// Reads settings from the file's bytes, as LoadSettings does after the
+// defaults were set.
+void ParseSettingsText(std::string_view bytes, PatternSettings& settings);
+// The 116 lines of the file, CR LF ended.
+std::string SettingsFileText(const PatternSettings& settings);
+// Writes the file; a failed write leaves no file. Returns true on success.
+bool SaveSettings(const std::filesystem::path& path, const PatternSettings& settings);
