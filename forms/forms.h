@@ -1,0 +1,515 @@
+// A small form library in the style of a classic Windows form designer's
+// runtime: an application object, forms, the common controls, a file-open
+// dialog, a timer, the clipboard, the screen and child processes.
+//
+// A program's form is one source for every platform: it derives from TForm,
+// creates its controls in code and hangs its handlers on the On... members.
+// Two backends implement this interface and are chosen at link time:
+//   - k318_forms_win32: real windows through the wide-character Win32 API;
+//     every text is converted from Shift-JIS with code page 932, so Japanese
+//     shows correctly whatever the system locale is.
+//   - k318_forms_headless: the same objects keeping their state in memory, for
+//     Linux and for tests (see forms/headless.h for what tests can drive).
+//
+// Every text crossing this interface is a Shift-JIS byte string. Positions and
+// sizes are pixels relative to the parent's client area; fonts are given in
+// pixels and never scaled with the screen's text size.
+//
+// Ownership: a control is created with its parent (a form, a group box or a
+// panel) and must not outlive it. Declaring the controls as members of the
+// form class after the parent they belong to gives exactly that order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Colours as 0x00BBGGRR, the form designer's encoding (16051131 is red 187,
+// green 235, blue 244). clBtnFace and clWindow follow the system's colours.
+using TColor = std::uint32_t;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clBtnFace = 0xFF00000F;  // system colour: button face
+inline constexpr TColor clWindow = 0xFF000005;   // system colour: window
+
+// Character sets, as the Windows font API numbers them.
+inline constexpr int DEFAULT_CHARSET_ = 1;
+inline constexpr int SHIFTJIS_CHARSET_ = 128;
+
+struct TFont {
+  std::string Name = "MS Sans Serif";
+  int Height = 13;  // character height in pixels (not the cell height)
+  int Charset = DEFAULT_CHARSET_;
+  TColor Color = clBlack;
+};
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum class TFormBorderStyle { bsSizeable, bsSingle };
+enum class TControlKind {
+  kForm,
+  kLabel,
+  kEdit,
+  kComboBox,
+  kRadioButton,
+  kCheckBox,
+  kButton,
+  kGroupBox,
+  kMemo,
+  kPanel,
+};
+
+// Border icons of a form, combined with |.
+inline constexpr unsigned biSystemMenu = 1;
+inline constexpr unsigned biMinimize = 2;
+inline constexpr unsigned biMaximize = 4;
+
+class TWinControl;
+class TForm;
+
+namespace forms_detail {
+struct NativeState;  // the backend's per-control data (window handle, ...)
+struct Backend;
+}  // namespace forms_detail
+
+// ---------------------------------------------------------------- controls
+
+class TControl {
+ public:
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+  virtual ~TControl();
+
+  TControlKind Kind() const { return kind_; }
+  TWinControl* Parent() const { return parent_; }
+  TForm* OwnerForm() const;
+
+  // The control's name, e.g. "ComboBoxZ7" (a shared handler may read it).
+  std::string Name;
+
+  void SetBounds(int left, int top, int width, int height);
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+
+  void SetAlign(TAlign align);
+  TAlign Align() const { return align_; }
+
+  // Caption of labels, buttons, check boxes, radio buttons, group boxes,
+  // panels and forms; the text of edit boxes, drop-down lists and memos.
+  void SetText(const std::string& text);
+  std::string Text() const;
+  void SetCaption(const std::string& caption) { SetText(caption); }
+  std::string Caption() const { return Text(); }
+
+  void SetEnabled(bool enabled);
+  bool Enabled() const;
+  void SetVisible(bool visible);
+  bool Visible() const;
+
+  // Own font; without a call the control uses its parent's font.
+  void SetFont(const TFont& font);
+  TFont Font() const;
+  bool ParentFont() const { return parent_font_; }
+
+  // Background colour (forms, memos, edit boxes, panels, group boxes).
+  void SetColor(TColor color);
+  TColor Color() const;
+
+  // Tab order among the parent's controls: creation order unless set. A
+  // control earlier in the tab order also lies above later ones.
+  void SetTabOrder(int order);
+  int TabOrder() const;
+  void SetTabStop(bool tab_stop);
+  bool TabStop() const { return tab_stop_; }
+
+  // Input method off (the control takes half-width input only).
+  void SetImeDisabled(bool disabled) { ime_disabled_ = disabled; }
+  bool ImeDisabled() const { return ime_disabled_; }
+
+  void SetFocus();
+  bool Focused() const;
+
+  // Backend data; not for programs.
+  forms_detail::NativeState* Native() const { return native_.get(); }
+
+ protected:
+  TControl(TControlKind kind, TWinControl* parent);
+
+ private:
+  friend struct forms_detail::Backend;
+  friend class TWinControl;
+  TControlKind kind_;
+  TWinControl* parent_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  TAlign align_ = TAlign::alNone;
+  std::string text_;
+  bool enabled_ = true;
+  bool visible_ = true;
+  bool parent_font_ = true;
+  TFont font_;
+  TColor color_ = clBtnFace;
+  bool tab_stop_ = false;
+  bool ime_disabled_ = false;
+  std::unique_ptr<forms_detail::NativeState> native_;
+};
+
+// A control that holds other controls: forms, group boxes and panels.
+class TWinControl : public TControl {
+ public:
+  ~TWinControl() override;
+  // The child controls in tab order.
+  std::vector<TControl*> Controls() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+
+ protected:
+  TWinControl(TControlKind kind, TWinControl* parent);
+
+ private:
+  friend class TControl;
+  friend struct forms_detail::Backend;
+  std::vector<TControl*> children_;  // in tab order
+};
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TWinControl* parent);
+  // Labels size themselves to their caption (AutoSize) unless set false.
+  void SetAutoSize(bool auto_size);
+  bool AutoSize() const { return auto_size_; }
+
+ private:
+  bool auto_size_ = true;
+};
+
+class TEdit : public TControl {
+ public:
+  explicit TEdit(TWinControl* parent);
+  void SetReadOnly(bool read_only);
+  bool ReadOnly() const { return read_only_; }
+  // Largest number of characters the user may type; 0 is no limit.
+  void SetMaxLength(int max_length);
+  int MaxLength() const { return max_length_; }
+  // Runs when the text changes, by the user or by the program.
+  std::function<void(TEdit&)> OnChange;
+
+ private:
+  bool read_only_ = false;
+  int max_length_ = 0;
+};
+
+// A drop-down list (the user picks one of the items, no free text).
+class TComboBox : public TControl {
+ public:
+  explicit TComboBox(TWinControl* parent);
+  void ClearItems();
+  void AddItem(const std::string& item);
+  int ItemCount() const;
+  std::string Item(int index) const;
+  // -1 when nothing is selected. Setting it does not run OnChange; a value
+  // outside the items leaves the list without a selection.
+  void SetItemIndex(int index);
+  int ItemIndex() const;
+  // Runs when the user picks an item.
+  std::function<void(TComboBox&)> OnChange;
+
+ private:
+  friend struct forms_detail::Backend;
+  std::vector<std::string> items_;
+  int item_index_ = -1;
+};
+
+// The radio buttons of one parent form one group: checking one unchecks the
+// others.
+class TRadioButton : public TControl {
+ public:
+  explicit TRadioButton(TWinControl* parent);
+  void SetChecked(bool checked);
+  bool Checked() const;
+  // Runs when the button becomes checked, by the user or by the program.
+  std::function<void(TRadioButton&)> OnClick;
+
+ private:
+  friend struct forms_detail::Backend;
+  bool checked_ = false;
+};
+
+class TCheckBox : public TControl {
+ public:
+  explicit TCheckBox(TWinControl* parent);
+  void SetChecked(bool checked);
+  bool Checked() const;
+  // Runs whenever the state changes, by the user or by the program.
+  std::function<void(TCheckBox&)> OnClick;
+
+ private:
+  friend struct forms_detail::Backend;
+  bool checked_ = false;
+};
+
+class TButton : public TControl {
+ public:
+  explicit TButton(TWinControl* parent);
+  // The default button answers Enter, the cancel button Escape.
+  void SetDefault(bool is_default);
+  bool Default() const { return default_; }
+  void SetCancel(bool is_cancel);
+  bool Cancel() const { return cancel_; }
+  // Runs OnClick as a user's click would (only when enabled and visible).
+  void Click();
+  std::function<void(TButton&)> OnClick;
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+};
+
+class TGroupBox : public TWinControl {
+ public:
+  explicit TGroupBox(TWinControl* parent);
+};
+
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TWinControl* parent);
+};
+
+class TMemo;
+// The lines of a memo.
+class TMemoLines {
+ public:
+  void Add(const std::string& line);
+  void Clear();
+  int Count() const;
+  std::string operator[](int index) const;
+  void Assign(const std::vector<std::string>& lines);
+  std::vector<std::string> ToVector() const;
+
+ private:
+  friend class TMemo;
+  explicit TMemoLines(TMemo& memo) : memo_(memo) {}
+  TMemo& memo_;
+};
+
+class TMemo : public TControl {
+ public:
+  explicit TMemo(TWinControl* parent);
+  TMemoLines* Lines() { return &lines_; }
+  void SetReadOnly(bool read_only);
+  bool ReadOnly() const { return read_only_; }
+  void SetScrollBars(TScrollStyle scroll_bars);
+  TScrollStyle ScrollBars() const { return scroll_bars_; }
+  void SetWordWrap(bool word_wrap);
+  bool WordWrap() const { return word_wrap_; }
+
+ private:
+  friend class TMemoLines;
+  friend struct forms_detail::Backend;
+  TMemoLines lines_{*this};
+  bool read_only_ = false;
+  TScrollStyle scroll_bars_ = TScrollStyle::ssNone;
+  bool word_wrap_ = true;
+};
+
+// ------------------------------------------------------------------- forms
+
+class TForm : public TWinControl {
+ public:
+  TForm();
+  ~TForm() override;
+
+  // Outer size is SetBounds/Width/Height; the client area can be set apart.
+  void SetClientSize(int width, int height);
+  void SetBorderStyle(TFormBorderStyle style);
+  TFormBorderStyle BorderStyle() const { return border_style_; }
+  void SetBorderIcons(unsigned icons);
+  unsigned BorderIcons() const { return border_icons_; }
+
+  // Shows the form. OnShow runs first, before the window becomes visible; a
+  // handler that closes the form keeps it from ever appearing.
+  void Show();
+  // Asks the form to close: OnClose runs once, the form hides, and when it is
+  // the main form the application ends its message loop.
+  void Close();
+  void Minimize();
+  bool Minimized() const;
+  bool Showing() const { return showing_; }
+
+  std::function<void(TForm&)> OnShow;
+  std::function<void(TForm&)> OnClose;
+
+ private:
+  friend struct forms_detail::Backend;
+  TFormBorderStyle border_style_ = TFormBorderStyle::bsSizeable;
+  unsigned border_icons_ = biSystemMenu | biMinimize | biMaximize;
+  bool showing_ = false;
+  bool closing_ = false;
+  bool minimized_ = false;
+};
+
+// ----------------------------------------------------------------- dialogs
+
+inline constexpr unsigned ofHideReadOnly = 1;
+inline constexpr unsigned ofPathMustExist = 2;
+inline constexpr unsigned ofFileMustExist = 4;
+inline constexpr unsigned ofEnableSizing = 8;
+
+class TOpenDialog {
+ public:
+  explicit TOpenDialog(TForm* owner) : owner_(owner) {}
+  // "description|pattern|description|pattern..."
+  std::string Filter;
+  std::string DefaultExt;  // without the dot, e.g. "jws"
+  std::string InitialDir;
+  std::string FileName;  // preset name in, chosen full path out
+  unsigned Options = 0;
+  // Shows the dialog; true when the user chose a file (now in FileName).
+  bool Execute();
+
+ private:
+  TForm* owner_;
+};
+
+// ------------------------------------------------------------------- timer
+
+class TTimer {
+ public:
+  explicit TTimer(TForm* owner);
+  ~TTimer();
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
+  void SetInterval(unsigned milliseconds);
+  unsigned Interval() const { return interval_; }
+  void SetEnabled(bool enabled);
+  bool Enabled() const { return enabled_; }
+  std::function<void(TTimer&)> OnTimer;
+
+  // Backend data; not for programs.
+  forms_detail::NativeState* Native() const { return native_.get(); }
+
+ private:
+  friend struct forms_detail::Backend;
+  TForm* owner_;
+  unsigned interval_ = 1000;
+  bool enabled_ = false;
+  std::unique_ptr<forms_detail::NativeState> native_;
+};
+
+// ------------------------------------------------------------- application
+
+class TApplication {
+ public:
+  // Program start-up: the executable's path and the arguments, Shift-JIS.
+  // The entry point of forms_main does this; tests may call it themselves.
+  void Initialize(const std::string& exe_name,
+                  const std::vector<std::string>& arguments);
+  void SetTitle(const std::string& title);
+  std::string Title() const { return title_; }
+  // Full path of the program's executable.
+  std::string ExeName() const { return exe_name_; }
+  // Arguments after the program name; ParamStr(0) is the executable.
+  int ParamCount() const { return static_cast<int>(arguments_.size()); }
+  std::string ParamStr(int index) const;
+
+  // The first form given here is the main form; Run shows it and processes
+  // messages until it closes (or Terminate is called).
+  void SetMainForm(TForm* form) { main_form_ = form; }
+  TForm* MainForm() const { return main_form_; }
+  void Run();
+  // Handles the messages that are waiting, then returns.
+  void ProcessMessages();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void Minimize();
+
+ private:
+  std::string title_;
+  std::string exe_name_;
+  std::vector<std::string> arguments_;
+  TForm* main_form_ = nullptr;
+  bool terminated_ = false;
+};
+
+extern TApplication* const Application;
+
+class TScreen {
+ public:
+  int Width() const;
+  int Height() const;
+};
+extern TScreen* const Screen;
+
+// --------------------------------------------------------------- clipboard
+
+// Raised when the clipboard cannot be opened (another program holds it).
+class EClipboardError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A data block on the clipboard; 0 is no block. Valid while the clipboard is
+// held open by this program.
+using TClipboardHandle = std::uintptr_t;
+
+class TClipboard {
+ public:
+  // Opens are counted: only the outermost Open opens the system clipboard,
+  // and only the matching last Close releases it. Raises EClipboardError.
+  void Open();
+  void Close();
+  int OpenCount() const { return open_count_; }
+  // Number of formats on the clipboard now.
+  int FormatCount();
+  // The number of a named format, registered when new; 0 when refused.
+  unsigned RegisterFormat(const std::string& name);
+  bool HasFormat(unsigned format);
+  // The data block of a format, opening and closing the clipboard around the
+  // request (so the caller keeps it valid by holding the clipboard open).
+  TClipboardHandle GetAsHandle(unsigned format);
+  // Puts bytes on the clipboard as the given format. The first Set within
+  // one outermost Open empties the clipboard; the data then belongs to it.
+  void SetAsBytes(unsigned format, const std::string& bytes);
+
+ private:
+  friend struct forms_detail::Backend;
+  int open_count_ = 0;
+  bool emptied_ = false;
+};
+TClipboard* Clipboard();
+
+// Size in bytes of a block as the system reports it (0 for no block).
+std::size_t ClipboardBlockSize(TClipboardHandle handle);
+// Locks the block and gives its bytes (nullptr on failure); unlock after.
+const unsigned char* LockClipboardBlock(TClipboardHandle handle);
+void UnlockClipboardBlock(TClipboardHandle handle);
+
+// --------------------------------------------------------------- processes
+
+// A program to start. Windows starts `command_line` exactly as given
+// (CreateProcess with no separate program path, so quoting is the caller's);
+// POSIX starts `argv` (argv[0] is the program's path) with posix_spawn, never
+// through a shell. Give both so one caller serves both platforms.
+struct ProcessCommand {
+  std::string command_line;       // Shift-JIS
+  std::vector<std::string> argv;  // Shift-JIS
+};
+
+struct ProcessResult {
+  bool started = false;
+  int exit_code = 0;  // meaningful only when started
+};
+
+// Starts the program, waits without a time-out until it is idle waiting for
+// input, then until it has ended, handling this program's own messages
+// between checks. A program that cannot be started returns at once.
+ProcessResult RunProcessAndWait(const ProcessCommand& command);
