@@ -1,0 +1,60 @@
+// Placement: laying out figure rows along the picked points (run modes 1
+// and 2). Each straight segment between two picked points gets as many
+// copies of the current pattern's figure as fit, spread at the ends (given
+// spacing) or over the gaps (even distribution), and the pattern's upper,
+// middle and lower lines, in the gaps or over the full length; full-length
+// lines of a polyline are joined at its corners.
+#pragma once
+
+#include <cstdint>
+
+#include "exchange/jww_gaibu.h"
+#include "rowtool/patterns.h"
+#include "rowtool/stamping.h"
+#include "rowtool/tool_paths.h"
+
+// Most copies that one segment may hold. A longer row (a tiny figure along a
+// very long segment) would make an output Jw_cad cannot use, and would make
+// the run's time and memory unbounded: such a segment gets no copies and no
+// gap lines; its full-length lines are still drawn.
+inline constexpr std::int32_t kMaxCopiesPerSegment = 10000;
+
+struct RowPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// The layout of one segment from A to B.
+struct RowLayout {
+  double angle = 0.0;  // phi, radians
+  RowPoint u;          // along the row
+  RowPoint v;          // towards up
+  double length = 0.0;
+  double k = 0.0;        // share of the height below the picked line
+  double spacing = 0.0;  // D as used (never negative)
+  std::int32_t count = 0;  // n
+  bool too_many = false;   // more than kMaxCopiesPerSegment copies would fit
+  double spare = 0.0;
+  double lead = 0.0;
+  double gap = 0.0;
+  RowPoint a0;  // base line start
+  RowPoint b0;  // base line end
+};
+
+RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b);
+
+// Draws segment j (picked point j to j + 1) of a polyline of point_count
+// points with the given pattern.
+void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+              const WritingAttributes& writing, int j, int point_count);
+
+// Number of picked points a drawing run uses: 2 in run mode 1; in run mode 2
+// the set slots from 1 upwards up to the first unset one.
+int CountRunPoints(const ExchangeData& data, int mode);
+
+// The job of run modes 1 and 2: loads the settings, draws the row and writes
+// JWC_TEMP.TXT. Returns false, writing nothing, when fewer than two points
+// are picked (the window then closes at once) or when the file could not be
+// written. The window (minimise, close) stays with the caller.
+bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& run,
+             const ToolPaths& paths);

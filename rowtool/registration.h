@@ -1,0 +1,44 @@
+// Registration (run mode 3): the entities the user selected in Jw_cad become
+// the selected figure, the figure list file sel.txt, with every position
+// relative to the centre of the selection's extent.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "exchange/jww_gaibu.h"
+#include "rowtool/patterns.h"
+#include "rowtool/tool_paths.h"
+
+// Minimum and maximum corner of the points taken so far.
+struct ExtentBox {
+  bool started = false;  // false until the first point
+  double min_x = 0.0;
+  double min_y = 0.0;
+  double max_x = 0.0;
+  double max_y = 0.0;
+};
+
+// The first point sets the box; every further point widens it.
+void GrowExtent(ExtentBox& box, double x, double y);
+
+// The entity types whose flags are built from the entity marks.
+enum class FlagEntity { kLine, kArc, kPoint, kText, kDimension, kSolid };
+
+// The flags field of a figure list record from the marks "z1".."z5" (bits 1,
+// 2, 4, 8, 16) and, for texts, the TextKeyCode.
+std::int32_t FlagsFromMarks(FlagEntity entity, std::int32_t marks, std::int32_t key_code = 0);
+
+// The bytes of the figure list file of the selection held by data.
+std::string SelectionFigureText(const ExchangeData& data);
+
+// Writes the selection as a figure list file at path. On failure no file is
+// left there and false is returned.
+bool RegisterSelection(const ExchangeData& data, const std::filesystem::path& path);
+
+// The job of run mode 3: loads the settings, writes sel.txt, measures it,
+// gives every pattern of the selected figure its size and saves the
+// settings. JWC_TEMP.TXT is not written. Returns false when sel.txt or the
+// settings file could not be written.
+bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths);

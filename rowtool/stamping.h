@@ -1,0 +1,82 @@
+// Stamping: drawing one copy of a figure list file's figure, moved so that
+// the centre of its extent lands on a given point and turned by the row
+// angle, through the exchange file writer.
+//
+// A drawing run stamps the same figure hundreds or thousands of times, so the
+// file is read and split once (on the first copy) and every copy is drawn
+// from memory. Drawing from memory walks the same lines in the same order as
+// reading the file again would, so a record cut short ends every copy at the
+// same place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/jww_gaibu.h"
+#include "rowtool/patterns.h"
+
+// One field of a figure list line, converted both ways once.
+struct FigureField {
+  std::uint32_t text_start = 0;  // into LoadedFigure::text
+  std::uint32_t text_size = 0;
+  std::int32_t integer = 0;  // TextToInt of the text
+  double real = 0.0;         // TextToReal of the text
+};
+
+struct FigureLine {
+  std::uint32_t first_field = 0;  // into LoadedFigure::fields
+  std::uint32_t field_count = 0;
+};
+
+// A figure list file as the stamping needs it.
+struct LoadedFigure {
+  bool drawable = false;  // extent and count lines read, count above 0
+  double centre_x = 0.0;  // middle of the extent line
+  double centre_y = 0.0;
+  std::int32_t record_count = 0;  // the count line's n
+  // The lines after the count line, as far as n records can reach.
+  std::vector<FigureLine> lines;
+  std::vector<FigureField> fields;
+  std::string text;  // the field texts, unquoted, one after the other
+};
+
+// Splits one line of a figure list file into fields: commas separate fields,
+// and outside a quoted field so does a blank or control character; blanks
+// around fields are skipped; a quoted field runs to the next quote that is
+// not doubled (or to the end of the line) and a doubled quote stands for one;
+// a double-byte character is never taken apart; a line that ends in a comma
+// has an empty last field. Appends to out.
+void SplitStampLine(std::string_view line, std::vector<std::string>& out);
+
+// Parses the bytes of a figure list file (lines ended by CR LF or LF).
+LoadedFigure ParseFigureList(std::string_view bytes);
+
+// Who decides the attributes of stamped entities.
+struct StampAttributes {
+  DrawFlags flags;
+  WritingAttributes writing;
+};
+
+// Draws one copy of a parsed figure: its extent centre goes to (x, y) and it
+// turns counter-clockwise by angle (radians) about that point.
+void StampLoadedFigure(ExchangeData& data, const LoadedFigure& figure,
+                       const StampAttributes& attributes, double x, double y, double angle);
+
+// The figures of one drawing run, each read from its file on first use.
+struct StampRun {
+  StampAttributes attributes;
+  std::filesystem::path selected_figure;  // figure kind 0: sel.txt
+  std::filesystem::path jws_figure;       // figure kind 1: jws.txt
+  std::array<std::optional<LoadedFigure>, 2> loaded;
+};
+
+// One copy of the figure of figure kind 0 (sel.txt) or 1 (jws.txt) at (x, y),
+// turned by angle (radians). Any other kind, or a missing or unreadable file,
+// draws nothing.
+void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, double y,
+                 double angle);
