@@ -1,0 +1,105 @@
+// Plane geometry of a Jw_cad drawing (module MyFunc, and the converter's
+// measuring helpers).
+//
+// Pure functions, no state, no errors. Coordinates are millimetres; angles are
+// radians unless the name ends in Deg. Results go to output references in the
+// argument order that the callers are written against. Every formula is
+// evaluated with the same operations in the same order as documented beside
+// it, because callers compare results (and the texts made from them) byte for
+// byte.
+#pragma once
+
+#include <string_view>
+
+// ---- General set (figure-row tool) -----------------------------------------
+
+void SwapDoubles(double& a, double& b);
+
+// Rounds half away from zero to a grid of 1e-10.
+double RoundFine(double x);
+
+double PointDistance(double x1, double y1, double x2, double y2);
+
+// Direction of (dx, dy) in [0, 2*pi); 0 for a vector shorter than 1e-10 in
+// both coordinates.
+double VectorAngle(double dx, double dy);
+// VectorAngle in degrees on the RoundFine grid, so in [0, 360].
+double VectorAngleDeg(double dx, double dy);
+// Degrees into [0, 360), snapping values within 1e-10 of 0 or 360 to 0.
+double NormalizeDeg(double angle);
+
+// Turns (x, y) about (cx, cy) counter-clockwise by theta.
+void RotatePoint(double x, double y, double cx, double cy, double theta, double& xo, double& yo);
+void RotatePointDeg(double x, double y, double cx, double cy, double theta, double& xo, double& yo);
+
+// Point of parameter t on the ellipse of centre (cx, cy), semi-axis r along its
+// own x axis, other semi-axis r * ratio, own x axis turned by tilt.
+void EllipsePoint(double cx, double cy, double r, double ratio, double tilt, double t, double& xo,
+                  double& yo);
+void EllipsePointDeg(double cx, double cy, double r, double ratio, double tilt, double t,
+                     double& xo, double& yo);
+
+// Equality within 1e-8.
+bool NearlyEqual(double a, double b);
+bool SamePoint(double x1, double y1, double x2, double y2);
+
+// Reference kinds 0..8 name the nine reference points of a w x h box (0 lower
+// left, 1 lower centre, 2 lower right, 3 middle left, 4 centre, 5 middle
+// right, 6 upper left, 7 upper centre, 8 upper right); any other value acts
+// as 0.
+//
+// Lower-left corner of the box whose reference point of `kind` is (x, y),
+// the box turned by angle (degrees) about that point.
+void BoxOrigin(int kind, double x, double y, double w, double h, double angle, double& ox,
+               double& oy);
+// The reference point of toKind of the same box. Equal kinds give (x, y).
+void MoveBoxReference(int fromKind, int toKind, double x, double y, double w, double h,
+                      double angle, double& xo, double& yo);
+
+// Intersection of the lines through segment A (x1, y1)-(x2, y2) and segment B
+// (x3, y3)-(x4, y4), tolerance 1e-8. Returns 0 when the lines are parallel
+// (px, py untouched), 1 when the crossing lies on both segments, 2 when it
+// lies outside one of them (px, py hold the crossing of the lines).
+int SegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                        double y4, double& px, double& py);
+
+// Length of a Shift-JIS text: half-width characters count charWidth / 2 and
+// half the spacing, double-byte characters charWidth and the whole spacing.
+double TextWidthMixed(std::string_view text, double charWidth, double spacing);
+// Every character counts charWidth: n * charWidth + (n - 1) * spacing.
+double TextWidthUniform(std::string_view text, double charWidth, double spacing);
+
+// ---- Converter set ----------------------------------------------------------
+
+// The x and y of RotatePoint, one each.
+double RotatedX(double x, double y, double cx, double cy, double theta);
+double RotatedY(double x, double y, double cx, double cy, double theta);
+
+// Equality of points within 1e-14.
+bool SamePointFine(double x1, double y1, double x2, double y2);
+// SegmentIntersection with tolerance 1e-12.
+int SegmentIntersectionFine(double x1, double y1, double x2, double y2, double x3, double y3,
+                            double x4, double y4, double& px, double& py);
+
+// Extent box of a figure, held by the caller and updated in place.
+struct ExtentBox {
+  double minX = 0.0;
+  double minY = 0.0;
+  double maxX = 0.0;
+  double maxY = 0.0;
+};
+
+// Extent operations divide the point by divisor (never 0) and then limit the
+// box: minX/minY are raised to -1e8, maxX/maxY lowered to 1e8, nothing else.
+void ExtentStart(ExtentBox& box, double x, double y, double divisor);
+void ExtentAdd(ExtentBox& box, double x, double y, double divisor);
+// Grows the box by (a*x + b*y + tx, c*x + d*y + ty).
+void ExtentAddTransformed(ExtentBox& box, double x, double y, double tx, double ty, double a,
+                          double b, double c, double d, double divisor);
+
+// Start point, end point and the guide point (where the tangents at both ends
+// meet; the centre when they are parallel) of the arc of the ellipse
+// (cx, cy, r, ratio, tilt) from start over sweep, all radians.
+void ArcGuidePoints(double cx, double cy, double r, double ratio, double start, double sweep,
+                    double tilt, double& startX, double& startY, double& endX, double& endY,
+                    double& guideX, double& guideY);
