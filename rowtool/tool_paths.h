@@ -5,12 +5,12 @@
 #include <filesystem>
 
 struct ToolPaths {
-  std::filesystem::path tool_folder;     // folder of the executable
-  std::filesystem::path settings_file;   // executable's path with ".dat"
-  std::filesystem::path exchange_file;   // JWC_TEMP.TXT
-  std::filesystem::path selected_figure; // sel.txt
-  std::filesystem::path jws_figure;      // jws.txt
-  std::filesystem::path converter;       // m4k.exe on Windows, m4k elsewhere
+  std::filesystem::path tool_folder;      // folder of the executable
+  std::filesystem::path settings_file;    // executable's path with ".dat"
+  std::filesystem::path exchange_file;    // JWC_TEMP.TXT
+  std::filesystem::path selected_figure;  // sel.txt
+  std::filesystem::path jws_figure;       // jws.txt
+  std::filesystem::path converter;        // m4k.exe on Windows, m4k elsewhere
 };
 
 ToolPaths MakeToolPaths(const std::filesystem::path& executable);

@@ -1,0 +1,39 @@
+#include "rowtool/converter_command.h"
+
+#include "common/file_io.h"
+#include "common/sjis.h"
+
+std::string ToolFolderText(const ToolPaths& paths) {
+  std::string folder = PathToSjis(paths.tool_folder);
+#ifdef _WIN32
+  constexpr char kSeparator = '\\';
+#else
+  constexpr char kSeparator = '/';
+#endif
+  if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += kSeparator;
+  return folder;
+}
+
+std::string ConverterCommandLine(std::string_view tool_folder, std::string_view jws_file) {
+  std::string line;
+  line += '"';
+  line += tool_folder;
+  line += "m4k.exe\" /1 \"";
+  line += tool_folder;
+  line += "jws.txt\" \"";
+  line += jws_file;
+  line += '"';
+  return line;
+}
+
+std::vector<std::string> ConverterArguments(const ToolPaths& paths, std::string_view jws_file) {
+  return {PathToSjis(paths.converter), "/1", PathToSjis(paths.jws_figure), std::string(jws_file)};
+}
+
+bool PrepareConverterRun(const ToolPaths& paths, std::string_view jws_file) {
+  DeleteFileAt(paths.jws_figure);
+  if (jws_file.empty()) return false;
+  const std::filesystem::path source = SjisToPath(jws_file);
+  std::error_code ec;
+  return std::filesystem::is_regular_file(source, ec);
+}

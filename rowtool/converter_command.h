@@ -1,0 +1,27 @@
+// How k318 starts the converter m4k on a JWS file.
+//
+// On Windows the converter gets one command line: the quoted converter path,
+// "/1", the quoted output file and the quoted JWS file. Elsewhere it gets an
+// argument vector, so that no character of a path can change which program
+// runs or which arguments it sees.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rowtool/tool_paths.h"
+
+// `"<folder>m4k.exe" /1 "<folder>jws.txt" "<jws file>"`; tool_folder is the
+// Shift-JIS ToolFolder ending with a path separator.
+std::string ConverterCommandLine(std::string_view tool_folder, std::string_view jws_file);
+
+// Program path, "/1", output file, JWS file: the argument vector, Shift-JIS.
+std::vector<std::string> ConverterArguments(const ToolPaths& paths, std::string_view jws_file);
+
+// First steps of a converter run: deletes an old jws.txt, then tells whether
+// there is a JWS file to convert (jws_file names an existing file).
+bool PrepareConverterRun(const ToolPaths& paths, std::string_view jws_file);
+
+// ToolFolder as Shift-JIS text ending with a path separator.
+std::string ToolFolderText(const ToolPaths& paths);

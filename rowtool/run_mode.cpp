@@ -1,0 +1,8 @@
+#include "rowtool/run_mode.h"
+
+int RunModeFromArgument(std::string_view first_argument) {
+  if (first_argument == "1") return kRunModeTwoPoints;
+  if (first_argument == "2") return kRunModePolyline;
+  if (first_argument == "3") return kRunModeRegister;
+  return kRunModeDialog;
+}

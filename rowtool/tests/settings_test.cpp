@@ -1,0 +1,240 @@
+// The settings file: defaults, reading (short files, odd values, the
+// check-box rule) and writing (exact bytes, no partial file).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/file_io.h"
+#include "rowtool/patterns.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("k318_settings_" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = dir_ / "k318.dat";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& bytes) {
+    std::ofstream out(file_, std::ios::binary);
+    out << bytes;
+  }
+  std::string Read() {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(file_, bytes));
+    return bytes;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+// The file of default settings, line by line.
+std::string DefaultFileText() {
+  std::string text = "0\r\n0\r\n\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
+  for (int i = 0; i < kPatternCount; ++i) text += "0\r\n10\r\n10\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
+  return text;
+}
+
+int LineCount(const std::string& text) {
+  int count = 0;
+  for (std::size_t pos = 0; (pos = text.find("\r\n", pos)) != std::string::npos; pos += 2) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST_F(SettingsFile, MissingFileGivesDefaults) {
+  PatternSettings s;
+  s.window_left = 99;
+  s.jws_file = "x";
+  s.patterns[3].width = 4;
+  s.check_boxes.writing_colour = true;
+  EXPECT_TRUE(LoadSettings(file_, s));
+  EXPECT_EQ(SettingsFileText(s), DefaultFileText());
+  EXPECT_EQ(LineCount(DefaultFileText()), kSettingsLineCount);
+}
+
+TEST_F(SettingsFile, SaveWritesTheExactLines) {
+  PatternSettings s;
+  s.window_left = -12;
+  s.window_top = 340;
+  s.jws_file = "C:\\Jw\\\x95\x5c\\fig.jws";  // a path with 表, whose second byte is a backslash
+  s.check_boxes.writing_layer = true;
+  s.check_boxes.writing_line_type = true;
+  s.current_pattern = 7;
+  s.patterns[0] = Pattern{1, 12.5, 1.0 / 3.0, 1, 2.25, 2, 1, 2, 0};
+  s.patterns[11] = Pattern{0, 0.00001, 1e20, 0, 0.0, 0, 0, 0, 2};
+  ASSERT_TRUE(SaveSettings(file_, s));
+
+  std::string expected = "-12\r\n340\r\nC:\\Jw\\\x95\x5c\\fig.jws\r\n0\r\n1\r\n0\r\n1\r\n7\r\n";
+  expected += "1\r\n12.5\r\n0.333333333333333\r\n1\r\n2.25\r\n2\r\n1\r\n2\r\n0\r\n";
+  for (int i = 1; i < 11; ++i) expected += "0\r\n10\r\n10\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
+  expected += "0\r\n1E-5\r\n1E20\r\n0\r\n0\r\n0\r\n0\r\n0\r\n2\r\n";
+  EXPECT_EQ(Read(), expected);
+}
+
+TEST_F(SettingsFile, SaveAfterLoadGivesTheSameFile) {
+  PatternSettings s;
+  s.window_left = 100;
+  s.window_top = 200;
+  s.jws_file = "/tmp/a b/\x90\x7d.jws";
+  s.check_boxes.writing_layer_group = true;
+  s.check_boxes.writing_colour = true;
+  s.current_pattern = 12;
+  for (int i = 0; i < kPatternCount; ++i) {
+    s.patterns[static_cast<std::size_t>(i)] = Pattern{
+        i % 2, 1.5 + i, 2.0 / (i + 1), i % 2, 0.1 * i, i % 3, i % 3, (i + 1) % 3, (i + 2) % 3};
+  }
+  ASSERT_TRUE(SaveSettings(file_, s));
+  const std::string first = Read();
+
+  PatternSettings loaded;
+  ASSERT_TRUE(LoadSettings(file_, loaded));
+  ASSERT_TRUE(SaveSettings(file_, loaded));
+  EXPECT_EQ(Read(), first);
+  EXPECT_EQ(LineCount(first), kSettingsLineCount);
+}
+
+// Only the 8 general lines: every pattern line reads as empty, so 0 and 0.0,
+// not the defaults.
+TEST_F(SettingsFile, ShortFileGivesZerosForTheMissingLines) {
+  Write("10\r\n20\r\nC:\\a.jws\r\n0\r\n0\r\n1\r\n0\r\n3\r\n");
+  PatternSettings s;
+  ASSERT_TRUE(LoadSettings(file_, s));
+  EXPECT_EQ(s.window_left, 10);
+  EXPECT_EQ(s.window_top, 20);
+  EXPECT_EQ(s.jws_file, "C:\\a.jws");
+  EXPECT_TRUE(s.check_boxes.writing_colour);
+  EXPECT_EQ(s.current_pattern, 3);
+  for (const Pattern& p : s.patterns) {
+    EXPECT_EQ(p.figure_kind, 0);
+    EXPECT_EQ(p.width, 0.0);
+    EXPECT_EQ(p.height, 0.0);
+    EXPECT_EQ(p.layout, 0);
+    EXPECT_EQ(p.spacing, 0.0);
+    EXPECT_EQ(p.reference, 0);
+    EXPECT_EQ(p.upper_line, 0);
+  }
+}
+
+// A file cut in the middle of a pattern: that pattern's rest and every later
+// one read as zeros; a last line without CR LF still counts.
+TEST_F(SettingsFile, FileCutInsideAPattern) {
+  Write("0\r\n0\r\n\r\n0\r\n0\r\n0\r\n0\r\n1\r\n1\r\n25\r\n7.5");
+  PatternSettings s;
+  ASSERT_TRUE(LoadSettings(file_, s));
+  EXPECT_EQ(s.patterns[0].figure_kind, 1);
+  EXPECT_EQ(s.patterns[0].width, 25.0);
+  EXPECT_EQ(s.patterns[0].height, 7.5);
+  EXPECT_EQ(s.patterns[0].reference, 0);
+  EXPECT_EQ(s.patterns[1].width, 0.0);
+}
+
+TEST_F(SettingsFile, CheckBoxRuleWhileLoading) {
+  struct Case {
+    const char* line4;
+    const char* line5;
+    bool box1;
+    bool box2;
+  };
+  const Case cases[] = {
+      {"1", "1", false, true},  // both set: CheckBox2 is set last and wins
+      {"1", "0", true, false},  {"0", "1", false, true},
+      {"0", "0", false, false}, {"TRUE", "off", true, false},
+  };
+  for (const Case& c : cases) {
+    Write(std::string("0\r\n0\r\n\r\n") + c.line4 + "\r\n" + c.line5 + "\r\n1\r\n1\r\n1\r\n");
+    PatternSettings s;
+    ASSERT_TRUE(LoadSettings(file_, s));
+    EXPECT_EQ(s.check_boxes.writing_layer_group, c.box1) << c.line4 << "/" << c.line5;
+    EXPECT_EQ(s.check_boxes.writing_layer, c.box2) << c.line4 << "/" << c.line5;
+    EXPECT_TRUE(s.check_boxes.writing_colour);
+    EXPECT_TRUE(s.check_boxes.writing_line_type);
+  }
+}
+
+// Values outside their lists are kept as read and written back unchanged;
+// text that is not a number reads as 0.
+TEST_F(SettingsFile, OutOfRangeValuesAreKept) {
+  std::string text = "-5\r\n99999\r\n\r\n0\r\n0\r\n0\r\n0\r\n13\r\n";
+  text += "7\r\n-3\r\nabc\r\n5\r\n-2\r\n9\r\n-1\r\n3\r\n4\r\n";
+  PatternSettings s;
+  ParseSettingsText(text, s);
+  EXPECT_EQ(s.window_left, -5);
+  EXPECT_EQ(s.window_top, 99999);
+  EXPECT_EQ(s.current_pattern, 13);
+  const Pattern& p = s.patterns[0];
+  EXPECT_EQ(p.figure_kind, 7);
+  EXPECT_EQ(p.width, -3.0);
+  EXPECT_EQ(p.height, 0.0);
+  EXPECT_EQ(p.layout, 5);
+  EXPECT_EQ(p.spacing, -2.0);
+  EXPECT_EQ(p.reference, 9);
+  EXPECT_EQ(p.upper_line, -1);
+  EXPECT_EQ(p.middle_line, 3);
+  EXPECT_EQ(p.lower_line, 4);
+
+  // A current pattern outside 1..12 draws with the defaults.
+  const Pattern d = CurrentPatternOrDefault(s);
+  EXPECT_EQ(d.width, 10.0);
+  EXPECT_EQ(d.reference, 1);
+  s.current_pattern = 1;
+  EXPECT_EQ(CurrentPatternOrDefault(s).figure_kind, 7);
+}
+
+// Lines may also end in LF alone (a file edited by hand).
+TEST_F(SettingsFile, LfLineEndsAreRead) {
+  PatternSettings s;
+  ParseSettingsText("1\n2\npath\n1\n0\n0\n1\n4\n1\n3\n", s);
+  EXPECT_EQ(s.window_left, 1);
+  EXPECT_EQ(s.window_top, 2);
+  EXPECT_EQ(s.jws_file, "path");
+  EXPECT_TRUE(s.check_boxes.writing_layer_group);
+  EXPECT_TRUE(s.check_boxes.writing_line_type);
+  EXPECT_EQ(s.current_pattern, 4);
+  EXPECT_EQ(s.patterns[0].figure_kind, 1);
+  EXPECT_EQ(s.patterns[0].width, 3.0);
+}
+
+// A write that cannot succeed (its folder does not exist) reports failure
+// and leaves no file.
+TEST_F(SettingsFile, FailedSaveLeavesNoFile) {
+  PatternSettings s;
+  EXPECT_FALSE(SaveSettings(dir_ / "missing" / "k318.dat", s));
+  EXPECT_FALSE(fs::exists(dir_ / "missing" / "k318.dat"));
+  // The path is a folder: nothing is written into or over it.
+  fs::create_directories(file_);
+  EXPECT_FALSE(SaveSettings(file_, s));
+  EXPECT_TRUE(fs::is_directory(file_));
+}
+
+TEST(CheckBoxRule, SettingOneOfThePairClearsTheOther) {
+  DrawFlags f;
+  SetWritingLayerGroupBox(f, true);
+  SetWritingLayerBox(f, true);
+  EXPECT_FALSE(f.writing_layer_group);
+  EXPECT_TRUE(f.writing_layer);
+  SetWritingLayerGroupBox(f, true);
+  EXPECT_TRUE(f.writing_layer_group);
+  EXPECT_FALSE(f.writing_layer);
+  // Unchecking touches only the box itself.
+  SetWritingLayerGroupBox(f, false);
+  EXPECT_FALSE(f.writing_layer_group);
+  EXPECT_FALSE(f.writing_layer);
+  f.writing_colour = f.writing_line_type = true;
+  ClearDrawFlags(f);
+  EXPECT_FALSE(f.writing_colour || f.writing_line_type || f.writing_layer || f.writing_layer_group);
+}
