@@ -30,8 +30,8 @@ struct RowLayout {
   RowPoint u;          // along the row
   RowPoint v;          // towards up
   double length = 0.0;
-  double k = 0.0;        // share of the height below the picked line
-  double spacing = 0.0;  // D as used (never negative)
+  double k = 0.0;          // share of the height below the picked line
+  double spacing = 0.0;    // D as used (never negative)
   std::int32_t count = 0;  // n
   bool too_many = false;   // more than kMaxCopiesPerSegment copies would fit
   double spare = 0.0;

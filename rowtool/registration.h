@@ -7,21 +7,20 @@
 #include <filesystem>
 #include <string>
 
+#include "common/geometry.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/patterns.h"
 #include "rowtool/tool_paths.h"
 
-// Minimum and maximum corner of the points taken so far.
-struct ExtentBox {
-  bool started = false;  // false until the first point
-  double min_x = 0.0;
-  double min_y = 0.0;
-  double max_x = 0.0;
-  double max_y = 0.0;
+// Extent of the points taken so far; (0, 0, 0, 0) until the first point.
+struct SelectionExtent {
+  bool started = false;
+  ExtentBox box;
 };
 
-// The first point sets the box; every further point widens it.
-void GrowExtent(ExtentBox& box, double x, double y);
+// The first point sets the box; every further point widens it. No limit
+// applies: the selection's coordinates are Jw_cad's own.
+void GrowExtent(SelectionExtent& extent, double x, double y);
 
 // The entity types whose flags are built from the entity marks.
 enum class FlagEntity { kLine, kArc, kPoint, kText, kDimension, kSolid };

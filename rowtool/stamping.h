@@ -45,15 +45,8 @@ struct LoadedFigure {
   std::string text;  // the field texts, unquoted, one after the other
 };
 
-// Splits one line of a figure list file into fields: commas separate fields,
-// and outside a quoted field so does a blank or control character; blanks
-// around fields are skipped; a quoted field runs to the next quote that is
-// not doubled (or to the end of the line) and a doubled quote stands for one;
-// a double-byte character is never taken apart; a line that ends in a comma
-// has an empty last field. Appends to out.
-void SplitStampLine(std::string_view line, std::vector<std::string>& out);
-
-// Parses the bytes of a figure list file (lines ended by CR LF or LF).
+// Parses the bytes of a figure list file, each line split with the rule
+// FieldSplitRule::kBlanksEndFields.
 LoadedFigure ParseFigureList(std::string_view bytes);
 
 // Who decides the attributes of stamped entities.

@@ -1,0 +1,235 @@
+#include "rowtool/placement.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "common/geometry.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Line values of a pattern's upper, middle and lower line.
+constexpr int kLineInGaps = 1;
+constexpr int kLineFullLength = 2;
+
+// The three row lines in the order they are drawn, with their height above
+// the base line.
+struct RowLine {
+  int value = 0;
+  double level = 0.0;
+};
+
+std::array<RowLine, 3> RowLines(const Pattern& pattern) {
+  const double h = pattern.height;
+  return {{{pattern.upper_line, h}, {pattern.middle_line, h / 2}, {pattern.lower_line, 0.0}}};
+}
+
+void EmitWritingAttributes(ExchangeData& data, const WritingAttributes& writing) {
+  EmitLayerGroup(data, writing.layer_group);
+  EmitLayer(data, writing.layer);
+  EmitColour(data, writing.colour);
+  EmitLineType(data, writing.line_type);
+  EmitLineWidth(data, writing.line_width);
+}
+
+// p + level * v, evaluated per coordinate as written.
+RowPoint Lifted(RowPoint p, double level, RowPoint v) {
+  return {p.x + level * v.x, p.y + level * v.y};
+}
+
+// The gap lines between `from` and `to` on the base line, one per line in
+// the gaps.
+void EmitGapLines(ExchangeData& data, const std::array<RowLine, 3>& lines, RowPoint from,
+                  RowPoint to, RowPoint v) {
+  for (const RowLine& line : lines) {
+    if (line.value != kLineInGaps) continue;
+    const RowPoint a = Lifted(from, line.level, v);
+    const RowPoint b = Lifted(to, line.level, v);
+    EmitLine(data, a.x, a.y, b.x, b.y);
+  }
+}
+
+RowPoint Picked(const ExchangeData& data, int number) {
+  if (number < 1 || number > kMaxPickedPoint) return {};
+  const PickedPoint& p = data.picked[static_cast<std::size_t>(number)];
+  return {p.x, p.y};
+}
+
+// Moves the end `t` of a full-length line to where it meets the same line of
+// the neighbouring segment p -> q; parallel lines leave it as it is.
+void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2, RowPoint& end) {
+  const double psi = VectorAngle(q.x - p.x, q.y - p.y);
+  const RowPoint v{std::cos(psi + kPi / 2), std::sin(psi + kPi / 2)};
+  const RowPoint from = Lifted(p, offset, v);
+  const RowPoint to = Lifted(q, offset, v);
+  double px = end.x;
+  double py = end.y;
+  const int result =
+      SegmentIntersection(t1.x, t1.y, t2.x, t2.y, from.x, from.y, to.x, to.y, px, py);
+  if (result == 1 || result == 2) end = {px, py};
+}
+
+}  // namespace
+
+RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
+  RowLayout r;
+  const double w = pattern.width;
+  const double h = pattern.height;
+  // A spacing below 0 only comes from a hand-edited settings file; it is
+  // taken as 0, the value the dialog itself stores for it, so W + D stays
+  // positive and copies never overlap.
+  r.spacing = (std::isfinite(pattern.spacing) && pattern.spacing > 0.0) ? pattern.spacing : 0.0;
+  const double d = r.spacing;
+
+  r.angle = VectorAngle(b.x - a.x, b.y - a.y);
+  r.u = {std::cos(r.angle), std::sin(r.angle)};
+  r.v = {std::cos(r.angle + kPi / 2), std::sin(r.angle + kPi / 2)};
+  r.length = PointDistance(a.x, a.y, b.x, b.y);
+  r.k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
+  r.a0 = {a.x - r.k * h * r.v.x, a.y - r.k * h * r.v.y};
+  r.b0 = {b.x - r.k * h * r.v.x, b.y - r.k * h * r.v.y};
+
+  // The largest n with n*W + (n - 1)*D <= Len. The quotient is checked
+  // before it becomes an integer: a segment that would hold more than
+  // kMaxCopiesPerSegment copies (or an infinite length) gets none.
+  const double quotient = std::trunc((r.length + d) / (w + d));
+  if (!(quotient <= static_cast<double>(kMaxCopiesPerSegment))) {
+    r.too_many = true;
+    r.count = 0;
+    r.gap = d;
+    return r;
+  }
+  r.count = static_cast<std::int32_t>(quotient);
+  const std::int32_t n = r.count;
+  r.spare = r.length - (n * w + (n - 1) * d);
+  if (pattern.layout == 0 || n == 1) {
+    // Given spacing spreads the spare length over both ends. Even
+    // distribution has no gap to spread it over when exactly one copy fits
+    // (the gap formula would divide by n - 1 = 0): that copy is centred, as
+    // with given spacing, and gap lines fill both ends.
+    r.lead = r.spare / 2;
+    r.gap = d;
+  } else if (n == 0) {
+    // Nothing fits: no copies and, with even distribution, no gap lines.
+    r.lead = 0.0;
+    r.gap = d;
+  } else {
+    r.lead = 0.0;
+    r.gap = d + r.spare / (n - 1);
+  }
+  return r;
+}
+
+void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+              const WritingAttributes& writing, int j, int point_count) {
+  const double w = pattern.width;
+  const double h = pattern.height;
+  // Too small a slot (or a size that is not a number at all, from a
+  // hand-edited settings file) leaves the segment empty.
+  if (!(w > 1e-8) || !(h > 1e-8) || !std::isfinite(w) || !std::isfinite(h)) return;
+
+  const RowPoint a = Picked(data, j);
+  const RowPoint b = Picked(data, j + 1);
+  const RowLayout r = ComputeRowLayout(pattern, a, b);
+  const std::array<RowLine, 3> lines = RowLines(pattern);
+
+  EmitWritingAttributes(data, writing);
+
+  if (!r.too_many) {
+    const RowPoint s1{r.a0.x + r.lead * r.u.x, r.a0.y + r.lead * r.u.y};
+    const bool has_lead = !NearlyEqual(r.lead, 0.0);
+    if (has_lead) EmitGapLines(data, lines, r.a0, s1, r.v);
+
+    RowPoint slot = s1;
+    RowPoint slot_end = r.a0;  // E(n); A0 stands for it when n is 0
+    const double step = w + r.gap;
+    for (std::int32_t i = 1; i <= r.count; ++i) {
+      const RowPoint centre{slot.x + (w / 2) * r.u.x + (h / 2) * r.v.x,
+                            slot.y + (w / 2) * r.u.y + (h / 2) * r.v.y};
+      StampFigure(data, stamp, pattern.figure_kind, centre.x, centre.y, r.angle);
+      // The figure's entities may have changed the attributes.
+      EmitWritingAttributes(data, writing);
+      slot_end = {slot.x + w * r.u.x, slot.y + w * r.u.y};
+      const RowPoint next{slot.x + step * r.u.x, slot.y + step * r.u.y};
+      if (!NearlyEqual(r.gap, 0.0) && i < r.count) EmitGapLines(data, lines, slot_end, next, r.v);
+      slot = next;
+    }
+    if (has_lead) EmitGapLines(data, lines, slot_end, r.b0, r.v);
+  }
+
+  // Full-length lines; in a polyline their ends meet the same lines of the
+  // neighbouring segments.
+  const bool closed = [&] {
+    const RowPoint first = Picked(data, 1);
+    const RowPoint last = Picked(data, point_count);
+    return SamePoint(first.x, first.y, last.x, last.y);
+  }();
+  for (const RowLine& line : lines) {
+    if (line.value != kLineFullLength) continue;
+    RowPoint t1 = Lifted(r.a0, line.level, r.v);
+    RowPoint t2 = Lifted(r.b0, line.level, r.v);
+    if (point_count != 2) {
+      // The neighbours' lines lie at the same height above their own base
+      // lines; for a reference outside 0..2 k is 0, as for the bottom
+      // reference it stands for.
+      const double offset = line.level - r.k * h;
+      if (j > 1) {
+        JoinCorner(Picked(data, j - 1), Picked(data, j), offset, t1, t2, t1);
+      } else if (closed) {
+        JoinCorner(Picked(data, point_count - 1), Picked(data, 1), offset, t1, t2, t1);
+      }
+      if (j < point_count - 1) {
+        JoinCorner(Picked(data, j + 1), Picked(data, j + 2), offset, t1, t2, t2);
+      } else if (closed) {
+        JoinCorner(Picked(data, 1), Picked(data, 2), offset, t1, t2, t2);
+      }
+    }
+    EmitLine(data, t1.x, t1.y, t2.x, t2.y);
+  }
+}
+
+int CountRunPoints(const ExchangeData& data, int mode) {
+  if (mode == 1) return 2;
+  int n = 0;
+  while (n < kMaxPickedPoint && data.picked[static_cast<std::size_t>(n + 1)].set) ++n;
+  return n;
+}
+
+bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& run,
+             const ToolPaths& paths) {
+  LoadSettings(paths.settings_file, settings);
+  ResetWriter(data);
+  run.writing.layer_group = data.initial.layer_group;
+  run.writing.layer = data.initial.layer;
+  run.writing.colour = data.initial.colour;
+  run.writing.line_type = data.initial.line_type;
+  run.writing.line_width = data.initial.line_width;
+
+  run.point_count = CountRunPoints(data, mode);
+  const int n = run.point_count;
+  if (n < 2) return false;
+
+  if (data.paper_size) AppendLine(data, "bz");
+  run.draw_flags = settings.check_boxes;
+  EmitWritingAttributes(data, run.writing);
+
+  StampRun stamp;
+  stamp.attributes.flags = run.draw_flags;
+  stamp.attributes.writing = run.writing;
+  stamp.selected_figure = paths.selected_figure;
+  stamp.jws_figure = paths.jws_figure;
+  const Pattern pattern = CurrentPatternOrDefault(settings);
+
+  if (mode == 1) {
+    PlaceRow(data, stamp, pattern, run.writing, 1, 2);
+  } else {
+    for (int j = 1; j <= n - 1; ++j) {
+      const RowPoint a = Picked(data, j);
+      const RowPoint b = Picked(data, j + 1);
+      if (SamePoint(a.x, a.y, b.x, b.y)) continue;
+      PlaceRow(data, stamp, pattern, run.writing, j, n);
+    }
+  }
+  return WriteExchangeFile(data, paths.exchange_file);
+}

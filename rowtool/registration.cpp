@@ -1,0 +1,429 @@
+#include "rowtool/registration.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+#include "common/figure_list.h"
+#include "common/file_io.h"
+#include "common/numtext.h"
+#include "rowtool/figure_source.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Pen styles that tell the solid forms apart in a figure list file.
+constexpr int kPenStyleCornerSolid = 1;
+constexpr int kPenStyleSc = 101;
+constexpr int kPenStyleSe = 111;
+constexpr int kPenStyleSo = 105;
+constexpr int kPenStyleSg = 106;
+constexpr int kPenStyleCodedPoint = 100;
+
+double DegToRad(double deg) {
+  return deg * kPi / 180;
+}
+
+// The four corners (lower left, lower right, upper left, upper right) of the
+// box a text covers. A vertical text ("cv") runs its characters whole along
+// the text and is as thick as its character width.
+struct TextBox {
+  std::array<double, 4> x{};
+  std::array<double, 4> y{};
+};
+
+TextBox TextBoxOf(const TextRecord& text, int reference) {
+  double length, height;
+  if (text.key_code == 1) {
+    length = TextWidthUniform(text.text, text.char_height, text.spacing);
+    height = text.char_width;
+  } else {
+    length = TextWidthMixed(text.text, text.char_width, text.spacing);
+    height = text.char_height;
+  }
+  const double angle = VectorAngleDeg(text.dx, text.dy);
+  TextBox box;
+  constexpr std::array<int, 4> kCorners = {0, 2, 6, 8};
+  for (std::size_t i = 0; i < kCorners.size(); ++i) {
+    MoveBoxReference(reference, kCorners[i], text.x, text.y, length, height, angle, box.x[i],
+                     box.y[i]);
+  }
+  return box;
+}
+
+// Sweep of an arc in degrees, and whether it is a whole ellipse: a sweep
+// within 1e-8 of 0 or 360 is the whole ellipse (an arc from 30 to 30 degrees).
+struct ArcSweep {
+  double sweep = 0.0;
+  bool full = false;
+};
+
+ArcSweep SweepOf(const ArcRecord& arc) {
+  ArcSweep s;
+  s.sweep = arc.end - arc.start;
+  if (s.sweep < 0) s.sweep += 360;
+  if (NearlyEqual(std::abs(s.sweep), 0) || NearlyEqual(std::abs(s.sweep), 360)) {
+    s.sweep = 360;
+    s.full = true;
+  }
+  return s;
+}
+
+// Font name and style of a font spec: "<name>" with an optional "/" (10000),
+// "!" (20000) or both (30000) after it.
+struct FontParts {
+  std::string name;
+  std::uint32_t style = 0;
+};
+
+FontParts FontPartsOf(std::string_view spec) {
+  FontParts parts;
+  std::string s = RemoveControlChars(spec);
+  if (s.find(">/!") != std::string::npos || s.find(">!/") != std::string::npos) {
+    parts.style = 30000;
+  } else if (s.find(">/") != std::string::npos) {
+    parts.style = 10000;
+  } else if (s.find(">!") != std::string::npos) {
+    parts.style = 20000;
+  }
+  if (!s.empty() && s.front() == '<') s.erase(0, 1);
+  const std::size_t close = s.find('>');
+  if (close != std::string::npos) s.erase(close);
+  parts.name = std::move(s);
+  return parts;
+}
+
+CommonAttributes AttributesOf(const EntityHeader& h, std::int32_t group, int pen_style,
+                              std::int32_t flags) {
+  CommonAttributes a;
+  a.group = group;
+  a.layerGroup = static_cast<std::uint16_t>(h.layer_group);
+  a.layer = static_cast<std::uint16_t>(h.layer);
+  a.penColor = static_cast<std::uint16_t>(h.colour);
+  a.penStyle = static_cast<std::uint8_t>(pen_style);
+  a.penWidth = static_cast<std::uint16_t>(h.line_width);
+  a.flags = static_cast<std::uint16_t>(flags);
+  return a;
+}
+
+void GrowByEllipse(SelectionExtent& extent, double x, double y, double r, double flatness,
+                   double tilt, double start, double sweep, bool degrees) {
+  for (int i = 0; i <= 72; ++i) {
+    double px, py;
+    if (degrees) {
+      EllipsePointDeg(x, y, r, flatness, tilt, start + i * sweep / 72, px, py);
+    } else {
+      EllipsePoint(x, y, r, flatness, tilt, start + i * sweep / 72, px, py);
+    }
+    GrowExtent(extent, px, py);
+  }
+}
+
+void GrowByText(SelectionExtent& extent, const TextRecord& text, int reference) {
+  const TextBox box = TextBoxOf(text, reference);
+  for (std::size_t i = 0; i < 4; ++i) GrowExtent(extent, box.x[i], box.y[i]);
+}
+
+// First pass: the extent of everything that is written.
+SelectionExtent SelectionExtentOf(const ExchangeData& data) {
+  SelectionExtent e;
+  for (const OrderEntry& entry : data.order_list) {
+    const auto i = static_cast<std::size_t>(entry.index);
+    switch (entry.kind) {
+      case EntityKind::kLine: {
+        const LineRecord& l = data.lines.at(i);
+        GrowExtent(e, l.x1, l.y1);
+        GrowExtent(e, l.x2, l.y2);
+        break;
+      }
+      case EntityKind::kCircle: {
+        const CircleRecord& c = data.circles.at(i);
+        GrowExtent(e, c.x - c.r, c.y - c.r);
+        GrowExtent(e, c.x + c.r, c.y + c.r);
+        break;
+      }
+      case EntityKind::kArc: {
+        const ArcRecord& a = data.arcs.at(i);
+        GrowByEllipse(e, a.x, a.y, a.r, a.flatness, a.tilt, a.start, SweepOf(a).sweep, true);
+        break;
+      }
+      case EntityKind::kText: {
+        const TextRecord& t = data.texts.at(i);
+        GrowByText(e, t, t.reference);
+        break;
+      }
+      case EntityKind::kPoint:
+        GrowExtent(e, data.points.at(i).x, data.points.at(i).y);
+        break;
+      case EntityKind::kCodedPoint:
+        GrowExtent(e, data.coded_points.at(i).x, data.coded_points.at(i).y);
+        break;
+      case EntityKind::kDimension: {
+        const DimensionRecord& d = data.dimensions.at(i);
+        GrowExtent(e, d.line.x1, d.line.y1);
+        GrowExtent(e, d.line.x2, d.line.y2);
+        GrowByText(e, d.text, 0);
+        break;
+      }
+      case EntityKind::kBlockReference:
+        break;  // not part of the figure
+      case EntityKind::kSolid2: {
+        const Solid2Record& s = data.solids2.at(i);
+        GrowExtent(e, s.x1, s.y1);
+        GrowExtent(e, s.x2, s.y2);
+        break;
+      }
+      case EntityKind::kSolid3: {
+        const Solid3Record& s = data.solids3.at(i);
+        GrowExtent(e, s.x1, s.y1);
+        GrowExtent(e, s.x2, s.y2);
+        GrowExtent(e, s.x3, s.y3);
+        break;
+      }
+      case EntityKind::kSolid4: {
+        const Solid4Record& s = data.solids4.at(i);
+        GrowExtent(e, s.x1, s.y1);
+        GrowExtent(e, s.x2, s.y2);
+        GrowExtent(e, s.x3, s.y3);
+        GrowExtent(e, s.x4, s.y4);
+        break;
+      }
+      case EntityKind::kSolidSc:
+      case EntityKind::kSolidSe: {
+        const EllipticSolidRecord& s =
+            (entry.kind == EntityKind::kSolidSc ? data.solids_sc : data.solids_se).at(i);
+        GrowByEllipse(e, s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, false);
+        break;
+      }
+      case EntityKind::kSolidSo:
+      case EntityKind::kSolidSg: {
+        const RingSolidRecord& s =
+            (entry.kind == EntityKind::kSolidSo ? data.solids_so : data.solids_sg).at(i);
+        GrowByEllipse(e, s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, false);
+        break;
+      }
+    }
+  }
+  return e;
+}
+
+// A text record: its start and end are the lower corners of its box.
+void AppendText(FigureListWriter& w, const TextRecord& t, int reference) {
+  const TextBox box = TextBoxOf(t, reference);
+  const FontParts font = FontPartsOf(t.font_spec);
+  const std::int32_t flags = FlagsFromMarks(FlagEntity::kText, t.header.marks, t.key_code);
+  AppendTextRecord(w, AttributesOf(t.header, 0, reference + 1, flags), box.x[0], box.y[0], box.x[1],
+                   box.y[1], static_cast<std::uint32_t>(t.text_kind) + font.style, t.char_width,
+                   t.char_height, t.spacing, font.name, t.text);
+}
+
+// Second pass: one record per entity; returns the number of records.
+void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
+  for (const OrderEntry& entry : data.order_list) {
+    const auto i = static_cast<std::size_t>(entry.index);
+    switch (entry.kind) {
+      case EntityKind::kLine: {
+        const LineRecord& l = data.lines.at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kLine, l.header.marks);
+        AppendLineRecord(w, AttributesOf(l.header, l.polyline, l.header.line_type, flags), l.x1,
+                         l.y1, l.x2, l.y2);
+        break;
+      }
+      case EntityKind::kCircle: {
+        const CircleRecord& c = data.circles.at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kArc, c.header.marks);
+        AppendArcRecord(w, AttributesOf(c.header, 0, c.header.line_type, flags), c.x, c.y, c.r, 1.0,
+                        0.0, 2 * kPi, 0.0, 1);
+        break;
+      }
+      case EntityKind::kArc: {
+        const ArcRecord& a = data.arcs.at(i);
+        const ArcSweep s = SweepOf(a);
+        const auto flags = FlagsFromMarks(FlagEntity::kArc, a.header.marks);
+        AppendArcRecord(w, AttributesOf(a.header, 0, a.header.line_type, flags), a.x, a.y, a.r,
+                        a.flatness, DegToRad(a.start), DegToRad(s.sweep), DegToRad(a.tilt),
+                        s.full ? 1 : 0);
+        break;
+      }
+      case EntityKind::kText: {
+        const TextRecord& t = data.texts.at(i);
+        AppendText(w, t, t.reference);
+        break;
+      }
+      case EntityKind::kPoint: {
+        const PointRecord& p = data.points.at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kPoint, p.header.marks);
+        AppendPointRecord(w, AttributesOf(p.header, 0, p.header.line_type, flags), p.x, p.y, 0, 0,
+                          0.0, 1.0);
+        break;
+      }
+      case EntityKind::kCodedPoint: {
+        const CodedPointRecord& p = data.coded_points.at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kPoint, p.header.marks);
+        AppendPointRecord(w, AttributesOf(p.header, 0, kPenStyleCodedPoint, flags), p.x, p.y, 0,
+                          p.code, DegToRad(p.angle), p.scale);
+        break;
+      }
+      case EntityKind::kDimension: {
+        const DimensionRecord& d = data.dimensions.at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kDimension, d.header.marks);
+        AppendDimensionHeader(w, DimensionKind::kPlain,
+                              AttributesOf(d.header, 0, d.header.line_type, flags),
+                              DimensionHeaderEnd::kEmptyField);
+        const LineRecord& l = d.line;
+        const auto line_flags = FlagsFromMarks(FlagEntity::kLine, l.header.marks);
+        AppendLineRecord(w, AttributesOf(l.header, 0, l.header.line_type, line_flags), l.x1, l.y1,
+                         l.x2, l.y2);
+        // A dimension's text is always placed by its lower-left corner.
+        AppendText(w, d.text, 0);
+        break;
+      }
+      case EntityKind::kBlockReference:
+        break;  // block references cannot be registered
+      case EntityKind::kSolid2: {
+        const Solid2Record& s = data.solids2.at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+        AppendSolidRecord(w, AttributesOf(s.header, 0, kPenStyleCornerSolid, flags), s.x1, s.y1,
+                          s.x2, s.y2, s.x2, s.y2, s.x2, s.y2,
+                          static_cast<std::uint32_t>(s.extended_colour));
+        break;
+      }
+      case EntityKind::kSolid3: {
+        const Solid3Record& s = data.solids3.at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+        AppendSolidRecord(w, AttributesOf(s.header, 0, kPenStyleCornerSolid, flags), s.x1, s.y1,
+                          s.x2, s.y2, s.x3, s.y3, s.x3, s.y3,
+                          static_cast<std::uint32_t>(s.extended_colour));
+        break;
+      }
+      case EntityKind::kSolid4: {
+        const Solid4Record& s = data.solids4.at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+        AppendSolidRecord(w, AttributesOf(s.header, 0, kPenStyleCornerSolid, flags), s.x1, s.y1,
+                          s.x2, s.y2, s.x3, s.y3, s.x4, s.y4,
+                          static_cast<std::uint32_t>(s.extended_colour));
+        break;
+      }
+      case EntityKind::kSolidSc:
+      case EntityKind::kSolidSe: {
+        const bool sc = entry.kind == EntityKind::kSolidSc;
+        const EllipticSolidRecord& s = (sc ? data.solids_sc : data.solids_se).at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+        AppendArcSolidRecord(w, AttributesOf(s.header, 0, sc ? kPenStyleSc : kPenStyleSe, flags),
+                             s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep,
+                             static_cast<double>(s.type),
+                             static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
+        break;
+      }
+      case EntityKind::kSolidSo:
+      case EntityKind::kSolidSg: {
+        const bool so = entry.kind == EntityKind::kSolidSo;
+        const RingSolidRecord& s = (so ? data.solids_so : data.solids_sg).at(i);
+        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+        AppendArcSolidRecord(w, AttributesOf(s.header, 0, so ? kPenStyleSo : kPenStyleSg, flags),
+                             s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, s.r2,
+                             static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
+        break;
+      }
+    }
+  }
+}
+
+std::int64_t WrittenRecordCount(const ExchangeData& data) {
+  std::int64_t n = 0;
+  for (const OrderEntry& entry : data.order_list) {
+    if (entry.kind != EntityKind::kBlockReference) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+void GrowExtent(SelectionExtent& extent, double x, double y) {
+  ExtentBox& b = extent.box;
+  if (!extent.started) {
+    extent.started = true;
+    b = {x, y, x, y};
+    return;
+  }
+  if (x < b.minX) b.minX = x;
+  if (y < b.minY) b.minY = y;
+  if (x > b.maxX) b.maxX = x;
+  if (y > b.maxY) b.maxY = y;
+}
+
+std::int32_t FlagsFromMarks(FlagEntity entity, std::int32_t marks, std::int32_t key_code) {
+  // Flag values of the marks z1, z2, z3, z4, z5 per entity type; 0 where a
+  // mark has no flag.
+  static constexpr std::array<std::int32_t, 5> kLine = {0x20, 0x800, 0x2000, 0x8000, 0x1000};
+  static constexpr std::array<std::int32_t, 5> kArcPoint = {0x20, 0x10, 0x40, 0x80, 0};
+  static constexpr std::array<std::int32_t, 5> kText = {0, 0x800, 0x4010, 0x2000, 0};
+  static constexpr std::array<std::int32_t, 5> kDimension = {0, 0, 0x2000, 0, 0};
+  static constexpr std::array<std::int32_t, 5> kSolid = {0x20, 0x800, 0x2000, 0x1000, 0};
+  // Flags that a text's key code adds, by TextKeyCode ("ch" adds nothing).
+  static constexpr std::array<std::int32_t, 10> kKeyFlags = {
+      0, 0x20, 0x4010, 0x4110, 0x4210, 0x4410, 0x5010, 0x40, 0x80, 0x8000};
+
+  const std::array<std::int32_t, 5>* table = &kLine;
+  switch (entity) {
+    case FlagEntity::kLine:
+      table = &kLine;
+      break;
+    case FlagEntity::kArc:
+    case FlagEntity::kPoint:
+      table = &kArcPoint;
+      break;
+    case FlagEntity::kText:
+      table = &kText;
+      break;
+    case FlagEntity::kDimension:
+      table = &kDimension;
+      break;
+    case FlagEntity::kSolid:
+      table = &kSolid;
+      break;
+  }
+  std::int32_t flags = 0;
+  for (std::size_t bit = 0; bit < 5; ++bit) {
+    if (marks & (1 << bit)) flags |= (*table)[bit];
+  }
+  if (entity == FlagEntity::kText && key_code >= 0 && key_code < 10) {
+    flags |= kKeyFlags[static_cast<std::size_t>(key_code)];
+  }
+  return flags;
+}
+
+std::string SelectionFigureText(const ExchangeData& data) {
+  const SelectionExtent extent = SelectionExtentOf(data);
+  const ExtentBox& b = extent.box;
+  FigureListWriter w;
+  // Every position is written relative to the centre of the extent.
+  w.referenceX = (b.minX + b.maxX) / 2;
+  w.referenceY = (b.minY + b.maxY) / 2;
+  AppendExtentLine(w, b);
+  AppendScaleLine(w, data.layer_group_scales);
+  AppendCountLine(w, WrittenRecordCount(data));
+  AppendRecords(w, data);
+  AppendBlockCountLine(w, 0);
+  return std::move(w.bytes);
+}
+
+bool RegisterSelection(const ExchangeData& data, const std::filesystem::path& path) {
+  return WriteWholeFile(path, SelectionFigureText(data), OnWriteFailure::kDeleteTarget);
+}
+
+bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths) {
+  LoadSettings(paths.settings_file, settings);
+  const bool registered = RegisterSelection(data, paths.selected_figure);
+  // A file that could not be written measures 0 x 0.
+  const FigureSize size = MeasureFigure(kFigureSelected, paths);
+  for (Pattern& pattern : settings.patterns) {
+    if (pattern.figure_kind != kFigureSelected) continue;
+    pattern.width = size.width;
+    pattern.height = size.height;
+  }
+  const bool saved = SaveSettings(paths.settings_file, settings);
+  return registered && saved;
+}
