@@ -1,0 +1,326 @@
+#include "common/figure_list.h"
+
+#include "common/numtext.h"
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+void Real(std::string& out, int decimals, double value) {
+  out += ',';
+  AppendRealToShortText(out, decimals, value);
+}
+
+void PositionX(FigureListWriter& w, double x) {
+  Real(w.bytes, kFigurePositionDecimals, x - w.referenceX);
+}
+
+void PositionY(FigureListWriter& w, double y) {
+  Real(w.bytes, kFigurePositionDecimals, y - w.referenceY);
+}
+
+void Integer(std::string& out, std::int64_t value) {
+  out += ',';
+  AppendInt(out, value);
+}
+
+// The kind and the seven common attributes, each in its declared width.
+void Head(std::string& out, std::string_view kind, const CommonAttributes& a) {
+  out += kind;
+  Integer(out, a.group);
+  Integer(out, a.layerGroup);
+  Integer(out, a.layer);
+  Integer(out, a.penColor);
+  Integer(out, a.penStyle);
+  Integer(out, a.penWidth);
+  Integer(out, a.flags);
+}
+
+bool IsBlankOrControl(unsigned char c) {
+  return c <= 0x20;
+}
+
+// Reads a quoted field starting at line[i] == '"'. Returns the index after
+// the closing quote (or the line's end when the quote is never closed). Quotes
+// are found byte by byte, as the writer doubles them byte by byte, so every
+// written text reads back unchanged.
+std::size_t ReadQuoted(std::string_view line, std::size_t i, FigureLineFields& out) {
+  const std::size_t begin = i + 1;
+  std::size_t j = begin;
+  bool doubled = false;
+  while (j < line.size()) {
+    if (line[j] == '"') {
+      if (j + 1 < line.size() && line[j + 1] == '"') {
+        doubled = true;
+        j += 2;
+        continue;
+      }
+      break;
+    }
+    ++j;
+  }
+  std::string_view raw = line.substr(begin, j - begin);
+  if (!doubled) {
+    out.fields.push_back(raw);
+  } else {
+    // `unquoted` was reserved for the whole line, so it never reallocates
+    // and earlier views into it stay valid.
+    const std::size_t start = out.unquoted.size();
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+      out.unquoted += raw[k];
+      if (raw[k] == '"') ++k;  // the second quote of a pair
+    }
+    out.fields.emplace_back(out.unquoted.data() + start, out.unquoted.size() - start);
+  }
+  return j < line.size() ? j + 1 : j;
+}
+
+void SplitCommaOnly(std::string_view line, FigureLineFields& out) {
+  std::size_t i = 0;
+  while (true) {
+    if (i < line.size() && line[i] == '"') {
+      i = ReadQuoted(line, i, out);
+      // Anything between the closing quote and the next comma is not part of
+      // any field: skipping it keeps the later fields at their positions.
+      std::size_t comma = line.find(',', i);
+      if (comma == std::string_view::npos) return;
+      i = comma + 1;
+    } else {
+      std::size_t comma = line.find(',', i);
+      if (comma == std::string_view::npos) {
+        out.fields.push_back(line.substr(i));
+        return;
+      }
+      out.fields.push_back(line.substr(i, comma - i));
+      i = comma + 1;
+    }
+  }
+}
+
+void SplitBlanksEndFields(std::string_view line, FigureLineFields& out) {
+  const std::size_t n = line.size();
+  auto skipBlanks = [&](std::size_t i) {
+    while (i < n && IsBlankOrControl(static_cast<unsigned char>(line[i]))) ++i;
+    return i;
+  };
+  std::size_t i = skipBlanks(0);
+  while (i < n) {
+    if (line[i] == '"') {
+      i = ReadQuoted(line, i, out);
+    } else {
+      const std::size_t begin = i;
+      while (i < n && line[i] != ',') {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (IsBlankOrControl(c)) break;
+        i += IsLeadByte(c) && i + 1 < n ? 2 : 1;  // a double-byte character stays whole
+      }
+      out.fields.push_back(line.substr(begin, i - begin));
+    }
+    i = skipBlanks(i);
+    if (i < n && line[i] == ',') {
+      i = skipBlanks(i + 1);
+      if (i >= n) out.fields.emplace_back();  // a line ending in a comma
+    }
+  }
+}
+
+}  // namespace
+
+void AppendExtentLine(FigureListWriter& w, const ExtentBox& box) {
+  std::string& out = w.bytes;
+  AppendRealToShortText(out, kFigurePositionDecimals, box.minX - w.referenceX);
+  PositionY(w, box.minY);
+  PositionX(w, box.maxX);
+  PositionY(w, box.maxY);
+  out += kLineEnd;
+}
+
+void AppendScaleLine(FigureListWriter& w, std::span<const double, 16> scales) {
+  std::string& out = w.bytes;
+  for (std::size_t i = 0; i < scales.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendRealToShortText(out, kFigureScaleDecimals, scales[i]);
+  }
+  out += kLineEnd;
+}
+
+void AppendCountLine(FigureListWriter& w, std::int64_t n) {
+  w.bytes += "N";
+  Integer(w.bytes, n);
+  w.bytes += kLineEnd;
+}
+
+void AppendBlockCountLine(FigureListWriter& w, std::int64_t m) {
+  w.bytes += "BD";
+  Integer(w.bytes, m);
+  w.bytes += kLineEnd;
+}
+
+void AppendBlockGroupLine(FigureListWriter& w, std::int64_t k, std::uint32_t blockNumber,
+                          std::string_view name) {
+  std::string& out = w.bytes;
+  out += "BN";
+  Integer(out, k);
+  Integer(out, blockNumber);
+  out += ",\"";
+  out += name;
+  out += '"';
+  out += kLineEnd;
+}
+
+void AppendLineRecord(FigureListWriter& w, const CommonAttributes& a, double x1, double y1,
+                      double x2, double y2) {
+  Head(w.bytes, "L", a);
+  PositionX(w, x1);
+  PositionY(w, y1);
+  PositionX(w, x2);
+  PositionY(w, y2);
+  w.bytes += kLineEnd;
+}
+
+void AppendArcRecord(FigureListWriter& w, const CommonAttributes& a, double cx, double cy,
+                     double radius, double flatness, double start, double sweep, double tilt,
+                     std::uint32_t fullEllipse) {
+  std::string& out = w.bytes;
+  Head(out, "E", a);
+  PositionX(w, cx);
+  PositionY(w, cy);
+  Real(out, kFigurePositionDecimals, radius);
+  Real(out, kFigureAngleDecimals, flatness);
+  Real(out, kFigureAngleDecimals, start);
+  Real(out, kFigureAngleDecimals, sweep);
+  Real(out, kFigureAngleDecimals, tilt);
+  Integer(out, fullEllipse);
+  out += kLineEnd;
+}
+
+void AppendPointRecord(FigureListWriter& w, const CommonAttributes& a, double x, double y,
+                       std::uint32_t temporary, std::int32_t code, double angle, double scale) {
+  std::string& out = w.bytes;
+  Head(out, "T", a);
+  PositionX(w, x);
+  PositionY(w, y);
+  Integer(out, temporary);
+  Integer(out, code);
+  Real(out, kFigureAngleDecimals, angle);
+  Real(out, kFigurePositionDecimals, scale);
+  out += kLineEnd;
+}
+
+void AppendTextRecord(FigureListWriter& w, const CommonAttributes& a, double x1, double y1,
+                      double x2, double y2, std::uint32_t textType, double charWidth,
+                      double charHeight, double spacing, std::string_view fontName,
+                      std::string_view text) {
+  std::string& out = w.bytes;
+  Head(out, "M", a);
+  PositionX(w, x1);
+  PositionY(w, y1);
+  PositionX(w, x2);
+  PositionY(w, y2);
+  Integer(out, textType);
+  Real(out, kFigurePositionDecimals, charWidth);
+  Real(out, kFigurePositionDecimals, charHeight);
+  Real(out, kFigurePositionDecimals, spacing);
+  out += ',';
+  AppendQuotedText(out, fontName);
+  out += ',';
+  AppendQuotedText(out, text);
+  out += kLineEnd;
+}
+
+void AppendDimensionHeader(FigureListWriter& w, DimensionKind kind, const CommonAttributes& a,
+                           DimensionHeaderEnd end) {
+  Head(w.bytes, kind == DimensionKind::kExtended ? "X" : "D", a);
+  if (end == DimensionHeaderEnd::kEmptyField) w.bytes += ',';
+  w.bytes += kLineEnd;
+}
+
+void AppendSolidRecord(FigureListWriter& w, const CommonAttributes& a, double x1, double y1,
+                       double x2, double y2, double x3, double y3, double x4, double y4,
+                       std::uint32_t color) {
+  Head(w.bytes, "S", a);
+  PositionX(w, x1);
+  PositionY(w, y1);
+  PositionX(w, x2);
+  PositionY(w, y2);
+  PositionX(w, x3);
+  PositionY(w, y3);
+  PositionX(w, x4);
+  PositionY(w, y4);
+  Integer(w.bytes, color);
+  w.bytes += kLineEnd;
+}
+
+void AppendArcSolidRecord(FigureListWriter& w, const CommonAttributes& a, double cx, double cy,
+                          double radius, double flatness, double tilt, double start, double sweep,
+                          double last, std::uint32_t color, int flatnessAngleDecimals) {
+  std::string& out = w.bytes;
+  Head(out, "S", a);
+  PositionX(w, cx);
+  PositionY(w, cy);
+  Real(out, kFigurePositionDecimals, radius);
+  Real(out, flatnessAngleDecimals, flatness);
+  Real(out, flatnessAngleDecimals, tilt);
+  Real(out, flatnessAngleDecimals, start);
+  Real(out, flatnessAngleDecimals, sweep);
+  Real(out, kFigurePositionDecimals, last);
+  Integer(out, color);
+  out += kLineEnd;
+}
+
+void AppendBlockRecord(FigureListWriter& w, const CommonAttributes& a, double x, double y,
+                       double scaleX, double scaleY, double angle, std::uint32_t blockNumber) {
+  std::string& out = w.bytes;
+  Head(out, "B", a);
+  PositionX(w, x);
+  PositionY(w, y);
+  Real(out, kFigurePositionDecimals, scaleX);
+  Real(out, kFigurePositionDecimals, scaleY);
+  Real(out, kFigureAngleDecimals, angle);
+  Integer(out, blockNumber);
+  out += kLineEnd;
+}
+
+void AppendQuotedText(std::string& out, std::string_view text) {
+  out += '"';
+  out += DoubleQuotes(RemoveControlChars(text));
+  out += '"';
+}
+
+bool NextFigureLine(std::string_view& rest, std::string_view& line) {
+  if (rest.empty()) return false;
+  const std::size_t end = rest.find_first_of("\r\n");
+  if (end == std::string_view::npos) {
+    line = rest;
+    rest = {};
+    return true;
+  }
+  line = rest.substr(0, end);
+  std::size_t next = end + 1;
+  if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+  rest.remove_prefix(next);
+  return true;
+}
+
+void SplitFigureLine(std::string_view line, FieldSplitRule rule, FigureLineFields& out) {
+  out.fields.clear();
+  out.unquoted.clear();
+  out.unquoted.reserve(line.size());
+  if (rule == FieldSplitRule::kCommaOnly) {
+    SplitCommaOnly(line, out);
+  } else {
+    SplitBlanksEndFields(line, out);
+  }
+}
+
+std::string_view FieldAt(const FigureLineFields& f, std::size_t i) {
+  return i < f.fields.size() ? f.fields[i] : std::string_view();
+}
+
+std::int32_t FieldInt(const FigureLineFields& f, std::size_t i) {
+  return TextToInt(FieldAt(f, i));
+}
+
+double FieldReal(const FigureLineFields& f, std::size_t i) {
+  return TextToReal(FieldAt(f, i));
+}

@@ -1,0 +1,201 @@
+#include "common/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "common/sjis.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileIoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    dir_ = fs::temp_directory_path() /
+           ("k318_file_io_" + std::to_string(stamp) + "_" + std::to_string(counter++));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+#ifndef _WIN32
+    chmod(dir_.c_str(), 0700);
+#endif
+    fs::remove_all(dir_, ec);
+  }
+
+  // Names in the folder: no temporary file may stay behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+// Bytes that a text-mode stream would alter.
+const std::string kBytes("line 1\r\nline 2\n\x1A\0end\r", 22);
+
+TEST_F(FileIoTest, WriteThenRead) {
+  const fs::path p = dir_ / "out.txt";
+  ASSERT_TRUE(WriteWholeFile(p, kBytes, OnWriteFailure::kDeleteTarget));
+  std::string back = "stale";
+  ASSERT_TRUE(ReadWholeFile(p, back));
+  EXPECT_EQ(back, kBytes);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+
+  // Replacing an existing, longer file leaves exactly the new bytes.
+  ASSERT_TRUE(WriteWholeFile(p, "short", OnWriteFailure::kKeepOld));
+  ASSERT_TRUE(ReadWholeFile(p, back));
+  EXPECT_EQ(back, "short");
+
+  ASSERT_TRUE(WriteWholeFile(p, "", OnWriteFailure::kKeepOld));
+  ASSERT_TRUE(ReadWholeFile(p, back));
+  EXPECT_EQ(back, "");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(FileIoTest, LargeFile) {
+  std::string big(300000, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 97) big[i] = static_cast<char>(i % 251);
+  const fs::path p = dir_ / "big.bin";
+  ASSERT_TRUE(WriteWholeFile(p, big, OnWriteFailure::kKeepOld));
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(p, back));
+  EXPECT_EQ(back, big);
+}
+
+TEST_F(FileIoTest, ShiftJisFileName) {
+  const fs::path p = dir_ / SjisToPath("\x95\x5C\x83\x5C.txt");  // 表ソ.txt
+  ASSERT_TRUE(WriteWholeFile(p, "x", OnWriteFailure::kKeepOld));
+  EXPECT_TRUE(FileExists(p));
+  EXPECT_EQ(PathToSjis(p.filename()), "\x95\x5C\x83\x5C.txt");
+  EXPECT_TRUE(DeleteFileAt(p));
+  EXPECT_FALSE(FileExists(p));
+}
+
+TEST_F(FileIoTest, ReadFailures) {
+  std::string out = "stale";
+  EXPECT_FALSE(ReadWholeFile(dir_ / "missing.txt", out));
+  EXPECT_EQ(out, "");
+  out = "stale";
+  EXPECT_FALSE(ReadWholeFile(dir_, out));  // a folder
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(FileIoTest, ExistsAndDelete) {
+  const fs::path file = dir_ / "f.txt";
+  const fs::path sub = dir_ / "sub";
+  fs::create_directory(sub);
+  ASSERT_TRUE(WriteWholeFile(file, "x", OnWriteFailure::kKeepOld));
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_FALSE(FileExists(sub));  // a folder is no file
+  EXPECT_FALSE(FileExists(dir_ / "missing"));
+
+  EXPECT_TRUE(DeleteFileAt(dir_ / "missing"));  // nothing there: nothing left
+  EXPECT_TRUE(DeleteFileAt(file));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(DeleteFileAt(sub));  // folders are never deleted here
+  EXPECT_TRUE(fs::is_directory(sub));
+}
+
+TEST_F(FileIoTest, TargetIsAFolder) {
+  const fs::path sub = dir_ / "out.txt";
+  fs::create_directory(sub);
+  fs::create_directory(sub / "inner");
+  for (OnWriteFailure mode : {OnWriteFailure::kKeepOld, OnWriteFailure::kDeleteTarget}) {
+    EXPECT_FALSE(WriteWholeFile(sub, kBytes, mode));
+    EXPECT_TRUE(fs::is_directory(sub / "inner"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+  }
+}
+
+TEST_F(FileIoTest, MissingFolder) {
+  const fs::path p = dir_ / "no" / "such" / "out.txt";
+  EXPECT_FALSE(WriteWholeFile(p, kBytes, OnWriteFailure::kDeleteTarget));
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+  EXPECT_TRUE(Entries().empty());
+}
+
+#ifndef _WIN32
+
+TEST_F(FileIoTest, FolderNotWritable) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  const fs::path p = dir_ / "out.txt";
+  ASSERT_TRUE(WriteWholeFile(p, "old", OnWriteFailure::kKeepOld));
+  ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+  EXPECT_FALSE(WriteWholeFile(p, kBytes, OnWriteFailure::kKeepOld));
+  ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(p, back));
+  EXPECT_EQ(back, "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+}
+
+// A write that runs out of space: the file size limit makes the write fail
+// part way, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // fail with EFBIG instead of dying
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &lim) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+  bool ok_ = false;
+};
+
+TEST_F(FileIoTest, WriteRunsOutOfSpace) {
+  const fs::path keep = dir_ / "keep.txt";
+  const fs::path drop = dir_ / "drop.txt";
+  ASSERT_TRUE(WriteWholeFile(keep, "old", OnWriteFailure::kKeepOld));
+  ASSERT_TRUE(WriteWholeFile(drop, "old", OnWriteFailure::kKeepOld));
+  const std::string big(200000, 'x');
+  bool keepResult = true;
+  bool dropResult = true;
+  {
+    FileSizeLimit limit(4096);
+    if (!limit.ok()) GTEST_SKIP() << "cannot limit the file size";
+    keepResult = WriteWholeFile(keep, big, OnWriteFailure::kKeepOld);
+    dropResult = WriteWholeFile(drop, big, OnWriteFailure::kDeleteTarget);
+  }
+  EXPECT_FALSE(keepResult);
+  EXPECT_FALSE(dropResult);
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(keep, back));
+  EXPECT_EQ(back, "old");  // the old file stays as it was
+  EXPECT_FALSE(fs::exists(drop));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});  // no temporary left
+}
+
+#endif  // _WIN32
+
+}  // namespace
