@@ -1,0 +1,410 @@
+#include "rowtool/main_form.h"
+
+#include <string>
+
+#include "common/numtext.h"
+#include "common/sjis.h"
+#include "rowtool/converter_command.h"
+#include "rowtool/dialog_texts.h"
+#include "rowtool/placement.h"
+#include "rowtool/registration.h"
+#include "rowtool/run_mode.h"
+
+namespace dt = dialog_texts;
+
+namespace {
+
+constexpr int kRowTop = 16;
+constexpr int kRowStep = 24;
+constexpr int kRowHeight = 21;
+constexpr int kRadioDrop = 4;  // the radio button sits a little lower
+constexpr int kSizeMaxLength = 8;
+constexpr TColor kHelpColour = 16051131;  // red 187, green 235, blue 244
+constexpr double kSizeEpsilon = 1e-8;
+
+std::string Str(std::string_view text) {
+  return std::string(text);
+}
+
+void FillList(TComboBox& box, std::initializer_list<std::string_view> items) {
+  box.ClearItems();
+  for (std::string_view item : items) box.AddItem(Str(item));
+}
+
+void FillLineList(TComboBox& box) {
+  FillList(box, {dt::kLineNone, dt::kLineGaps, dt::kLineFull});
+}
+
+// Width and height below this are "no figure": shown, but stored as 1.
+double StoredSize(const std::string& text) {
+  const double value = TextToReal(text);
+  return value <= kSizeEpsilon ? 1.0 : value;
+}
+
+}  // namespace
+
+PatternRow::PatternRow(TWinControl* parent)
+    : RadioButton(parent),
+      ComboBoxZ(parent),
+      EditW(parent),
+      EditH(parent),
+      ComboBoxA(parent),
+      EditD(parent),
+      ComboBoxB(parent),
+      ComboBoxU(parent),
+      ComboBoxC(parent),
+      ComboBoxD(parent) {}
+
+TForm1::TForm1() {
+  Name = "Form1";
+  SetCaption(Str(dt::kFormCaption));
+  SetBorderStyle(TFormBorderStyle::bsSingle);
+  SetBorderIcons(biSystemMenu | biMinimize);
+  SetColor(clWhite);
+  SetFont(TFont{Str(dt::kFontName), 13, SHIFTJIS_CHARSET_, clBlack});
+  SetClientSize(857, 354);
+  CreateControls();
+  OnShow = [this](TForm&) { FormShow(); };
+  OnClose = [this](TForm&) { FormClose(); };
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  for (int i = 1; i <= kPatternCount; ++i) {
+    auto row = std::make_unique<PatternRow>(this);
+    const std::string n = std::to_string(i);
+    const int y = kRowTop + kRowStep * (i - 1);
+
+    row->RadioButton.Name = "RadioButton" + n;
+    row->RadioButton.SetBounds(8, y + kRadioDrop, 25, kRowHeight);
+    row->RadioButton.SetCaption(Str(dt::kRadioCaption));
+
+    row->ComboBoxZ.Name = "ComboBoxZ" + n;
+    row->ComboBoxZ.SetBounds(32, y, 81, kRowHeight);
+    row->ComboBoxZ.SetEnabled(false);
+    row->ComboBoxZ.SetImeDisabled(true);
+    row->ComboBoxZ.OnChange = [this](TComboBox& box) { ComboBoxZ1Change(box); };
+
+    for (TEdit* edit : {&row->EditW, &row->EditH}) {
+      edit->SetReadOnly(true);
+      edit->SetMaxLength(kSizeMaxLength);
+      edit->SetImeDisabled(true);
+    }
+    row->EditW.Name = "EditW" + n;
+    row->EditW.SetBounds(112, y, 57, kRowHeight);
+    row->EditH.Name = "EditH" + n;
+    row->EditH.SetBounds(168, y, 57, kRowHeight);
+
+    row->ComboBoxA.Name = "ComboBoxA" + n;
+    row->ComboBoxA.SetBounds(224, y, 81, kRowHeight);
+    FillList(row->ComboBoxA, {dt::kLayoutGiven, dt::kLayoutEven});
+
+    row->EditD.Name = "EditD" + n;
+    row->EditD.SetBounds(304, y, 57, kRowHeight);
+    row->EditD.SetMaxLength(kSizeMaxLength);
+    row->EditD.SetImeDisabled(true);
+
+    row->ComboBoxB.Name = "ComboBoxB" + n;
+    row->ComboBoxB.SetBounds(360, y, 49, kRowHeight);
+    FillList(row->ComboBoxB, {dt::kReferenceTop, dt::kReferenceMiddle, dt::kReferenceBottom});
+
+    row->ComboBoxU.Name = "ComboBoxU" + n;
+    row->ComboBoxU.SetBounds(408, y, 57, kRowHeight);
+    FillLineList(row->ComboBoxU);
+    row->ComboBoxC.Name = "ComboBoxC" + n;
+    row->ComboBoxC.SetBounds(464, y, 57, kRowHeight);
+    FillLineList(row->ComboBoxC);
+    row->ComboBoxD.Name = "ComboBoxD" + n;
+    row->ComboBoxD.SetBounds(520, y, 57, kRowHeight);
+    FillLineList(row->ComboBoxD);
+
+    rows_[static_cast<std::size_t>(i - 1)] = std::move(row);
+  }
+
+  Edit1 = std::make_unique<TEdit>(this);
+  Edit1->Name = "Edit1";
+  Edit1->SetBounds(32, 320, 489, kRowHeight);
+  Edit1->SetReadOnly(true);
+
+  Button3 = std::make_unique<TButton>(this);
+  Button3->Name = "Button3";
+  Button3->SetBounds(520, 320, 57, 25);
+  Button3->SetCaption(Str(dt::kButton3Caption));
+  Button3->OnClick = [this](TButton&) { Button3Click(); };
+
+  Memo1 = std::make_unique<TMemo>(this);
+  Memo1->Name = "Memo1";
+  Memo1->SetBounds(584, 16, 265, 137);
+  Memo1->SetReadOnly(true);
+  Memo1->SetColor(kHelpColour);
+  Memo1->SetScrollBars(TScrollStyle::ssVertical);
+  Memo1->SetWordWrap(false);
+  Memo1->SetTabStop(false);
+  std::vector<std::string> help;
+  for (std::string_view line : dt::kHelpLines) help.emplace_back(line);
+  Memo1->Lines()->Assign(help);
+
+  Button1 = std::make_unique<TButton>(this);
+  Button1->Name = "Button1";
+  Button1->SetBounds(584, 320, 121, 25);
+  Button1->SetCaption(Str(dt::kButton1Caption));
+  Button1->SetDefault(true);
+  Button1->OnClick = [this](TButton&) { Button1Click(); };
+
+  Button2 = std::make_unique<TButton>(this);
+  Button2->Name = "Button2";
+  Button2->SetBounds(720, 320, 121, 25);
+  Button2->SetCaption(Str(dt::kButton2Caption));
+  Button2->SetCancel(true);
+  Button2->OnClick = [this](TButton&) { Button2Click(); };
+
+  GroupBox1 = std::make_unique<TGroupBox>(this);
+  GroupBox1->Name = "GroupBox1";
+  GroupBox1->SetBounds(584, 160, 265, 153);
+  GroupBox1->SetCaption(Str(dt::kGroupCaption));
+
+  auto make_check = [this](const char* name, int top, std::string_view caption) {
+    auto box = std::make_unique<TCheckBox>(GroupBox1.get());
+    box->Name = name;
+    box->SetBounds(16, top, 233, 17);
+    box->SetCaption(Str(caption));
+    return box;
+  };
+  CheckBox1 = make_check("CheckBox1", 24, dt::kCheckBox1Caption);
+  CheckBox1->OnClick = [this](TCheckBox&) { CheckBox1Click(); };
+  CheckBox2 = make_check("CheckBox2", 48, dt::kCheckBox2Caption);
+  CheckBox2->OnClick = [this](TCheckBox&) { CheckBox2Click(); };
+
+  Button4 = std::make_unique<TButton>(GroupBox1.get());
+  Button4->Name = "Button4";
+  Button4->SetBounds(16, 72, 233, 25);
+  Button4->SetCaption(Str(dt::kButton4Caption));
+  Button4->OnClick = [this](TButton&) { Button4Click(); };
+
+  CheckBox3 = make_check("CheckBox3", 104, dt::kCheckBox3Caption);
+  CheckBox4 = make_check("CheckBox4", 128, dt::kCheckBox4Caption);
+
+  // Labels take no focus; made last, they lie beneath the other controls.
+  Label1 = std::make_unique<TLabel>(this);
+  Label1->Name = "Label1";
+  Label1->SetLeft(56);
+  Label1->SetTop(1);
+  Label1->SetCaption(Str(dt::kColumnHeader));
+
+  LabelU = std::make_unique<TLabel>(this);
+  LabelU->Name = "LabelU";
+  LabelU->SetLeft(592);
+  LabelU->SetTop(0);
+  LabelU->SetCaption(Str(dt::kUnitUnset));
+
+  Label2 = std::make_unique<TLabel>(this);
+  Label2->Name = "Label2";
+  Label2->SetLeft(8);
+  Label2->SetTop(304);
+  Label2->SetCaption(Str(dt::kLabel2Caption));
+
+  OpenDialog1.Filter = Str(dt::kOpenDialogFilter);
+  OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
+}
+
+// ------------------------------------------------------------ start-up
+
+void TForm1::FormShow() {
+  ResetExchange(exchange_);
+  paths_ = MakeToolPaths(SjisToPath(Application->ExeName()));
+  // A missing or unreadable exchange file leaves the defaults: every job
+  // still runs.
+  ReadExchangeFile(exchange_, paths_.exchange_file);
+  run_mode_ = RunModeFromArgument(Application->ParamCount() >= 1 ? Application->ParamStr(1) : "");
+
+  switch (run_mode_) {
+    case kRunModeTwoPoints:
+    case kRunModePolyline:
+      Minimize();
+      DrawRun(run_mode_, exchange_, settings_, run_, paths_);
+      Close();
+      break;
+    case kRunModeRegister:
+      Minimize();
+      RegistrationRun(exchange_, settings_, paths_);
+      Close();
+      break;
+    default:
+      ShowSettingsDialog();
+      break;
+  }
+}
+
+void TForm1::FormClose() {
+  ReleaseExchange(exchange_);
+  ++release_count_;
+}
+
+// ------------------------------------------------------------ settings
+
+void TForm1::LoadSettings() {
+  ::LoadSettings(paths_.settings_file, settings_);
+  Edit1->SetText(settings_.jws_file);
+  // Through the boxes' own rule, in file order: with both flags set only
+  // CheckBox2 stays checked (the loader has applied the same rule).
+  CheckBox1->SetChecked(settings_.check_boxes.writing_layer_group);
+  CheckBox2->SetChecked(settings_.check_boxes.writing_layer);
+  CheckBox3->SetChecked(settings_.check_boxes.writing_colour);
+  CheckBox4->SetChecked(settings_.check_boxes.writing_line_type);
+}
+
+void TForm1::FillPatternRows(double ws, double hs, double wj, double hj) {
+  for (int i = 1; i <= kPatternCount; ++i) {
+    PatternRow& row = Row(i);
+    Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
+    row.RadioButton.SetChecked(false);
+    if (i == settings_.current_pattern) {
+      row.RadioButton.SetChecked(true);
+      row.RadioButton.SetFocus();
+    }
+    FillList(row.ComboBoxZ, {dt::kFigureSelected, dt::kFigureJws});
+    row.ComboBoxZ.SetItemIndex(p.figure_kind);
+    row.ComboBoxZ.SetEnabled(true);
+    if (p.figure_kind == kFigureSelected) {
+      p.width = ws;
+      p.height = hs;
+    } else if (p.figure_kind == kFigureJws) {
+      p.width = wj;
+      p.height = hj;
+    }
+    ShowSize(row, RealToGeneralText(p.width), RealToGeneralText(p.height));
+    row.EditD.SetText(RealToGeneralText(p.spacing));
+    row.ComboBoxA.SetItemIndex(p.layout);
+    row.ComboBoxB.SetItemIndex(p.reference);
+    row.ComboBoxU.SetItemIndex(p.upper_line);
+    row.ComboBoxC.SetItemIndex(p.middle_line);
+    row.ComboBoxD.SetItemIndex(p.lower_line);
+  }
+}
+
+void TForm1::ShowSize(PatternRow& row, const std::string& width, const std::string& height) {
+  row.EditW.SetText(width);
+  row.EditH.SetText(height);
+}
+
+void TForm1::Button1Click() {
+  settings_.window_left = Left();
+  settings_.window_top = Top();
+  for (int i = 1; i <= kPatternCount; ++i) {
+    PatternRow& row = Row(i);
+    Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
+    if (row.RadioButton.Checked()) settings_.current_pattern = i;
+    p.figure_kind = row.ComboBoxZ.ItemIndex();
+    p.layout = row.ComboBoxA.ItemIndex();
+    p.reference = row.ComboBoxB.ItemIndex();
+    p.upper_line = row.ComboBoxU.ItemIndex();
+    p.middle_line = row.ComboBoxC.ItemIndex();
+    p.lower_line = row.ComboBoxD.ItemIndex();
+    p.width = StoredSize(row.EditW.Text());
+    p.height = StoredSize(row.EditH.Text());
+    const double spacing = TextToReal(row.EditD.Text());
+    p.spacing = spacing > 0.0 ? spacing : 0.0;
+  }
+  settings_.jws_file = Edit1->Text();
+  settings_.check_boxes.writing_layer_group = CheckBox1->Checked();
+  settings_.check_boxes.writing_layer = CheckBox2->Checked();
+  settings_.check_boxes.writing_colour = CheckBox3->Checked();
+  settings_.check_boxes.writing_line_type = CheckBox4->Checked();
+  SaveSettings(paths_.settings_file, settings_);
+  Close();
+}
+
+void TForm1::Button2Click() {
+  Close();
+}
+
+void TForm1::CheckBox1Click() {
+  if (CheckBox1->Checked()) CheckBox2->SetChecked(false);
+}
+
+void TForm1::CheckBox2Click() {
+  if (CheckBox2->Checked()) CheckBox1->SetChecked(false);
+}
+
+void TForm1::Button4Click() {
+  CheckBox1->SetChecked(false);
+  CheckBox2->SetChecked(false);
+  CheckBox3->SetChecked(false);
+  CheckBox4->SetChecked(false);
+}
+
+// ------------------------------------------------------ figure sources
+
+void TForm1::ShowSettingsDialog() {
+  LoadSettings();
+  const FigureSize selected = MeasureFigure(kFigureSelected);
+  const FigureSize jws = MeasureFigure(kFigureJws);
+  SetLeft(settings_.window_left);
+  SetTop(settings_.window_top);
+  LabelU->SetCaption(Str(exchange_.paper_size ? dt::kUnitPaper : dt::kUnitReal));
+  FillPatternRows(selected.width, selected.height, jws.width, jws.height);
+}
+
+void TForm1::RunConverter() {
+  const std::string jws_file = Edit1->Text();
+  if (!PrepareConverterRun(paths_, jws_file)) return;
+  ProcessCommand command;
+  command.command_line = ConverterCommandLine(ToolFolderText(paths_), jws_file);
+  command.argv = ConverterArguments(paths_, jws_file);
+  // Success shows only as jws.txt; the exit code tells nothing.
+  RunProcessAndWait(command);
+}
+
+FigureSize TForm1::MeasureFigure(int kind) {
+  return ::MeasureFigure(kind, paths_, [this] { RunConverter(); });
+}
+
+void TForm1::Button3Click() {
+  const std::string start = Edit1->Text().empty() ? ToolFolderText(paths_) : Edit1->Text();
+  const std::filesystem::path start_path = SjisToPath(start);
+  if (Edit1->Text().empty()) {
+    OpenDialog1.InitialDir = start;
+    OpenDialog1.FileName.clear();
+  } else {
+    OpenDialog1.InitialDir = PathToSjis(start_path.parent_path());
+    OpenDialog1.FileName = PathToSjis(start_path.filename());
+  }
+  if (!OpenDialog1.Execute()) return;
+
+  const std::string chosen = OpenDialog1.FileName;
+  std::string extension = PathToSjis(SjisToPath(chosen).extension());
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (extension != ".jws") return;
+
+  Edit1->SetText(chosen);
+  const FigureSize size = MeasureFigure(kFigureJws);
+  for (int i = 1; i <= kPatternCount; ++i) {
+    Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
+    if (p.figure_kind != kFigureJws) continue;
+    p.width = size.width;
+    p.height = size.height;
+    ShowSize(Row(i), RealToGeneralText(size.width), RealToGeneralText(size.height));
+  }
+}
+
+void TForm1::ComboBoxZ1Change(TComboBox& box) {
+  const int i = box.Name.size() > 9 ? TextToInt(std::string_view(box.Name).substr(9)) : 0;
+  if (i < 1 || i > kPatternCount) return;
+  FigureSize size;
+  switch (box.ItemIndex()) {
+    case kFigureSelected:
+      size = MeasureFigure(kFigureSelected);
+      break;
+    case kFigureJws:
+      size = MeasureFigure(kFigureJws);
+      break;
+    default:
+      return;
+  }
+  if (size.width > kSizeEpsilon && size.height > kSizeEpsilon) {
+    ShowSize(Row(i), RealToShortText(10, size.width), RealToShortText(10, size.height));
+  }
+}
