@@ -73,6 +73,10 @@ class TForm;
 
 namespace forms_detail {
 struct NativeState;  // the backend's per-control data (window handle, ...)
+struct NativeDeleter {
+  void operator()(NativeState* state) const;
+};
+using NativePtr = std::unique_ptr<NativeState, NativeDeleter>;
 struct Backend;
 }  // namespace forms_detail
 
@@ -160,7 +164,7 @@ class TControl {
   TColor color_ = clBtnFace;
   bool tab_stop_ = false;
   bool ime_disabled_ = false;
-  std::unique_ptr<forms_detail::NativeState> native_;
+  forms_detail::NativePtr native_;
 };
 
 // A control that holds other controls: forms, group boxes and panels.
@@ -377,6 +381,7 @@ class TOpenDialog {
   bool Execute();
 
  private:
+  friend struct forms_detail::Backend;
   TForm* owner_;
 };
 
@@ -402,7 +407,7 @@ class TTimer {
   TForm* owner_;
   unsigned interval_ = 1000;
   bool enabled_ = false;
-  std::unique_ptr<forms_detail::NativeState> native_;
+  forms_detail::NativePtr native_;
 };
 
 // ------------------------------------------------------------- application

@@ -1,0 +1,41 @@
+// Child processes on POSIX: posix_spawn from an argument vector (no shell),
+// then a wait that keeps handling this program's own events.
+#include <spawn.h>
+#include <cerrno>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <vector>
+
+#include "forms/forms.h"
+#include "forms/src/codec.h"
+
+extern char** environ;
+
+ProcessResult RunProcessAndWait(const ProcessCommand& command) {
+  ProcessResult result;
+  if (command.argv.empty()) return result;
+  std::vector<std::string> utf8;
+  utf8.reserve(command.argv.size());
+  for (const auto& arg : command.argv) utf8.push_back(forms_detail::SjisToUtf8Text(arg));
+  std::vector<char*> argv;
+  for (auto& arg : utf8) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return result;
+  result.started = true;
+  // A child here has no message loop to become idle in: wait for its end.
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return result;
+    }
+    if (r < 0 && errno != EINTR) return result;
+    Application->ProcessMessages();
+    const timespec pause{0, 2'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}

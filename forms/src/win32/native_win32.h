@@ -1,0 +1,22 @@
+// Per-control data of the Win32 backend and helpers shared by its files.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "forms/forms.h"
+
+namespace forms_detail {
+
+struct NativeState {
+  HWND hwnd = nullptr;
+  ATOM name_atom = 0;  // the control's Name, readable by other processes
+  UINT_PTR timer_id = 0;
+  bool pushing = false;  // a change made by the program, not the user
+};
+
+// The hidden application window: clipboard owner, timers, title.
+HWND ApplicationWindow();
+
+}  // namespace forms_detail

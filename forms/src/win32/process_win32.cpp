@@ -1,0 +1,31 @@
+// Child processes on Windows: the command line goes to CreateProcessW exactly
+// as given (converted from Shift-JIS with code page 932), then a wait until
+// the child is idle and until it ends, handling our own messages meanwhile.
+#include <windows.h>
+
+#include <string>
+
+#include "forms/forms.h"
+#include "forms/src/codec.h"
+
+ProcessResult RunProcessAndWait(const ProcessCommand& command) {
+  ProcessResult result;
+  std::wstring line = forms_detail::SjisToWide(command.command_line);
+  line.push_back(L'\0');  // CreateProcessW may write into the buffer
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
+                      nullptr, nullptr, &startup, &info)) {
+    return result;
+  }
+  result.started = true;
+  WaitForInputIdle(info.hProcess, INFINITE);
+  while (WaitForSingleObject(info.hProcess, 10) == WAIT_TIMEOUT) Application->ProcessMessages();
+  DWORD code = 0;
+  if (GetExitCodeProcess(info.hProcess, &code)) result.exit_code = static_cast<int>(code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return result;
+}
