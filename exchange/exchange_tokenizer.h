@@ -7,7 +7,7 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,7 +19,7 @@ inline constexpr int kMaxExchangeFields = 400;
 // line allocates nothing once the buffer has grown to the longest line.
 struct ExchangeFields {
   std::string bytes;
-  std::array<std::uint32_t, kMaxExchangeFields + 1> starts{};  // field i is starts[i]..starts[i+1]
+  std::array<std::size_t, kMaxExchangeFields + 1> starts{};  // field i is starts[i]..starts[i+1]
   int count = 0;  // c: the number of the last field reached, 1 or more
 
   std::string_view operator[](int i) const {

@@ -1,0 +1,386 @@
+// Writing drawing commands for Jw_cad into the line buffer of ExchangeData,
+// and the buffer into JWC_TEMP.TXT.
+//
+// Attribute commands are written only when the attribute changes, so a long
+// row of figures in one layer and colour costs one set of attribute lines.
+// Entities that Jw_cad could not draw (zero length, zero radius, no
+// direction, collapsed solids) are dropped here.
+#include <cmath>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/file_io.h"
+#include "common/geometry.h"
+#include "common/numtext.h"
+#include "exchange/jww_gaibu.h"
+
+namespace {
+
+// Two values are equal when they differ by less than this; a length or a
+// radius counts as zero when it is at most this.
+constexpr double kTolerance = 1e-8;
+constexpr std::int32_t kMaxLineWidth = 30000;
+constexpr std::int32_t kMaxExtendedColour = 16777215;  // 0xFFFFFF
+
+bool Equal(double a, double b) {
+  return std::fabs(a - b) < kTolerance;
+}
+bool SamePt(double x1, double y1, double x2, double y2) {
+  return Equal(x1, x2) && Equal(y1, y2);
+}
+bool ZeroLength(double r) {
+  return r <= kTolerance;
+}
+
+// Builds one command line: fields separated by one space.
+struct LineBuilder {
+  std::string text;
+
+  explicit LineBuilder(std::string_view key) : text(key) { text.reserve(96); }
+  LineBuilder& Real(double v) {
+    if (!text.empty()) text += ' ';
+    AppendRealToGeneralText(text, v);
+    return *this;
+  }
+  LineBuilder& Int(std::int64_t v) {
+    if (!text.empty()) text += ' ';
+    AppendInt(text, v);
+    return *this;
+  }
+  LineBuilder& Reals(std::initializer_list<double> values) {
+    for (double v : values) Real(v);
+    return *this;
+  }
+};
+
+void AppendKeyWithInt(ExchangeData& data, std::string_view key, std::int32_t value) {
+  std::string line(key);
+  AppendInt(line, value);
+  AppendLine(data, line);
+}
+
+// Layer groups and layers are one upper-case hexadecimal digit ("lgA").
+void AppendKeyWithHex(ExchangeData& data, std::string_view key, std::int32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  auto bits = static_cast<std::uint32_t>(value);
+  char buffer[8];
+  int n = 0;
+  do {
+    buffer[n++] = kDigits[bits & 0xF];
+    bits >>= 4;
+  } while (bits != 0);
+  std::string line(key);
+  while (n > 0) line += buffer[--n];
+  AppendLine(data, line);
+}
+
+std::string_view TextKeyOf(std::int32_t key_code) {
+  if (key_code >= 1 && key_code < static_cast<std::int32_t>(kTextKeys.size())) {
+    return kTextKeys[static_cast<std::size_t>(key_code)];
+  }
+  return kTextKeys[kTextKeyCh];
+}
+
+// The key line of a text ends in a double quote: the text follows on the
+// same output line and keeps its blanks.
+void AppendTextLines(ExchangeData& data, std::string_view key, double x, double y, double dx,
+                     double dy, std::string_view text) {
+  LineBuilder line(key);
+  line.Reals({x, y, dx, dy});
+  line.text += " \"";
+  AppendLine(data, line.text);
+  AppendLine(data, text);
+}
+
+bool NoText(std::string_view text) {
+  return RemoveBlanks(text).empty();
+}
+
+}  // namespace
+
+// ---- Buffer and file ----
+
+void ResetWriter(ExchangeData& data) {
+  data.first_emit = FirstEmitFlags{};
+  const AttributeState defaults;
+  AttributeState& s = data.state;
+  s.layer_group = defaults.layer_group;
+  s.layer = defaults.layer;
+  s.colour = defaults.colour;
+  s.line_type = defaults.line_type;
+  s.line_width = defaults.line_width;
+  s.text_kind = defaults.text_kind;
+  s.free_text = defaults.free_text;
+  s.text_reference = defaults.text_reference;
+  s.font_spec = defaults.font_spec;
+  s.point_colour = defaults.point_colour;
+  s.extended_colour = defaults.extended_colour;
+}
+
+void AppendLine(ExchangeData& data, std::string_view text) {
+  WriterBuffer& buffer = data.writer;
+  const std::size_t start = buffer.bytes.size();
+  // A line break inside a text would end the command early and turn the rest
+  // of the text into a command line of its own, so CR and LF are left out
+  // (with the lead byte they would otherwise pair with).
+  const std::string_view cut = CutToWholeChars(text, kMaxExchangeTextBytes);
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    const char byte = cut[i];
+    if (IsLeadByte(static_cast<unsigned char>(byte)) && i + 1 < cut.size()) {
+      const char trail = cut[i + 1];
+      if (trail != '\r' && trail != '\n') {
+        buffer.bytes += byte;
+        buffer.bytes += trail;
+      }
+      ++i;
+      continue;
+    }
+    if (byte != '\r' && byte != '\n') buffer.bytes += byte;
+  }
+  ++buffer.line_count;
+  if (buffer.join_next) {
+    // The text of the previous key line shares its output line.
+    buffer.bytes += "\r\n";
+    buffer.join_next = false;
+  } else if (buffer.bytes.size() > start && buffer.bytes.back() == '"') {
+    buffer.join_next = true;
+  } else {
+    buffer.bytes += "\r\n";
+  }
+}
+
+std::string ExchangeFileBytes(const ExchangeData& data) {
+  if (data.writer.line_count == 0) return "hq\r\n";
+  return data.writer.bytes;
+}
+
+// The bytes go to a temporary file beside the target, which is then renamed
+// over it; when anything fails, neither the temporary file nor an older
+// JWC_TEMP.TXT is left, so Jw_cad never draws stale or partial commands.
+bool WriteExchangeFile(const ExchangeData& data, const std::filesystem::path& path) {
+  return WriteWholeFile(path, ExchangeFileBytes(data), OnWriteFailure::kDeleteTarget);
+}
+
+// ---- Attribute operations ----
+
+void EmitLayerGroup(ExchangeData& data, std::int32_t layer_group) {
+  FirstEmitFlags& first = data.first_emit;
+  if (!first.layer_group && layer_group == data.state.layer_group) return;
+  AppendKeyWithHex(data, "lg", layer_group);
+  data.state.layer_group = layer_group;
+  first.layer_group = false;
+  // Jw_cad takes a layer relative to its group: the next layer is always sent.
+  first.layer = true;
+}
+
+void EmitLayer(ExchangeData& data, std::int32_t layer) {
+  FirstEmitFlags& first = data.first_emit;
+  if (!first.layer && layer == data.state.layer) return;
+  AppendKeyWithHex(data, "ly", layer);
+  data.state.layer = layer;
+  first.layer = false;
+}
+
+void EmitColour(ExchangeData& data, std::int32_t colour) {
+  FirstEmitFlags& first = data.first_emit;
+  if (!first.colour && colour == data.state.colour) return;
+  AppendKeyWithInt(data, "lc", colour);
+  data.state.colour = colour;
+  first.colour = false;
+  first.extended_colour = false;
+}
+
+void EmitLineType(ExchangeData& data, std::int32_t line_type) {
+  FirstEmitFlags& first = data.first_emit;
+  if (!first.line_type && line_type == data.state.line_type) return;
+  AppendKeyWithInt(data, "lt", line_type);
+  data.state.line_type = line_type;
+  first.line_type = false;
+}
+
+void EmitLineWidth(ExchangeData& data, std::int32_t width) {
+  // Without an "lw" line in the input Jw_cad did not ask for widths.
+  if (!data.initial.line_width_seen) return;
+  if (width == -1) width = data.initial.line_width;
+  if (width < 0 || width > kMaxLineWidth) width = 0;
+  FirstEmitFlags& first = data.first_emit;
+  if (!first.line_width && width == data.state.line_width) return;
+  AppendKeyWithInt(data, "lw", width);
+  data.state.line_width = width;
+  first.line_width = false;
+}
+
+void EmitTextKind(ExchangeData& data, std::int32_t kind, std::int32_t colour, double width,
+                  double height, double spacing) {
+  if (kind < 0 || kind > kTextKindCount) {
+    kind = data.initial.text_kind;
+    if (kind == 0) {
+      const TextSize& size = data.initial.free_text;
+      width = size.width;
+      height = size.height;
+      spacing = size.spacing;
+      colour = size.colour;
+    }
+  }
+  FirstEmitFlags& first = data.first_emit;
+  AttributeState& s = data.state;
+  const TextSize& last = s.free_text;
+  const bool free_size_changed = kind == 0 && (width != last.width || height != last.height ||
+                                               spacing != last.spacing || colour != last.colour);
+  if (!first.text_kind && kind == s.text_kind && !free_size_changed) return;
+  if (kind == 0) {
+    LineBuilder line("cn0");
+    line.Reals({width, height, spacing}).Int(colour);
+    AppendLine(data, line.text);
+    s.free_text = TextSize{width, height, spacing, colour};
+  } else {
+    AppendKeyWithInt(data, "cn", kind);
+  }
+  s.text_kind = kind;
+  first.text_kind = false;
+}
+
+void EmitTextReference(ExchangeData& data, std::int32_t reference) {
+  if (reference < 0 || reference > 8) reference = 0;
+  FirstEmitFlags& first = data.first_emit;
+  if (!first.text_reference && reference == data.state.text_reference) return;
+  AppendKeyWithInt(data, "cc", reference);
+  data.state.text_reference = reference;
+  first.text_reference = false;
+}
+
+void EmitFont(ExchangeData& data, std::string_view font_spec) {
+  if (font_spec.empty() || font_spec == "<>") font_spec = data.initial.font_spec;
+  FirstEmitFlags& first = data.first_emit;
+  if (!first.font && font_spec == data.state.font_spec) return;
+  // The quote keeps blanks in the font name: Jw_cad reads "cn$<ＭＳ ゴシック>".
+  std::string line = "cn\"$";
+  line += font_spec;
+  data.state.font_spec = font_spec;  // before AppendLine: font_spec may view into the state
+  AppendLine(data, line);
+  first.font = false;
+}
+
+void EmitPointColour(ExchangeData& data, std::int32_t colour) {
+  FirstEmitFlags& first = data.first_emit;
+  if (!first.point_colour && colour == data.state.point_colour) return;
+  AppendKeyWithInt(data, "pn", colour);
+  data.state.point_colour = colour;
+  first.point_colour = false;
+}
+
+void EmitExtendedColour(ExchangeData& data, std::int32_t value) {
+  if (value < 0 || value > kMaxExtendedColour) value = 0;
+  FirstEmitFlags& first = data.first_emit;
+  AttributeState& s = data.state;
+  if (!first.colour && s.colour == 10 && !first.extended_colour && value == s.extended_colour) {
+    return;
+  }
+  LineBuilder line("lc10");
+  line.Int(value);
+  AppendLine(data, line.text);
+  s.colour = 10;
+  s.extended_colour = value;
+  first.colour = false;
+  first.extended_colour = false;
+}
+
+void EmitMarks(ExchangeData& data, std::int32_t marks) {
+  if (marks & kMarkZ1) AppendLine(data, "z1");
+  if (marks & kMarkZ2) AppendLine(data, "z2");
+  if (marks & kMarkZ3) AppendLine(data, "z3");
+  if ((marks & kMarkZ4) && !(marks & kMarkZ5)) AppendLine(data, "z4");
+  if (marks & kMarkZ5) AppendLine(data, "z5");
+}
+
+// ---- Entity operations ----
+
+void EmitLine(ExchangeData& data, double x1, double y1, double x2, double y2) {
+  if (SamePt(x1, y1, x2, y2)) return;
+  AppendLine(data, LineBuilder("").Reals({x1, y1, x2, y2}).text);
+}
+
+void EmitPoint(ExchangeData& data, double x, double y) {
+  AppendLine(data, LineBuilder("pt").Reals({x, y}).text);
+}
+
+void EmitCodedPoint(ExchangeData& data, std::int32_t code, double x, double y, double scale,
+                    double angle_deg) {
+  if (code < -7 || code > 11) code = -3;
+  if (std::fabs(scale) <= kTolerance) scale = 1.0;
+  AppendLine(data, LineBuilder("pt").Reals({x, y, scale, angle_deg}).Int(code).text);
+}
+
+void EmitCircle(ExchangeData& data, double x, double y, double r) {
+  if (ZeroLength(r)) return;
+  AppendLine(data, LineBuilder("ci").Reals({x, y, r}).text);
+}
+
+void EmitArc(ExchangeData& data, double x, double y, double r, double start_deg, double end_deg,
+             double flatness, double tilt_deg) {
+  if (ZeroLength(r) || Equal(flatness, 0.0)) return;
+  AppendLine(data, LineBuilder("ci").Reals({x, y, r, start_deg, end_deg, flatness, tilt_deg}).text);
+}
+
+void EmitText(ExchangeData& data, std::int32_t key_code, std::string_view text, double x, double y,
+              double dx, double dy) {
+  if (SamePt(dx, dy, 0.0, 0.0) || NoText(text)) return;
+  AppendTextLines(data, TextKeyOf(key_code), x, y, dx, dy, text);
+}
+
+void EmitDimension(ExchangeData& data, std::string_view text, double x1, double y1, double x2,
+                   double y2, double x, double y, double dx, double dy) {
+  if (SamePt(x1, y1, x2, y2) || SamePt(dx, dy, 0.0, 0.0)) return;
+  std::string length_text;
+  if (NoText(text)) {
+    // The measured length on a grid of 1e-8, halves up: 99.999999996 gives "100".
+    const double length = std::floor(PointDistance(x1, y1, x2, y2) * 1e8 + 0.5) / 1e8;
+    length_text = RealToGeneralText(length);
+    text = length_text;
+  }
+  AppendLine(data, "msg");
+  EmitLine(data, x1, y1, x2, y2);
+  AppendTextLines(data, kTextKeys[kTextKeyCs], x, y, dx, dy, text);
+}
+
+void EmitSolid2(ExchangeData& data, double x1, double y1, double x2, double y2) {
+  if (SamePt(x1, y1, x2, y2)) return;
+  AppendLine(data, LineBuilder("sl").Reals({x1, y1, x2, y2}).text);
+}
+
+void EmitSolid3(ExchangeData& data, double x1, double y1, double x2, double y2, double x3,
+                double y3) {
+  if (SamePt(x1, y1, x2, y2) || SamePt(x1, y1, x3, y3) || SamePt(x2, y2, x3, y3)) return;
+  AppendLine(data, LineBuilder("sl").Reals({x1, y1, x2, y2, x3, y3}).text);
+}
+
+void EmitSolid4(ExchangeData& data, double x1, double y1, double x2, double y2, double x3,
+                double y3, double x4, double y4) {
+  if (SamePt(x1, y1, x2, y2)) return EmitSolid3(data, x1, y1, x3, y3, x4, y4);
+  if (SamePt(x3, y3, x1, y1)) return;
+  if (SamePt(x4, y4, x1, y1)) return EmitSolid3(data, x1, y1, x2, y2, x3, y3);
+  if (SamePt(x3, y3, x2, y2)) return EmitSolid3(data, x1, y1, x2, y2, x4, y4);
+  if (SamePt(x4, y4, x2, y2)) return;
+  if (SamePt(x4, y4, x3, y3)) return EmitSolid3(data, x1, y1, x2, y2, x3, y3);
+  AppendLine(data, LineBuilder("sl").Reals({x1, y1, x2, y2, x3, y3, x4, y4}).text);
+}
+
+void EmitEllipticSolid(ExchangeData& data, std::string_view key, std::int32_t type, double x,
+                       double y, double r, double flatness, double tilt, double start,
+                       double sweep) {
+  if (ZeroLength(r) || Equal(flatness, 0.0)) return;
+  bool allowed = false;
+  if (key == "sc") allowed = type == 0 || type == 5 || type == 100 || type == -1;
+  if (key == "se") allowed = type == 0 || type == 100;
+  if (!allowed) return;
+  AppendLine(data, LineBuilder(key).Reals({x, y, r, flatness, tilt, start, sweep}).Int(type).text);
+}
+
+void EmitRingSolid(ExchangeData& data, std::string_view key, double x, double y, double r,
+                   double flatness, double tilt, double start, double sweep, double r2) {
+  if (key != "so" && key != "sg") return;
+  if (ZeroLength(r) || ZeroLength(r2) || r2 >= r - kTolerance || Equal(flatness, 0.0)) return;
+  AppendLine(data, LineBuilder(key).Reals({x, y, r, flatness, tilt, start, sweep, r2}).text);
+}
