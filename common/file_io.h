@@ -23,6 +23,8 @@ enum class OnWriteFailure {
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
                     OnWriteFailure failure);
 
+// True for an existing file; a folder is no file.
 bool FileExists(const std::filesystem::path& path);
-// Deletes a file; true when no file is left at the path.
+// Deletes a file; true when no file is left at the path. A folder at the path
+// is never deleted (false).
 bool DeleteFileAt(const std::filesystem::path& path);

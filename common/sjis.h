@@ -3,6 +3,11 @@
 // Inside, every text is a Shift-JIS byte string. Windows calls take UTF-16
 // converted with code page 932 named explicitly (never the ANSI code page, so
 // the programs work under any system locale); Linux file names are UTF-8.
+//
+// Broken input never stops a conversion: bytes that are not valid in the
+// source encoding are replaced (U+FFFD on Linux, the code page's replacement
+// character on Windows) and the rest converts; characters that Shift-JIS
+// cannot hold become "?".
 #pragma once
 
 #include <filesystem>
