@@ -1,0 +1,207 @@
+#include "tools/preview/figure_scene.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "common/figure_list.h"
+#include "common/geometry.h"
+#include "common/sjis.h"
+
+namespace {
+
+// Field counts a record needs (kind and common attributes included).
+constexpr std::size_t kLineFields = 12;
+constexpr std::size_t kArcFields = 16;
+constexpr std::size_t kPointFields = 10;
+constexpr std::size_t kTextFields = 18;
+constexpr std::size_t kSolidFields = 16;
+
+constexpr int kPenColourField = 4;
+constexpr int kPenStyleField = 5;
+constexpr int kPenWidthField = 6;
+constexpr int kFlagsField = 7;
+
+// Text flags that mark a vertical text ("cv"); only when no other key bit is
+// set, as k318 reads them.
+constexpr std::int32_t kVerticalTextFlag = 0x0020;
+
+struct Reader {
+  std::string_view rest;
+  FigureLineFields fields;
+  int lineNumber = 0;
+
+  bool Next() {
+    std::string_view line;
+    if (!NextFigureLine(rest, line)) return false;
+    ++lineNumber;
+    SplitFigureLine(line, FieldSplitRule::kCommaOnly, fields);
+    return true;
+  }
+  std::size_t Count() const { return fields.fields.size(); }
+  double Real(std::size_t i) const { return FieldReal(fields, i); }
+  std::int32_t Int(std::size_t i) const { return FieldInt(fields, i); }
+  std::string_view Text(std::size_t i) const { return FieldAt(fields, i); }
+};
+
+Stroke MakeStroke(const Reader& r) {
+  Stroke s;
+  s.colour = PenColour(r.Int(kPenColourField));
+  s.lineType = r.Int(kPenStyleField);
+  s.widthPx = LineWidthPx(r.Int(kPenWidthField));
+  return s;
+}
+
+void AddLine(Scene& scene, const Reader& r) {
+  Stroke s = MakeStroke(r);
+  s.points = {{r.Real(8), r.Real(9)}, {r.Real(10), r.Real(11)}};
+  scene.strokes.push_back(std::move(s));
+}
+
+void AddArc(Scene& scene, const Reader& r) {
+  Stroke s = MakeStroke(r);
+  double sweep = r.Real(13);
+  const bool full = r.Int(15) != 0 || std::fabs(sweep) < 1e-8;
+  if (full) sweep = 2.0 * std::numbers::pi;
+  AppendEllipseArc(s.points, r.Real(8), r.Real(9), r.Real(10), r.Real(11), r.Real(14), r.Real(12),
+                   sweep);
+  s.closed = full;
+  scene.strokes.push_back(std::move(s));
+}
+
+void AddPoint(Scene& scene, const Reader& r) {
+  const bool special = r.Int(kPenStyleField) == 100;
+  scene.dots.push_back(Dot{{r.Real(8), r.Real(9)},
+                           PenColour(r.Int(kPenColourField)),
+                           special ? (r.Int(11) == 0 ? -3 : r.Int(11)) : 0});
+}
+
+// A text record holds its box's lower-left corner (start) and lower-right
+// corner (end); the box height is the character height, or the character
+// width for a vertical text.
+void AddText(Scene& scene, const Reader& r) {
+  Label label;
+  label.x = r.Real(8);
+  label.y = r.Real(9);
+  const double dx = r.Real(10) - label.x;
+  const double dy = r.Real(11) - label.y;
+  const std::string_view text = r.Text(17);
+  const double charWidth = r.Real(13);
+  const bool vertical = (r.Int(kFlagsField) & kVerticalTextFlag) != 0;
+  label.length = PointDistance(0.0, 0.0, dx, dy);
+  if (label.length <= 1e-8) label.length = TextWidthMixed(text, charWidth, r.Real(15));
+  label.angleDeg = VectorAngleDeg(dx, dy);
+  label.height = vertical ? charWidth : r.Real(14);
+  label.colour = PenColour(r.Int(kPenColourField));
+  label.utf8 = SjisToUtf8(text);
+  scene.labels.push_back(std::move(label));
+}
+
+void AddSolid(Scene& scene, const Reader& r) {
+  const int penStyle = r.Int(kPenStyleField);
+  const Rgb colour =
+      r.Int(kPenColourField) == 10 ? ExtendedColour(r.Int(16)) : PenColour(r.Int(kPenColourField));
+  if (penStyle <= 100) {
+    std::vector<PlanePoint> corners;
+    for (std::size_t i = 8; i <= 14; i += 2) {
+      const PlanePoint p{r.Real(i), r.Real(i + 1)};
+      if (corners.empty() || !SamePoint(p.x, p.y, corners.back().x, corners.back().y)) {
+        corners.push_back(p);
+      }
+    }
+    if (corners.size() == 2) {  // two corners: a thick line
+      scene.strokes.push_back(Stroke{std::move(corners), false, colour, 1, 3.0, false});
+    } else {
+      scene.fills.push_back(Fill{{std::move(corners)}, colour});
+    }
+    return;
+  }
+  const double cx = r.Real(8), cy = r.Real(9), radius = r.Real(10), flatness = r.Real(11);
+  const double tilt = r.Real(12), start = r.Real(13), sweep = r.Real(14), last = r.Real(15);
+  switch (penStyle) {
+    case 101:  // "sc"
+    case 111:  // "se"
+      AddEllipticSolid(scene, penStyle == 111, static_cast<int>(std::lround(last)), cx, cy, radius,
+                       flatness, tilt, start, sweep, colour);
+      break;
+    default:  // 105 "so"; any other arc solid keeps its width like "sg"
+      AddRingSolid(scene, penStyle != 105, cx, cy, radius, flatness, tilt, start, sweep, last,
+                   colour);
+      break;
+  }
+}
+
+}  // namespace
+
+bool LooksLikeFigureList(std::string_view bytes) {
+  FigureLineFields fields;
+  std::string_view line;
+  if (!NextFigureLine(bytes, line)) return false;
+  SplitFigureLine(line, FieldSplitRule::kCommaOnly, fields);
+  if (fields.fields.size() != 4) return false;
+  if (!NextFigureLine(bytes, line) || !NextFigureLine(bytes, line)) return false;
+  return line.substr(0, 2) == "N,";
+}
+
+bool AddFigureList(Scene& scene, std::string_view bytes, std::string& problem) {
+  Reader r{bytes, {}, 0};
+  const auto cutShort = [&](std::string_view what) {
+    problem = "line " + std::to_string(r.lineNumber) + ": " + std::string(what);
+    return false;
+  };
+  if (!r.Next() || r.Count() < 4) return cutShort("no extent line");
+  const double minX = r.Real(0), minY = r.Real(1), maxX = r.Real(2), maxY = r.Real(3);
+  Stroke box;
+  box.points = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
+  box.closed = true;
+  box.colour = Rgb{160, 160, 160};
+  box.lineType = 2;
+  box.guide = true;
+  scene.strokes.push_back(std::move(box));
+  scene.picks.push_back(PickMark{{0.0, 0.0}, 0});
+
+  if (!r.Next()) return cutShort("no scale line");
+  if (!r.Next() || r.Text(0) != "N") return cutShort("no count line");
+  const std::int32_t n = r.Int(1);
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (!r.Next()) return cutShort("fewer records than the count line says");
+    const std::string kind(r.Text(0));
+    if (kind == "L") {
+      if (r.Count() < kLineFields) return cutShort("short L record");
+      AddLine(scene, r);
+    } else if (kind == "E") {
+      if (r.Count() < kArcFields) return cutShort("short E record");
+      AddArc(scene, r);
+    } else if (kind == "T") {
+      if (r.Count() < kPointFields) return cutShort("short T record");
+      AddPoint(scene, r);
+    } else if (kind == "M") {
+      if (r.Count() < kTextFields) return cutShort("short M record");
+      AddText(scene, r);
+    } else if (kind == "D" || kind == "X") {
+      // The header is followed by the dimension line and its text; "X" adds
+      // two auxiliary lines and two points.
+      const int subLines = kind == "D" ? 2 : 6;
+      for (int k = 0; k < subLines; ++k) {
+        if (!r.Next()) return cutShort("dimension cut short");
+        const std::string_view sub = r.Text(0);
+        if (sub == "L" && r.Count() >= kLineFields) {
+          AddLine(scene, r);
+        } else if (sub == "M" && r.Count() >= kTextFields) {
+          AddText(scene, r);
+        } else if (sub == "T" && r.Count() >= kPointFields) {
+          AddPoint(scene, r);
+        } else {
+          return cutShort("bad dimension sub-line");
+        }
+      }
+    } else if (kind == "S") {
+      if (r.Count() < kSolidFields) return cutShort("short S record");
+      AddSolid(scene, r);
+    } else if (kind == "B") {
+      ++scene.skippedBlocks;
+    }
+    // Any other kind is skipped, as k318 skips it.
+  }
+  return true;
+}
