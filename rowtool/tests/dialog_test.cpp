@@ -1,0 +1,723 @@
+// The settings dialog (run mode 0) on the headless backend: its controls as
+// laid out, filling the rows, OK and Cancel, the check-box rules, browsing
+// for a JWS file, changing a row's figure kind and running the converter.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/numtext.h"
+#include "rowtool/tests/rowtool_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Dialog = ToolFolderTest;
+
+// The help text as the user reads it.
+const char* const kHelpText[] = {
+    "指示した２点間に　指示した図形を",
+    "等分に１つ又は複数作図を行い",
+    "飾り罫線等を表現します。",
+    "　",
+    "12種類のパターンを設定・保持する",
+    "ことが出来ます。",
+    "状況に応じて画面左側の○スイッチ",
+    "にチェックを入れて利用して下さい。",
+    "　",
+    "図形の種類を指示して下さい。",
+    "・選択図形",
+    "・JWS図形",
+    "　",
+    "選択図形は、事前に",
+    "外部変形バッチファイル内のメニュー",
+    "から選択図形登録を行い、範囲選択",
+    "を行っておいて下さい。",
+    "　",
+    "JWS図形は画面下の",
+    "「JWS図形ファイル選択」の右端に",
+    "ある[参照]ボタンをクリックし、",
+    "事前に　Jw_cad図形ファイルを",
+    "選択しておいて下さい。",
+    "※JWS形式のみ選択可能　JWK不可",
+    "※外部変形ですので曲線属性・",
+    "　ブロック図形を扱う事は出来ません",
+    "（更に、選択図形の場合、",
+    "　SXF対応拡張寸法図形を選択すると",
+    "　端点矢印・寸法補助線を扱う事が",
+    "　できません　また、ソリッド図形に",
+    "　つけた属性は扱えません）",
+    "　",
+    "図形指定を行うと、その図形の",
+    "大きさを示す幅・高さが表示されます。",
+    "きちっとした値として扱いたい場合は",
+    "編集入力して下さい。（単位は図寸mm）",
+    "値を変更しても図形の大きさは",
+    "変化しません。倍率指定出来ません。",
+    "　",
+    "図形の配置方法を",
+    "　「間隔指定」",
+    "　「均等配置」",
+    "のいずれかで指示して下さい。",
+    "指定2点と丁度にならない場合、",
+    "　間隔指定を行った場合は",
+    "　　両端に間隔が自動追加",
+    "　均等配置を行った場合は",
+    "　　各間隔値が自動追加",
+    "されます。",
+    "　",
+    "基準点には、以下の",
+    "　　上",
+    "　　中",
+    "　　下",
+    "のいずれかを指示して下さい。",
+    "　",
+    "上線・中線・下線には",
+    "　　なし",
+    "　　間隔",
+    "　　全長",
+    "のいずれかを指示して下さい。",
+    "「間隔」を指示すると、",
+    "図形と図形の間に線を",
+    "作図します。（図形幅内",
+    "に線は作図しません）",
+    "「全長」を指示すると、",
+    "指示２点間にそれぞれの",
+    "線を作図します。（図形",
+    "の横線と重なる場合は",
+    "重複線となります）",
+    "※上線・中線・下線は",
+    "　現在のレイヤグループ・レイヤ・",
+    "　現在の線色・線種・線幅で",
+    "　作図されます。",
+    "　",
+    "※指示２点の傾き角度",
+    "　＋90°を上",
+    "　反対側を下",
+    "　とします。",
+    "　",
+    "※各線の連結処理・　重複処理は",
+    "　行われませんので",
+    "　御注意下さい。",
+    "　",
+    "※複数点指示の際、",
+    "　途中の指示点を",
+    "　同一点指示しないで下さい。",
+    "　",
+    "※複数点指示の際、",
+    "　上線・中線・下線で",
+    "　「全長」指示",
+    "　を行っている場合は",
+    "　その上線同士・中線同士・下線同士",
+    "　のコーナー処理は　行いますが、",
+    "　それ以外　各線のコーナー処理は",
+    "　行われませんので御注意下さい。",
+    "　（コーナー処理により",
+    "　長くなった部分の図形の",
+    "　作図は行われません）",
+    "　",
+    "◆ブロック図形内のものは",
+    "　処理出来ませんので",
+    "　御注意下さい。",
+    "　ブロック編集内で行う",
+    "　場合には、本ソフトを",
+    "　Jw_cadのインストール・",
+    "　フォルダに配置して",
+    "　実行を行う必要がある",
+    "　場合があります。",
+};
+
+struct Expected {
+  std::string name;
+  TControlKind kind;
+  int left, top, width, height;
+  const char* caption;  // UTF-8; nullptr when not checked here
+};
+
+std::vector<Expected> ExpectedFormControls() {
+  std::vector<Expected> e;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string n = std::to_string(i);
+    const int y = 16 + 24 * (i - 1);
+    e.push_back({"RadioButton" + n, TControlKind::kRadioButton, 8, y + 4, 25, 21, "　"});
+    e.push_back({"ComboBoxZ" + n, TControlKind::kComboBox, 32, y, 81, 21, nullptr});
+    e.push_back({"EditW" + n, TControlKind::kEdit, 112, y, 57, 21, nullptr});
+    e.push_back({"EditH" + n, TControlKind::kEdit, 168, y, 57, 21, nullptr});
+    e.push_back({"ComboBoxA" + n, TControlKind::kComboBox, 224, y, 81, 21, nullptr});
+    e.push_back({"EditD" + n, TControlKind::kEdit, 304, y, 57, 21, nullptr});
+    e.push_back({"ComboBoxB" + n, TControlKind::kComboBox, 360, y, 49, 21, nullptr});
+    e.push_back({"ComboBoxU" + n, TControlKind::kComboBox, 408, y, 57, 21, nullptr});
+    e.push_back({"ComboBoxC" + n, TControlKind::kComboBox, 464, y, 57, 21, nullptr});
+    e.push_back({"ComboBoxD" + n, TControlKind::kComboBox, 520, y, 57, 21, nullptr});
+  }
+  e.push_back({"Edit1", TControlKind::kEdit, 32, 320, 489, 21, nullptr});
+  e.push_back({"Button3", TControlKind::kButton, 520, 320, 57, 25, "参照"});
+  e.push_back({"Memo1", TControlKind::kMemo, 584, 16, 265, 137, nullptr});
+  e.push_back({"Button1", TControlKind::kButton, 584, 320, 121, 25, "ＯＫ(&Y)"});
+  e.push_back({"Button2", TControlKind::kButton, 720, 320, 121, 25, "キャンセル(&N)"});
+  e.push_back({"GroupBox1", TControlKind::kGroupBox, 584, 160, 265, 153, "作図属性設定"});
+  return e;
+}
+
+std::vector<std::string> Items(const TComboBox& box) {
+  std::vector<std::string> items;
+  for (int i = 0; i < box.ItemCount(); ++i) items.push_back(SjisToUtf8(box.Item(i)));
+  return items;
+}
+
+}  // namespace
+
+TEST_F(Dialog, FormWindowProperties) {
+  TForm1& f = Start();
+  EXPECT_EQ(SjisToUtf8(f.Caption()), "Tarnoq　設定");
+  EXPECT_EQ(f.ClientWidth(), 857);
+  EXPECT_EQ(f.ClientHeight(), 354);
+  EXPECT_EQ(f.BorderStyle(), TFormBorderStyle::bsSingle);
+  EXPECT_EQ(f.BorderIcons(), biSystemMenu | biMinimize);
+  EXPECT_EQ(f.Color(), clWhite);
+  EXPECT_EQ(SjisToUtf8(f.Font().Name), "ＭＳ ゴシック");
+  EXPECT_EQ(f.Font().Height, 13);
+  EXPECT_EQ(f.Font().Charset, SHIFTJIS_CHARSET_);
+  EXPECT_TRUE(f.Showing());
+  EXPECT_FALSE(f.Minimized());
+}
+
+TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
+  TForm1& f = Start();
+  const std::vector<Expected> expected = ExpectedFormControls();
+  std::vector<TControl*> controls;
+  for (TControl* c : f.Controls()) {
+    if (c->Kind() != TControlKind::kLabel) controls.push_back(c);
+  }
+  ASSERT_EQ(controls.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Expected& e = expected[i];
+    const TControl& c = *controls[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(c.Name, e.name);
+    EXPECT_EQ(c.Kind(), e.kind);
+    EXPECT_EQ(c.Left(), e.left);
+    EXPECT_EQ(c.Top(), e.top);
+    EXPECT_EQ(c.Width(), e.width);
+    EXPECT_EQ(c.Height(), e.height);
+    if (e.caption != nullptr) {
+      EXPECT_EQ(SjisToUtf8(c.Caption()), e.caption);
+    }
+    EXPECT_TRUE(c.ParentFont());
+    // The help text is skipped; the group box passes the focus to its boxes.
+    EXPECT_EQ(c.TabStop(), e.name != "Memo1" && e.name != "GroupBox1");
+  }
+
+  const char* const group_names[] = {"CheckBox1", "CheckBox2", "Button4", "CheckBox3", "CheckBox4"};
+  const char* const group_captions[] = {"●書込みレイヤグループに作図", "●書込み【レイヤ】に作図",
+                                        "◇元レイヤ・元線色・元線種", "●書込み【線色】で作図",
+                                        "●書込み　線種　で作図"};
+  const int group_tops[] = {24, 48, 72, 104, 128};
+  const std::vector<TControl*> in_group = f.GroupBox1->Controls();
+  ASSERT_EQ(in_group.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(group_names[i]);
+    EXPECT_EQ(in_group[i]->Name, group_names[i]);
+    EXPECT_EQ(SjisToUtf8(in_group[i]->Caption()), group_captions[i]);
+    EXPECT_EQ(in_group[i]->Left(), 16);
+    EXPECT_EQ(in_group[i]->Top(), group_tops[i]);
+  }
+  EXPECT_EQ(f.Button4->Width(), 233);
+  EXPECT_EQ(f.Button4->Height(), 25);
+}
+
+TEST_F(Dialog, LabelsMemoAndDialogSetup) {
+  TForm1& f = Start();
+  EXPECT_EQ(SjisToUtf8(f.Label1->Caption()),
+            "図形　　　 幅　　 高さ　　 配置　　　間隔　 基準点　上線　　中線　　下線");
+  EXPECT_EQ(f.Label1->Left(), 56);
+  EXPECT_EQ(f.Label1->Top(), 1);
+  EXPECT_EQ(f.LabelU->Left(), 592);
+  EXPECT_EQ(f.LabelU->Top(), 0);
+  EXPECT_EQ(SjisToUtf8(f.Label2->Caption()), "JWS図形ファイル選択");
+  EXPECT_EQ(f.Label2->Left(), 8);
+  EXPECT_EQ(f.Label2->Top(), 304);
+
+  EXPECT_TRUE(f.Memo1->ReadOnly());
+  EXPECT_FALSE(f.Memo1->WordWrap());
+  EXPECT_EQ(f.Memo1->ScrollBars(), TScrollStyle::ssVertical);
+  EXPECT_EQ(f.Memo1->Color(), 16051131u);
+  const std::vector<std::string> lines = f.Memo1->Lines()->ToVector();
+  ASSERT_EQ(lines.size(), std::size(kHelpText));
+  ASSERT_EQ(lines.size(), 109u);
+  int separators = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(SjisToUtf8(lines[i]), kHelpText[i]) << "line " << i + 1;
+    if (lines[i] == Sjis("　")) ++separators;
+  }
+  EXPECT_EQ(separators, 13);
+
+  EXPECT_TRUE(f.Edit1->ReadOnly());
+  EXPECT_TRUE(f.Button1->Default());
+  EXPECT_TRUE(f.Button2->Cancel());
+  EXPECT_EQ(SjisToUtf8(f.OpenDialog1.Filter), "Jw_cad 図形ファイル(*.jws)|*.jws");
+  EXPECT_EQ(f.OpenDialog1.Options,
+            ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing);
+
+  for (int i = 1; i <= 12; ++i) {
+    PatternRow& r = f.Row(i);
+    EXPECT_TRUE(r.EditW.ReadOnly() && r.EditH.ReadOnly());
+    EXPECT_FALSE(r.EditD.ReadOnly());
+    EXPECT_EQ(r.EditW.MaxLength(), 8);
+    EXPECT_EQ(r.EditH.MaxLength(), 8);
+    EXPECT_EQ(r.EditD.MaxLength(), 8);
+    EXPECT_TRUE(r.EditW.ImeDisabled() && r.EditH.ImeDisabled() && r.EditD.ImeDisabled());
+    EXPECT_TRUE(r.ComboBoxZ.ImeDisabled());
+    EXPECT_TRUE(r.ComboBoxZ.Enabled());  // enabled once filled
+    EXPECT_EQ(Items(r.ComboBoxZ), (std::vector<std::string>{"選択図形", "JWS 図形"}));
+    EXPECT_EQ(Items(r.ComboBoxA), (std::vector<std::string>{"間隔指定", "均等配置"}));
+    EXPECT_EQ(Items(r.ComboBoxB), (std::vector<std::string>{"上", "中", "下"}));
+    for (TComboBox* lines_box : {&r.ComboBoxU, &r.ComboBoxC, &r.ComboBoxD}) {
+      EXPECT_EQ(Items(*lines_box), (std::vector<std::string>{"なし", "間隔", "全長"}));
+    }
+  }
+}
+
+// Before the show event the figure boxes are disabled and the unit label
+// reads "[]".
+TEST_F(Dialog, BeforeShowing) {
+  Application->Initialize(PathToSjis(dir_ / "k318"), {});
+  TForm1 f;
+  EXPECT_EQ(f.LabelU->Caption(), "[]");
+  for (int i = 1; i <= 12; ++i) EXPECT_FALSE(f.Row(i).ComboBoxZ.Enabled());
+}
+
+// No settings file, no figures: defaults in every row, sizes measured as 0,
+// window at the top-left corner, pattern 1 checked and focused.
+TEST_F(Dialog, OpensWithDefaults) {
+  TForm1& f = Start();
+  EXPECT_EQ(SjisToUtf8(f.LabelU->Caption()), "[実寸mm]");
+  EXPECT_EQ(f.Left(), 0);
+  EXPECT_EQ(f.Top(), 0);
+  EXPECT_EQ(f.Edit1->Text(), "");
+  for (int i = 1; i <= 12; ++i) {
+    PatternRow& r = f.Row(i);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.RadioButton.Checked(), i == 1);
+    EXPECT_EQ(r.ComboBoxZ.ItemIndex(), 0);
+    EXPECT_EQ(r.EditW.Text(), "0");
+    EXPECT_EQ(r.EditH.Text(), "0");
+    EXPECT_EQ(r.EditD.Text(), "0");
+    EXPECT_EQ(r.ComboBoxA.ItemIndex(), 0);
+    EXPECT_EQ(r.ComboBoxB.ItemIndex(), 1);
+    EXPECT_EQ(r.ComboBoxU.ItemIndex(), 0);
+    EXPECT_EQ(r.ComboBoxC.ItemIndex(), 0);
+    EXPECT_EQ(r.ComboBoxD.ItemIndex(), 0);
+  }
+  EXPECT_TRUE(f.Row(1).RadioButton.Focused());
+}
+
+TEST_F(Dialog, PaperSizeExchangeFileShowsPaperUnits) {
+  Put("JWC_TEMP.TXT", "hk 1\r\nbz\r\nhp1 0 0\r\n");
+  TForm1& f = Start();
+  EXPECT_EQ(SjisToUtf8(f.LabelU->Caption()), "[図寸mm]");
+}
+
+// Stored values fill the rows; the sizes of figure kinds 0 and 1 are the
+// measured ones, other kinds keep theirs; list values outside their lists
+// leave the box without a selection.
+TEST_F(Dialog, FillsRowsFromTheSettings) {
+  Put("sel.txt", "-15,-5,15,5\r\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\nN,0\r\nBD,0\r\n");
+  PatternSettings s;
+  s.window_left = 40;
+  s.window_top = 30;
+  s.current_pattern = 3;
+  s.check_boxes.writing_colour = true;
+  s.patterns[0] = Pattern{0, 1, 2, 1, 2.5, 0, 1, 2, 0};
+  s.patterns[1] = Pattern{1, 7, 8, 0, 0, 2, 0, 0, 2};
+  s.patterns[2] = Pattern{5, 7.25, 8.5, 3, 1e-5, 4, -1, 3, 7};
+  PutSettings(s);
+  TForm1& f = Start();
+  EXPECT_EQ(f.Left(), 40);
+  EXPECT_EQ(f.Top(), 30);
+  EXPECT_TRUE(f.CheckBox3->Checked());
+  EXPECT_FALSE(f.CheckBox1->Checked() || f.CheckBox2->Checked() || f.CheckBox4->Checked());
+
+  PatternRow& r1 = f.Row(1);
+  EXPECT_EQ(r1.EditW.Text(), "30");
+  EXPECT_EQ(r1.EditH.Text(), "10");
+  EXPECT_EQ(r1.EditD.Text(), "2.5");
+  EXPECT_EQ(r1.ComboBoxA.ItemIndex(), 1);
+  EXPECT_EQ(r1.ComboBoxB.ItemIndex(), 0);
+  EXPECT_EQ(r1.ComboBoxU.ItemIndex(), 1);
+  EXPECT_EQ(r1.ComboBoxC.ItemIndex(), 2);
+
+  PatternRow& r2 = f.Row(2);  // JWS figure: nothing to convert, so 0 x 0
+  EXPECT_EQ(r2.ComboBoxZ.ItemIndex(), 1);
+  EXPECT_EQ(r2.EditW.Text(), "0");
+  EXPECT_EQ(r2.EditH.Text(), "0");
+  EXPECT_EQ(r2.ComboBoxD.ItemIndex(), 2);
+
+  PatternRow& r3 = f.Row(3);
+  EXPECT_TRUE(r3.RadioButton.Checked());
+  EXPECT_EQ(r3.ComboBoxZ.ItemIndex(), -1);
+  EXPECT_EQ(r3.EditW.Text(), "7.25");
+  EXPECT_EQ(r3.EditH.Text(), "8.5");
+  EXPECT_EQ(r3.EditD.Text(), "1E-5");
+  EXPECT_EQ(r3.ComboBoxA.ItemIndex(), -1);
+  EXPECT_EQ(r3.ComboBoxB.ItemIndex(), -1);
+  EXPECT_EQ(r3.ComboBoxU.ItemIndex(), -1);
+  EXPECT_EQ(r3.ComboBoxC.ItemIndex(), -1);
+  EXPECT_EQ(r3.ComboBoxD.ItemIndex(), -1);
+
+  // OK stores what the dialog shows: -1 for boxes without a selection.
+  forms_headless::UserClick(*f.Button1);
+  const PatternSettings saved = SavedSettings();
+  EXPECT_EQ(saved.current_pattern, 3);
+  EXPECT_EQ(saved.patterns[0].width, 30.0);
+  EXPECT_EQ(saved.patterns[2].figure_kind, -1);
+  EXPECT_EQ(saved.patterns[2].width, 7.25);
+  EXPECT_EQ(saved.patterns[2].layout, -1);
+  EXPECT_EQ(saved.patterns[2].lower_line, -1);
+  EXPECT_EQ(saved.patterns[1].width, 1.0);  // shown as 0: stored as 1
+  EXPECT_TRUE(saved.check_boxes.writing_colour);
+}
+
+// A settings file of only 8 lines: every pattern reads as kind 0 with the
+// size of sel.txt, layout 0, spacing 0 and reference 0 ("上").
+TEST_F(Dialog, EightLineSettingsFile) {
+  Put("sel.txt", "-2.5,-1,2.5,1\r\n");
+  Put("k318.dat", "5\r\n6\r\n\r\n0\r\n0\r\n0\r\n0\r\n2\r\n");
+  TForm1& f = Start();
+  for (int i = 1; i <= 12; ++i) {
+    PatternRow& r = f.Row(i);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.RadioButton.Checked(), i == 2);
+    EXPECT_EQ(r.ComboBoxZ.ItemIndex(), 0);
+    EXPECT_EQ(r.EditW.Text(), "5");
+    EXPECT_EQ(r.EditH.Text(), "2");
+    EXPECT_EQ(r.EditD.Text(), "0");
+    EXPECT_EQ(r.ComboBoxA.ItemIndex(), 0);
+    EXPECT_EQ(r.ComboBoxB.ItemIndex(), 0);
+    EXPECT_EQ(r.ComboBoxU.ItemIndex(), 0);
+  }
+}
+
+TEST_F(Dialog, CurrentPatternOutOfRangeChecksNoRadioButton) {
+  PatternSettings s;
+  s.current_pattern = 13;
+  PutSettings(s);
+  TForm1& f = Start();
+  for (int i = 1; i <= 12; ++i) EXPECT_FALSE(f.Row(i).RadioButton.Checked());
+  // OK with none checked keeps the stored number.
+  forms_headless::UserClick(*f.Button1);
+  EXPECT_EQ(SavedSettings().current_pattern, 13);
+}
+
+// Spacing: anything not above 0 is stored as 0; sizes of 1e-8 or less as 1.
+TEST_F(Dialog, OkStoresSpacingAndSizes) {
+  struct Case {
+    const char* spacing_text;
+    double spacing;
+  };
+  const Case cases[] = {{"abc", 0.0}, {"-5", 0.0},     {"0", 0.0},  {"", 0.0},
+                        {"2.5", 2.5}, {"1e-3", 0.001}, {" 3", 3.0}, {"3 ", 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spacing_text);
+    SetUp();
+    TForm1& f = Start();
+    forms_headless::UserType(f.Row(4).EditD, c.spacing_text);
+    forms_headless::UserClick(*f.Button1);
+    EXPECT_FALSE(f.Showing());
+    const PatternSettings saved = SavedSettings();
+    EXPECT_EQ(saved.patterns[3].spacing, c.spacing);
+    // No figures: every size was shown as "0" and is stored as 1.
+    for (const Pattern& p : saved.patterns) {
+      EXPECT_EQ(p.width, 1.0);
+      EXPECT_EQ(p.height, 1.0);
+    }
+    TearDown();
+  }
+}
+
+// OK stores the dialog's present state: window position, checked pattern,
+// lists, check boxes, the JWS file; the file is complete (116 lines).
+TEST_F(Dialog, OkWritesTheWholeSettingsFile) {
+  Put("sel.txt", "-10,-4,10,4\r\n");
+  PatternSettings s;
+  s.jws_file = Sjis("/nowhere/図形.jws");
+  PutSettings(s);
+  TForm1& f = Start();
+  f.SetLeft(120);  // the user moved the window
+  f.SetTop(77);
+  forms_headless::UserClick(f.Row(5).RadioButton);
+  forms_headless::UserSelect(f.Row(5).ComboBoxA, 1);
+  forms_headless::UserSelect(f.Row(5).ComboBoxB, 2);
+  forms_headless::UserSelect(f.Row(5).ComboBoxU, 2);
+  forms_headless::UserSelect(f.Row(5).ComboBoxC, 1);
+  forms_headless::UserSelect(f.Row(5).ComboBoxD, 2);
+  forms_headless::UserType(f.Row(5).EditD, "1.5");
+  forms_headless::UserClick(*f.CheckBox2);
+  forms_headless::UserClick(*f.CheckBox4);
+  forms_headless::UserPressEnter(f);
+  EXPECT_FALSE(f.Showing());
+
+  std::string expected =
+      "120\r\n77\r\n" + Sjis("/nowhere/図形.jws") + "\r\n0\r\n1\r\n0\r\n1\r\n5\r\n";
+  for (int i = 1; i <= 12; ++i) {
+    if (i == 5) {
+      expected += "0\r\n20\r\n8\r\n1\r\n1.5\r\n2\r\n2\r\n1\r\n2\r\n";
+    } else {
+      expected += "0\r\n20\r\n8\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
+    }
+  }
+  EXPECT_EQ(Get("k318.dat"), expected);
+  EXPECT_EQ(f.ReleaseCount(), 1);
+}
+
+TEST_F(Dialog, CancelAndCloseDoNotSave) {
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    SetUp();
+    PatternSettings s;
+    s.window_left = 3;
+    PutSettings(s);
+    const std::string before = Get("k318.dat");
+    TForm1& f = Start();
+    f.SetLeft(300);
+    forms_headless::UserType(f.Row(1).EditD, "9");
+    forms_headless::UserClick(*f.CheckBox1);
+    if (way == 0) forms_headless::UserClick(*f.Button2);
+    if (way == 1) forms_headless::UserPressEscape(f);
+    if (way == 2) forms_headless::UserClose(f);
+    EXPECT_FALSE(f.Showing());
+    EXPECT_EQ(Get("k318.dat"), before);
+    EXPECT_EQ(f.ReleaseCount(), 1);
+    TearDown();
+  }
+  // Without a settings file, Cancel creates none.
+  SetUp();
+  TForm1& f = Start();
+  forms_headless::UserClick(*f.Button2);
+  EXPECT_FALSE(Exists("k318.dat"));
+}
+
+TEST_F(Dialog, CheckBoxRules) {
+  TForm1& f = Start();
+  using forms_headless::UserClick;
+  UserClick(*f.CheckBox1);
+  EXPECT_TRUE(f.CheckBox1->Checked());
+  UserClick(*f.CheckBox2);  // checking 2 unchecks 1
+  EXPECT_TRUE(f.CheckBox2->Checked());
+  EXPECT_FALSE(f.CheckBox1->Checked());
+  UserClick(*f.CheckBox1);  // and the other way round
+  EXPECT_TRUE(f.CheckBox1->Checked());
+  EXPECT_FALSE(f.CheckBox2->Checked());
+  UserClick(*f.CheckBox1);  // both may be unchecked
+  EXPECT_FALSE(f.CheckBox1->Checked() || f.CheckBox2->Checked());
+  UserClick(*f.CheckBox3);
+  UserClick(*f.CheckBox4);
+  UserClick(*f.CheckBox2);
+  EXPECT_TRUE(f.CheckBox3->Checked() && f.CheckBox4->Checked() && f.CheckBox2->Checked());
+  UserClick(*f.Button4);  // all four cleared
+  EXPECT_FALSE(f.CheckBox1->Checked() || f.CheckBox2->Checked() || f.CheckBox3->Checked() ||
+               f.CheckBox4->Checked());
+  // The program setting a box runs the same rule.
+  f.CheckBox2->SetChecked(true);
+  f.CheckBox1->SetChecked(true);
+  EXPECT_FALSE(f.CheckBox2->Checked());
+}
+
+TEST_F(Dialog, BothPairFlagsInTheFileLoadAsCheckBox2) {
+  Put("k318.dat", "0\r\n0\r\n\r\n1\r\n1\r\n0\r\n1\r\n1\r\n");
+  TForm1& f = Start();
+  EXPECT_FALSE(f.CheckBox1->Checked());
+  EXPECT_TRUE(f.CheckBox2->Checked());
+  EXPECT_FALSE(f.CheckBox3->Checked());
+  EXPECT_TRUE(f.CheckBox4->Checked());
+}
+
+// ------------------------------------------------- figure kind changes
+
+TEST_F(Dialog, SwitchingAFigureKindShowsTheMeasuredSize) {
+  PatternSettings s;
+  s.patterns[1].figure_kind = 1;
+  PutSettings(s);
+  TForm1& f = Start();
+  PatternRow& r = f.Row(2);
+  ASSERT_EQ(r.EditW.Text(), "0");
+  // No sel.txt: the boxes keep their text.
+  forms_headless::UserSelect(r.ComboBoxZ, 0);
+  EXPECT_EQ(r.EditW.Text(), "0");
+  EXPECT_EQ(r.EditH.Text(), "0");
+  // sel.txt appears: shown with up to 10 decimals, trailing zeros trimmed.
+  Put("sel.txt", "-6.25,-1.0000000001,6.25,2\r\n");
+  forms_headless::UserSelect(r.ComboBoxZ, 1);
+  forms_headless::UserSelect(r.ComboBoxZ, 0);
+  EXPECT_EQ(r.EditW.Text(), "12.5");
+  EXPECT_EQ(r.EditH.Text(), "3.0000000001");
+  // A zero height leaves both boxes as they were.
+  Put("sel.txt", "0,5,10,5\r\n");
+  forms_headless::UserSelect(r.ComboBoxZ, 0);
+  EXPECT_EQ(r.EditW.Text(), "12.5");
+  // The stored pattern is untouched until OK.
+  EXPECT_EQ(f.Settings().patterns[1].figure_kind, 1);
+  // Boxes with other names do nothing.
+  TComboBox stray(&f);
+  stray.Name = "ComboBoxZ13";
+  stray.AddItem("x");
+  stray.SetItemIndex(0);
+  f.ComboBoxZ1Change(stray);
+}
+
+TEST_F(Dialog, MeasuringFigureFiles) {
+  struct Case {
+    const char* first_line;
+    double width, height;
+  };
+  const Case cases[] = {
+      {"-5,-2,5,2", 10, 4},     {"5,2,-5,-2", 10, 4},
+      {"-5, -2 ,5,2,9", 10, 4},  // blanks also separate fields
+      {"1,2,3", 0, 0},          {"", 0, 0},
+      {"a,b,4,3", 4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    Put("fig.txt", std::string(c.first_line) + "\r\nN,0\r\n");
+    const FigureSize size = MeasureFigureFile(dir_ / "fig.txt");
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+  }
+  EXPECT_EQ(MeasureFigureFile(dir_ / "missing.txt").width, 0.0);
+}
+
+// ------------------------------------------------------------ converter
+
+#ifndef _WIN32
+namespace {
+
+// A stand-in converter: records its arguments and writes a figure list file
+// of 12.5 x 4 to its second argument.
+void PutFakeConverter(const fs::path& dir, const std::string& extent = "-6.25,-2,6.25,2") {
+  std::ofstream out(dir / "m4k", std::ios::binary);
+  out << "#!/bin/sh\n"
+         "printf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/m4k-args.txt\"\n"
+         "printf '%s\\r\\nN,0\\r\\nBD,0\\r\\n' '"
+      << extent << "' > \"$2\"\n";
+  out.close();
+  fs::permissions(dir / "m4k", fs::perms::owner_all);
+}
+
+}  // namespace
+
+// A JWS path with blanks, quotes and Japanese characters reaches the
+// converter as one argument, unchanged.
+TEST_F(Dialog, ConverterGetsOneArgumentPerPiece) {
+  PutFakeConverter(dir_);
+  const fs::path jws = dir_ / "a b \"c\" $(x) 図形.jws";
+  Put(jws.filename().string(), "");
+  PatternSettings s;
+  s.jws_file = Utf8ToSjis(jws.string());
+  s.patterns[0].figure_kind = 1;
+  PutSettings(s);
+  Put("jws.txt", "stale\r\n");
+  TForm1& f = Start();
+  EXPECT_EQ(Get("m4k-args.txt"), "/1\n" + (dir_ / "jws.txt").string() + "\n" + jws.string() + "\n");
+  EXPECT_EQ(f.Row(1).EditW.Text(), "12.5");
+  EXPECT_EQ(f.Row(1).EditH.Text(), "4");
+  EXPECT_EQ(f.Row(2).EditW.Text(), "0");  // kind 0, no sel.txt
+}
+
+TEST_F(Dialog, NoJwsFileDeletesOldJwsTxtAndStartsNothing) {
+  PutFakeConverter(dir_);
+  for (const char* path : {"", "/no/such/file.jws"}) {
+    SCOPED_TRACE(path);
+    PatternSettings s;
+    s.jws_file = path;
+    s.patterns[0].figure_kind = 1;
+    PutSettings(s);
+    Put("jws.txt", "-50,-50,50,50\r\n");
+    TForm1& f = Start();
+    EXPECT_FALSE(Exists("jws.txt"));
+    EXPECT_FALSE(Exists("m4k-args.txt"));
+    EXPECT_EQ(f.Row(1).EditW.Text(), "0");
+    forms_headless::UserClick(*f.Button2);
+  }
+}
+
+// A converter that cannot be started: the dialog opens all the same.
+TEST_F(Dialog, MissingConverterMeasuresZero) {
+  Put("fig.jws", "");
+  PatternSettings s;
+  s.jws_file = Utf8ToSjis((dir_ / "fig.jws").string());
+  s.patterns[0].figure_kind = 1;
+  PutSettings(s);
+  TForm1& f = Start();
+  EXPECT_TRUE(f.Showing());
+  EXPECT_EQ(f.Row(1).EditW.Text(), "0");
+}
+
+TEST_F(Dialog, SwitchingToJwsRunsTheConverter) {
+  PutFakeConverter(dir_);
+  Put("fig.jws", "");
+  PatternSettings s;
+  s.jws_file = Utf8ToSjis((dir_ / "fig.jws").string());
+  PutSettings(s);
+  TForm1& f = Start();
+  fs::remove(dir_ / "m4k-args.txt");
+  forms_headless::UserSelect(f.Row(7).ComboBoxZ, 1);
+  EXPECT_TRUE(Exists("m4k-args.txt"));
+  EXPECT_EQ(f.Row(7).EditW.Text(), "12.5");
+  EXPECT_EQ(f.Row(7).EditH.Text(), "4");
+}
+
+// Browsing: the dialog opens at the current file; a ".jws" in any case is
+// taken and measured, and every row whose stored kind is 1 shows the size,
+// whatever its box shows now.
+TEST_F(Dialog, BrowseTakesAJwsFile) {
+  PutFakeConverter(dir_, "-1.5,-1,1.5,1");
+  fs::create_directories(dir_ / "figs");
+  Put("figs/FIG.JWS", "");
+  PatternSettings s;
+  s.jws_file = Utf8ToSjis((dir_ / "old" / "first.jws").string());
+  s.patterns[0].figure_kind = 1;
+  s.patterns[1].figure_kind = 1;
+  s.patterns[2].figure_kind = 0;
+  PutSettings(s);
+  TForm1& f = Start();
+  forms_headless::UserSelect(f.Row(2).ComboBoxZ, 0);  // no sel.txt: keeps "0"
+  forms_headless::UserSelect(f.Row(3).ComboBoxZ, 1);  // JWS not there yet: keeps "0"
+
+  forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "figs" / "FIG.JWS").string()));
+  forms_headless::UserClick(*f.Button3);
+  const auto requests = forms_headless::OpenDialogRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(SjisToUtf8(requests[0].initial_dir), (dir_ / "old").string());
+  EXPECT_EQ(requests[0].file_name, "first.jws");
+  EXPECT_EQ(SjisToUtf8(f.Edit1->Text()), (dir_ / "figs" / "FIG.JWS").string());
+  EXPECT_EQ(f.Row(1).EditW.Text(), "3");
+  EXPECT_EQ(f.Row(1).EditH.Text(), "2");
+  EXPECT_EQ(f.Row(2).EditW.Text(), "3");
+  EXPECT_EQ(f.Row(3).EditW.Text(), "0");
+
+  forms_headless::UserClick(*f.Button1);
+  const PatternSettings saved = SavedSettings();
+  EXPECT_EQ(SjisToUtf8(saved.jws_file), (dir_ / "figs" / "FIG.JWS").string());
+  EXPECT_EQ(saved.patterns[0].width, 3.0);
+}
+
+TEST_F(Dialog, BrowseIgnoresOtherFilesAndCancel) {
+  PutFakeConverter(dir_);
+  Put("a.jww", "");
+  TForm1& f = Start();
+  fs::remove(dir_ / "m4k-args.txt");
+  forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "a.jww").string()));
+  forms_headless::QueueOpenDialogAnswer(std::nullopt);
+  forms_headless::UserClick(*f.Button3);
+  forms_headless::UserClick(*f.Button3);
+  EXPECT_EQ(f.Edit1->Text(), "");
+  EXPECT_FALSE(Exists("m4k-args.txt"));
+  // With Edit1 empty the dialog starts in the tool's folder.
+  const auto requests = forms_headless::OpenDialogRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(SjisToUtf8(requests[0].initial_dir), dir_.string() + "/");
+  EXPECT_EQ(requests[0].file_name, "");
+}
+#endif

@@ -1,0 +1,90 @@
+// A scratch tool folder for in-process runs of TForm1 on the headless
+// backend: the executable's path lies in it, and so do all files of a run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "common/sjis.h"
+#include "forms/headless.h"
+#include "rowtool/main_form.h"
+#include "rowtool/patterns.h"
+
+class ToolFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    forms_headless::Reset();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("k318_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir_);
+  }
+
+  void TearDown() override {
+    form_.reset();
+    forms_headless::Reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Creates TForm1 for a program started with these arguments and shows it:
+  // the run happens in the show event.
+  TForm1& Start(const std::vector<std::string>& arguments = {}) {
+    Application->Initialize(PathToSjis(dir_ / "k318"), arguments);
+    form_ = std::make_unique<TForm1>();
+    Application->SetMainForm(form_.get());
+    form_->Show();
+    return *form_;
+  }
+
+  // The whole program: Application->Run shows the form and returns once it
+  // has closed (the headless loop closes a form that nothing can change any
+  // more, as a user would by its system menu).
+  TForm1& RunProgram(const std::vector<std::string>& arguments,
+                     std::function<void(TForm1&)> user = {}) {
+    Application->Initialize(PathToSjis(dir_ / "k318"), arguments);
+    form_ = std::make_unique<TForm1>();
+    Application->SetMainForm(form_.get());
+    if (user) forms_headless::Post([this, user] { user(*form_); });
+    Application->Run();
+    return *form_;
+  }
+
+  void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out << bytes;
+  }
+
+  std::string Get(const std::string& name) {
+    std::string bytes;
+    ReadWholeFile(dir_ / name, bytes);
+    return bytes;
+  }
+
+  bool Exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
+
+  void PutSettings(const PatternSettings& settings) {
+    ASSERT_TRUE(SaveSettings(dir_ / "k318.dat", settings));
+  }
+
+  PatternSettings SavedSettings() {
+    PatternSettings settings;
+    LoadSettings(dir_ / "k318.dat", settings);
+    return settings;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<TForm1> form_;
+};
+
+// Shift-JIS bytes of a UTF-8 text written in this source.
+inline std::string Sjis(const char* utf8) {
+  return Utf8ToSjis(utf8);
+}
