@@ -1,0 +1,183 @@
+#include "rowtool/registration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rowtool/tests/draw_test_support.h"
+
+namespace {
+
+const std::string kScales = "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1";
+
+std::string Registered(std::initializer_list<std::string_view> exchange_lines) {
+  return SelectionFigureText(ExchangeFrom(exchange_lines));
+}
+
+TEST(FlagsFromMarks, EveryMarkOfEveryType) {
+  struct Case {
+    FlagEntity entity;
+    std::int32_t marks;
+    std::int32_t key;
+    std::int32_t flags;
+  };
+  const Case cases[] = {
+      {FlagEntity::kLine, 1, 0, 0x20},    {FlagEntity::kLine, 2, 0, 0x800},
+      {FlagEntity::kLine, 4, 0, 0x2000},  {FlagEntity::kLine, 8, 0, 0x8000},
+      {FlagEntity::kLine, 16, 0, 0x1000}, {FlagEntity::kLine, 31, 0, 0xB820},
+      {FlagEntity::kArc, 1, 0, 0x20},     {FlagEntity::kArc, 2, 0, 0x10},
+      {FlagEntity::kArc, 4, 0, 0x40},     {FlagEntity::kArc, 8, 0, 0x80},
+      {FlagEntity::kArc, 16, 0, 0},       {FlagEntity::kPoint, 15, 0, 0xF0},
+      {FlagEntity::kText, 1, 0, 0},       {FlagEntity::kText, 2, 0, 0x800},
+      {FlagEntity::kText, 4, 0, 0x4010},  {FlagEntity::kText, 8, 0, 0x2000},
+      {FlagEntity::kText, 16, 0, 0},      {FlagEntity::kText, 0, 1, 0x20},
+      {FlagEntity::kText, 0, 2, 0x4010},  {FlagEntity::kText, 0, 3, 0x4110},
+      {FlagEntity::kText, 0, 4, 0x4210},  {FlagEntity::kText, 0, 5, 0x4410},
+      {FlagEntity::kText, 0, 6, 0x5010},  {FlagEntity::kText, 0, 7, 0x40},
+      {FlagEntity::kText, 0, 8, 0x80},    {FlagEntity::kText, 0, 9, 0x8000},
+      {FlagEntity::kText, 2, 9, 0x8800},  {FlagEntity::kDimension, 31, 0, 0x2000},
+      {FlagEntity::kSolid, 1, 0, 0x20},   {FlagEntity::kSolid, 2, 0, 0x800},
+      {FlagEntity::kSolid, 4, 0, 0x2000}, {FlagEntity::kSolid, 8, 0, 0x1000},
+      {FlagEntity::kSolid, 16, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FlagsFromMarks(c.entity, c.marks, c.key), c.flags)
+        << static_cast<int>(c.entity) << " marks " << c.marks << " key " << c.key;
+  }
+}
+
+TEST(RegisterSelection, EmptySelection) {
+  EXPECT_EQ(Registered({"hp1 0 0"}), CrLf({"0,0,0,0", kScales, "N,0", "BD,0"}));
+}
+
+TEST(RegisterSelection, LineRelativeToTheExtentCentre) {
+  EXPECT_EQ(Registered({"lc3", "lt2", "lw4", "ly5", "10 10 30 20"}),
+            CrLf({"-10,-5,10,5", kScales, "N,1", "L,0,0,5,3,2,4,0,-10,-5,10,5", "BD,0"}));
+  // Inside a polyline group the group field holds its number.
+  EXPECT_EQ(Registered({"pl", "#", "pl", "z1", "0 0 10 0",
+                        "hs 1 2 3 4 5 6 7 8 9 10 11 12 13 "
+                        "14 15 0.123456789"}),
+            CrLf({"-5,0,5,0", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,0.12345679", "N,1",
+                  "L,2,0,0,1,1,0,32,-5,0,5,0", "BD,0"}));
+}
+
+TEST(RegisterSelection, BlockReferencesAreLeftOut) {
+  EXPECT_EQ(
+      Registered({"BL 1000 1000 blk", "ci 100 50 5"}),
+      CrLf({"-5,-5,5,5", kScales, "N,1", "E,0,0,0,1,1,0,0,0,0,5,1,0,6.28318530718,0,1", "BD,0"}));
+}
+
+TEST(RegisterSelection, ArcSweepAndFullEllipse) {
+  // 350 to 10 degrees: a sweep of 20 degrees; the extent follows the arc.
+  EXPECT_EQ(
+      Registered({"ci 0 0 10 350 10 1 0"}),
+      CrLf({"-0.0759612349,-1.7364817767,0.0759612349,1.7364817767", kScales, "N,1",
+            "E,0,0,0,1,1,0,0,-9.9240387651,0,10,1,6.10865238198,0.349065850399,0,0", "BD,0"}));
+  // 30 to 30 degrees: the whole ellipse, in the extent as well.
+  EXPECT_EQ(Registered({"ci 0 0 10 30 30 0.5 0"}),
+            CrLf({"-10,-5,10,5", kScales, "N,1",
+                  "E,0,0,0,1,1,0,0,0,0,10,0.5,0.523598775598,6.28318530718,0,1", "BD,0"}));
+}
+
+TEST(RegisterSelection, TextBoxFontAndQuotes) {
+  // "<ＭＳ ゴシック>/!": both style flags, text kind 3. The quote keeps the
+  // blank of the font name.
+  const std::string out =
+      Registered({"cn3", "cn\"$<\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e>/!",
+                  "hcw 2 2 2 2 2 2 2 2 2 2", "hch 4 4 4 4 4 4 4 4 4 4", "ch 0 0 1 0 \"a\"b"});
+  // Box 3 wide (three half-width letters of width 2) and 4 high, from (0, 0).
+  EXPECT_EQ(out, CrLf({"-1.5,-2,1.5,2", kScales, "N,1",
+                       "M,0,0,0,2,1,0,0,-1.5,-2,1.5,-2,30003,2,4,0,\"\x82\x6c\x82\x72 "
+                       "\x83\x53\x83\x56\x83\x62\x83\x4e\",\"a\"\"b\"",
+                       "BD,0"}));
+}
+
+TEST(RegisterSelection, VerticalTextBox) {
+  // "cv" with two double-byte characters, width 2, height 4, spacing 1:
+  // length 9 along the text, 2 across; reference kind 4 (centre).
+  const std::string out = Registered({"cn0 2 4 1 5", "cc4", "cv 0 0 1 0 \"\x82\x60\x82\x61"});
+  EXPECT_EQ(out, CrLf({"-4.5,-1,4.5,1", kScales, "N,1",
+                       "M,0,0,0,5,5,0,32,-4.5,-1,4.5,-1,0,2,4,1,\"\x82\x6c\x82\x72 "
+                       "\x83\x53\x83\x56\x83\x62\x83\x4e\",\"\x82\x60\x82\x61\"",
+                       "BD,0"}));
+}
+
+TEST(RegisterSelection, DimensionIsOneRecordOfThreeLines) {
+  const std::string out = Registered({"cc5", "lc2", "msg", "0 0 100 0", "cs 50 0 1 0 \"100", "hq"});
+  EXPECT_EQ(out, CrLf({"-50,-1.5,50,1.5", kScales, "N,1", "D,0,0,0,2,1,0,0,",
+                       "L,0,0,0,2,1,0,0,-50,-1.5,50,-1.5",
+                       "M,0,0,0,2,1,0,16400,0,-1.5,4.5,-1.5,1,3,3,0,\"\x82\x6c\x82\x72 "
+                       "\x83\x53\x83\x56\x83\x62\x83\x4e\",\"100\"",
+                       "BD,0"}));
+}
+
+TEST(RegisterSelection, PointsAndSolids) {
+  const std::string out = Registered({
+      "pn3",
+      "pt 0 0",
+      "z2",
+      "pt 10 10 2 90 3",  // point, coded point
+      "lc10 255",
+      "sl 0 0 10 0",  // two-point solid
+      "lc4",
+      "sl 0 0 10 0 10 10",  // three-point solid
+      "z1",
+      "sl 0 0 10 0 10 10 0 10",             // four-point solid
+      "sc 0 0 5 1 0 0 3.14159265358979 5",  // arc solids
+      "se 0 0 5 1 0 0 3.14159265358979 100",
+      "so 0 0 5 1 0 0 1 2",  //
+      "sg 0 0 5 1 0 0 1 2",
+  });
+  // Extent: x from -5 (the half circles) to 10, y from 0 to 10; centre
+  // (2.5, 5).
+  EXPECT_EQ(out, CrLf({"-7.5,-5,7.5,5", kScales, "N,9", "T,0,0,0,3,1,0,0,-2.5,-5,0,0,0,1",
+                       "T,0,0,0,3,100,0,16,7.5,5,0,3,1.570796326795,2",
+                       "S,0,0,0,10,1,0,0,-2.5,-5,7.5,-5,7.5,-5,7.5,-5,255",
+                       "S,0,0,0,4,1,0,0,-2.5,-5,7.5,-5,7.5,5,7.5,5,255",
+                       "S,0,0,0,4,1,0,32,-2.5,-5,7.5,-5,7.5,5,-2.5,5,255",
+                       "S,0,0,0,4,101,0,0,-2.5,-5,5,1,0,0,3.14159265359,5,255",
+                       "S,0,0,0,4,111,0,0,-2.5,-5,5,1,0,0,3.14159265359,100,255",
+                       "S,0,0,0,4,105,0,0,-2.5,-5,5,1,0,0,1,2,255",
+                       "S,0,0,0,4,106,0,0,-2.5,-5,5,1,0,0,1,2,255", "BD,0"}));
+}
+
+TEST(RegistrationRun, StoresTheSizeInPatternsOfTheSelectedFigure) {
+  ScratchFolder folder("register");
+  const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  PatternSettings stored;
+  stored.window_left = 40;
+  stored.patterns[0].figure_kind = kFigureSelected;
+  stored.patterns[1].figure_kind = kFigureJws;
+  stored.patterns[1].width = 7;
+  stored.patterns[2].figure_kind = 5;  // hand-edited: neither figure
+  folder.Write("k318.dat", SettingsFileText(stored));
+
+  PatternSettings settings;
+  EXPECT_TRUE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+  EXPECT_EQ(folder.Read("sel.txt"),
+            CrLf({"-15,-10,15,10", kScales, "N,1", "L,0,0,0,1,1,0,0,-15,-10,15,10", "BD,0"}));
+  PatternSettings expected = stored;
+  for (Pattern& p : expected.patterns) {
+    if (p.figure_kind == kFigureSelected) {
+      p.width = 30;
+      p.height = 20;
+    }
+  }
+  EXPECT_EQ(folder.Read("k318.dat"), SettingsFileText(expected));
+  EXPECT_EQ(settings.patterns[1].width, 7);
+  EXPECT_EQ(settings.window_left, 40);
+}
+
+TEST(RegistrationRun, UnwritableFigureLeavesNoFileAndSizeZero) {
+  ScratchFolder folder("register_fail");
+  const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  // sel.txt is a folder: it cannot be written.
+  std::filesystem::create_directories(paths.selected_figure);
+  PatternSettings settings;
+  EXPECT_FALSE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+  EXPECT_TRUE(std::filesystem::is_directory(paths.selected_figure));
+  EXPECT_EQ(settings.patterns[0].width, 0.0);
+  EXPECT_EQ(settings.patterns[0].height, 0.0);
+}
+
+}  // namespace
