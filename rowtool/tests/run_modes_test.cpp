@@ -1,0 +1,198 @@
+// Whole runs of k318 in-process: a tool folder of input files, the program
+// started with a run-mode argument, and the exact bytes it leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rowtool/run_mode.h"
+#include "rowtool/tests/rowtool_fixture.h"
+
+namespace {
+
+using RunModes = ToolFolderTest;
+
+// A diagonal line across a 30 x 10 box: easy to follow through rotation.
+const char kDiagonalFigure[] =
+    "-15,-5,15,5\r\n"
+    "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n"
+    "N,1\r\n"
+    "L,0,0,0,2,1,0,0,-15,-5,15,5\r\n"
+    "BD,0\r\n";
+
+// Jw_cad's current attributes and picked points.
+std::string ExchangeWithPoints(const std::string& points) {
+  return "hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n" + points;
+}
+
+PatternSettings RowPattern(const Pattern& current) {
+  PatternSettings s;
+  s.current_pattern = 1;
+  s.patterns[0] = current;
+  return s;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+}  // namespace
+
+TEST(RunModeArgument, OnlyExactDigitsSelectAJob) {
+  EXPECT_EQ(RunModeFromArgument("1"), 1);
+  EXPECT_EQ(RunModeFromArgument("2"), 2);
+  EXPECT_EQ(RunModeFromArgument("3"), 3);
+  for (const char* other : {"", "0", "4", "01", "1 ", " 1", "/1", "a", "３"}) {
+    EXPECT_EQ(RunModeFromArgument(other), 0) << "[" << other << "]";
+  }
+}
+
+TEST_F(RunModes, PathsLieBesideTheExecutable) {
+  const ToolPaths p = MakeToolPaths(dir_ / "tools" / "k318.exe");
+  EXPECT_EQ(p.tool_folder, dir_ / "tools");
+  EXPECT_EQ(p.settings_file, dir_ / "tools" / "k318.dat");
+  EXPECT_EQ(p.exchange_file, dir_ / "tools" / "JWC_TEMP.TXT");
+  EXPECT_EQ(p.selected_figure, dir_ / "tools" / "sel.txt");
+  EXPECT_EQ(p.jws_figure, dir_ / "tools" / "jws.txt");
+  // A renamed copy keeps its own settings.
+  EXPECT_EQ(MakeToolPaths(dir_ / "row2").settings_file, dir_ / "row2.dat");
+}
+
+// Run mode 1: given spacing, middle reference, gap lines in the middle and a
+// full-length lower line. 100 mm holds three 30 mm slots with 2 mm gaps and
+// 3 mm spare at each end.
+TEST_F(RunModes, Mode1DrawsTheRowBetweenTwoPoints) {
+  Put("sel.txt", kDiagonalFigure);
+  PutSettings(RowPattern(Pattern{0, 30, 10, 0, 2, 1, 0, 1, 2}));
+  Put("JWC_TEMP.TXT", ExchangeWithPoints("hp1 0 0\r\nhp2 100 0\r\n"));
+  TForm1& f = RunProgram({"1"});
+  EXPECT_EQ(f.RunMode(), 1);
+  EXPECT_FALSE(f.Showing());
+  EXPECT_TRUE(f.Minimized());
+  EXPECT_EQ(f.ReleaseCount(), 1);
+  EXPECT_EQ(Get("JWC_TEMP.TXT"),
+            Lines({"lg0", "ly0", "lc1", "lt1",                // initial attributes
+                   "0 0 3 0",                                 // leading gap line
+                   "lc2", "3 -5 33 5", "lc1", "33 0 35 0",    // copy 1, gap
+                   "lc2", "35 -5 65 5", "lc1", "65 0 67 0",   // copy 2, gap
+                   "lc2", "67 -5 97 5", "lc1", "97 0 100 0",  // copy 3, trailing
+                   // Lower line, full length. "Up" is (cos 90°, sin 90°) in
+                   // doubles, so the base line starts a hair left of 0.
+                   "-3.06161699786838E-16 -5 100 -5"}));
+}
+
+// Run mode 2 along a right angle: the second segment turns the figures by
+// 90 degrees; paper-size input gives "bz" first; point 5 after the gap at 4
+// is not used.
+TEST_F(RunModes, Mode2DrawsAlongThePolyline) {
+  Put("sel.txt", kDiagonalFigure);
+  PutSettings(RowPattern(Pattern{0, 30, 10, 0, 2, 1, 0, 0, 0}));
+  Put("JWC_TEMP.TXT", "bz\r\n" + ExchangeWithPoints("hp1 100 100\r\nhp2 162 100\r\n"
+                                                    "hp3 162 162\r\nhp5 0 0\r\n"));
+  TForm1& f = RunProgram({"2"});
+  EXPECT_EQ(f.RunMode(), 2);
+  EXPECT_EQ(Get("JWC_TEMP.TXT"), Lines({"bz", "lg0", "ly0", "lc1", "lt1",  //
+                                        "lc2", "100 95 130 105", "lc1",    // segment 1
+                                        "lc2", "132 95 162 105", "lc1",    //
+                                        "lc2", "167 100 157 130", "lc1",   // segment 2, turned
+                                        "lc2", "167 132 157 162", "lc1"}));
+}
+
+// Fewer than two points in run mode 2: nothing is written.
+TEST_F(RunModes, Mode2WithOnePointLeavesTheFile) {
+  Put("sel.txt", kDiagonalFigure);
+  const std::string input = ExchangeWithPoints("hp1 0 0\r\nhp3 50 0\r\n");
+  Put("JWC_TEMP.TXT", input);
+  TForm1& f = RunProgram({"2"});
+  EXPECT_FALSE(f.Showing());
+  EXPECT_EQ(Get("JWC_TEMP.TXT"), input);
+  EXPECT_EQ(f.ReleaseCount(), 1);
+}
+
+// Run mode 3: the selection becomes sel.txt around its centre; patterns of
+// the selected figure take its size; nothing else in the settings changes
+// and JWC_TEMP.TXT stays as Jw_cad wrote it.
+TEST_F(RunModes, Mode3RegistersTheSelection) {
+  PatternSettings s;
+  s.window_left = 11;
+  s.window_top = 22;
+  s.jws_file = "C:\\f.jws";
+  s.check_boxes.writing_colour = true;
+  s.current_pattern = 4;
+  s.patterns[0] = Pattern{0, 1, 1, 1, 3, 2, 1, 1, 1};
+  s.patterns[1] = Pattern{1, 7, 8, 0, 0, 1, 0, 0, 0};
+  s.patterns[2] = Pattern{4, 5, 6, 0, 0, 1, 0, 0, 0};
+  PutSettings(s);
+  const std::string input =
+      "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nlg0\r\nly0\r\nlc2\r\nlt1\r\n"
+      "10 10 30 20\r\n";
+  Put("JWC_TEMP.TXT", input);
+
+  TForm1& f = RunProgram({"3"});
+  EXPECT_EQ(f.RunMode(), 3);
+  EXPECT_FALSE(f.Showing());
+  EXPECT_TRUE(f.Minimized());
+  EXPECT_EQ(f.ReleaseCount(), 1);
+  EXPECT_EQ(Get("sel.txt"), Lines({"-10,-5,10,5", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1",
+                                   "L,0,0,0,2,1,0,0,-10,-5,10,5", "BD,0"}));
+  EXPECT_EQ(Get("JWC_TEMP.TXT"), input);
+
+  PatternSettings expected = s;
+  for (Pattern& p : expected.patterns) {
+    if (p.figure_kind == 0) {
+      p.width = 20;
+      p.height = 10;
+    }
+  }
+  EXPECT_EQ(Get("k318.dat"), SettingsFileText(expected));
+}
+
+// Without JWC_TEMP.TXT every mode still reaches its job.
+TEST_F(RunModes, MissingExchangeFileStillRunsTheJob) {
+  PutSettings(RowPattern(Pattern{0, 10, 10, 0, 0, 1, 0, 0, 2}));
+  RunProgram({"1"});
+  // Points 1 and 2 both default to (0, 0): a segment of no length, so only
+  // the default attributes are written.
+  EXPECT_EQ(Get("JWC_TEMP.TXT"), Lines({"lg0", "ly0", "lc1", "lt1"}));
+
+  std::filesystem::remove(dir_ / "JWC_TEMP.TXT");
+  RunProgram({"3"});
+  EXPECT_EQ(Get("sel.txt"), Lines({"0,0,0,0", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,0", "BD,0"}));
+  EXPECT_FALSE(Exists("JWC_TEMP.TXT"));
+  // An empty selection measures 0 x 0.
+  EXPECT_EQ(SavedSettings().patterns[0].width, 0.0);
+}
+
+// Any other argument opens the dialog; the user's OK saves it, and the
+// exchange data is released once.
+TEST_F(RunModes, OtherArgumentsOpenTheDialog) {
+  const std::vector<std::vector<std::string>> argument_lists = {{},     {"4"},  {"01"},
+                                                                {"1 "}, {"/1"}, {"0", "1"}};
+  for (const auto& arguments : argument_lists) {
+    SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);
+    SetUp();
+    Put("JWC_TEMP.TXT", ExchangeWithPoints("hp1 0 0\r\nhp2 100 0\r\n"));
+    const std::string input = Get("JWC_TEMP.TXT");
+    bool was_showing = false;
+    TForm1& f = RunProgram(arguments, [&](TForm1& form) {
+      was_showing = form.Showing() && !form.Minimized();
+      forms_headless::UserClick(*form.Button1);
+    });
+    EXPECT_EQ(f.RunMode(), 0);
+    EXPECT_TRUE(was_showing);
+    EXPECT_TRUE(Exists("k318.dat"));
+    EXPECT_EQ(Get("JWC_TEMP.TXT"), input);
+    EXPECT_EQ(f.ReleaseCount(), 1);
+    TearDown();
+  }
+}
+
+// A dialog that nobody answers closes by its system menu: nothing saved.
+TEST_F(RunModes, DialogClosedBySystemMenuSavesNothing) {
+  TForm1& f = RunProgram({});
+  EXPECT_FALSE(f.Showing());
+  EXPECT_FALSE(Exists("k318.dat"));
+  EXPECT_EQ(f.ReleaseCount(), 1);
+}
