@@ -1,0 +1,72 @@
+// Run modes 1, 2 and 3 from a folder of input files (as Jw_cad and earlier
+// runs leave them beside the executable) to the exact bytes of every file
+// the run writes. Each case folder under tests/data/runs holds the inputs;
+// its "expected" folder holds every file as it must be after the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/file_io.h"
+#include "rowtool/placement.h"
+#include "rowtool/registration.h"
+#include "rowtool/tests/draw_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunCase {
+  const char* folder;
+  int mode;
+};
+
+constexpr RunCase kRunCases[] = {
+    // A row with a figure of a line and a text: gap lines, a full-length
+    // line, the figure's own attributes between the writing ones.
+    {"mode1_row", 1},
+    // A corner: even distribution, the JWS figure on the writing layer
+    // group, full-length upper lines joined, gap lines at mid-height.
+    {"mode2_corner", 2},
+    // Registration: polyline lines, a marked circle, a text with a styled
+    // font, a block reference left out; sizes stored in the patterns of
+    // the selected figure; JWC_TEMP.TXT untouched.
+    {"mode3_register", 3},
+};
+
+TEST(DrawRuns, FolderOfInputsToExactOutputBytes) {
+  const fs::path runs = fs::path(K318_SOURCE_DIR) / "rowtool" / "tests" / "data" / "runs";
+  for (const RunCase& c : kRunCases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path source = runs / c.folder;
+    ScratchFolder folder(c.folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+      if (entry.is_regular_file())
+        fs::copy_file(entry.path(), folder.path() / entry.path().filename());
+    }
+    const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+    ExchangeData data;
+    ResetExchange(data);
+    ReadExchangeFile(data, paths.exchange_file);
+    PatternSettings settings;
+    RunState run;
+    if (c.mode == 3) {
+      EXPECT_TRUE(RegistrationRun(data, settings, paths));
+    } else {
+      EXPECT_TRUE(DrawRun(c.mode, data, settings, run, paths));
+    }
+
+    int compared = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(source / "expected")) {
+      std::string expected, actual;
+      ASSERT_TRUE(ReadWholeFile(entry.path(), expected));
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(ReadWholeFile(folder.path() / name, actual)) << name;
+      EXPECT_EQ(actual, expected) << name;
+      ++compared;
+    }
+    EXPECT_GT(compared, 0);
+  }
+}
+
+}  // namespace
