@@ -1,0 +1,29 @@
+// The exchange file reader, then what a registration run makes of the
+// selection it read (sel.txt), drawn once through the writer.
+#include <cstdint>
+#include <string_view>
+
+#include "exchange/jww_gaibu.h"
+#include "rowtool/registration.h"
+#include "rowtool/stamping.h"
+#include "tools/fuzz/fuzz_check.h"
+#include "tools/fuzz/scratch_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static const ScratchFile file(kExchangeFileName);
+  FUZZ_CHECK(file.Write(bytes));
+  ExchangeData x;
+  FUZZ_CHECK(ReadExchangeFile(x, file.path));
+  // Every line stores at most one entity, and no text outgrows its limit.
+  FUZZ_CHECK(x.order_list.size() <= CountLines(bytes));
+  for (const TextRecord& t : x.texts) FUZZ_CHECK(t.text.size() <= kMaxExchangeTextBytes);
+  for (const DimensionRecord& d : x.dimensions) FUZZ_CHECK(d.text.text.size() <= 255);
+  FUZZ_CHECK(x.state.font_spec.size() <= kMaxExchangeTextBytes);
+
+  const LoadedFigure selection = ParseFigureList(SelectionFigureText(x));
+  ResetWriter(x);
+  StampLoadedFigure(x, selection, StampAttributes{}, 10.0, 20.0, 0.5);
+  FUZZ_CHECK(!ExchangeFileBytes(x).empty());
+  return 0;
+}
