@@ -88,7 +88,10 @@ TEST_F(ReaderTest, ResetAndReleaseEmptyEverything) {
 
 TEST_F(ReaderTest, DrawingValues) {
   std::string hrgb = "hrgb";
-  for (int i = 1; i <= 360; ++i) hrgb += " " + std::to_string(i);
+  for (int i = 1; i <= 360; ++i) {
+    hrgb += ' ';
+    hrgb += std::to_string(i);
+  }
   const ExchangeData d = Read(
       "hq\n"
       "file=C:\\jww\\a  b.jww\n"

@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SplitLimit, StopsAtFourHundredFields) {
   std::string line = "hrgb";
-  for (int i = 1; i < 450; ++i) line += " " + std::to_string(i);
+  for (int i = 1; i < 450; ++i) {
+    line += ' ';
+    line += std::to_string(i);
+  }
   ExchangeFields fields;
   SplitExchangeLine(line, fields);
   ASSERT_EQ(fields.count, kMaxExchangeFields);
