@@ -281,7 +281,7 @@ TDemoChildForm::TDemoChildForm(std::string output, std::vector<std::string> argu
   SetBounds(0, 0, 200, 80);
   Label1.SetBounds(8, 8, 100, 13);
   Label1.SetCaption("\x8e\xf3\x90\x4d");  // "受信"
-  Timer1.SetInterval(50);
+  Timer1.SetInterval(100);
   Timer1.OnTimer = [this](TTimer& timer) {
     timer.SetEnabled(false);
     std::string lines;

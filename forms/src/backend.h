@@ -40,6 +40,11 @@ struct Backend {
     c.width_ = width;
     c.height_ = height;
   }
+  // The stored place, without asking the window (which may lag behind).
+  static int StoredLeft(const TControl& c) { return c.left_; }
+  static int StoredTop(const TControl& c) { return c.top_; }
+  static int StoredWidth(const TControl& c) { return c.width_; }
+  static int StoredHeight(const TControl& c) { return c.height_; }
   static NativePtr& NativeOf(TControl& c) { return c.native_; }
   static NativePtr& NativeOf(TTimer& t) { return t.native_; }
   static TForm* TimerOwner(TTimer& t) { return t.owner_; }
@@ -89,7 +94,7 @@ struct Backend {
   static void CloseClipboard();
   static void EmptyClipboard();
   static int CountClipboardFormats();
-  static unsigned RegisterClipboardFormat(const std::string& name);
+  static unsigned RegisterFormatName(const std::string& name);
   static bool IsClipboardFormatAvailable(unsigned format);
   static TClipboardHandle GetClipboardData(unsigned format);
   static void SetClipboardData(unsigned format, const std::string& bytes);

@@ -611,7 +611,7 @@ void TClipboard::Close() {
 int TClipboard::FormatCount() { return Backend::CountClipboardFormats(); }
 
 unsigned TClipboard::RegisterFormat(const std::string& name) {
-  return Backend::RegisterClipboardFormat(name);
+  return Backend::RegisterFormatName(name);
 }
 
 bool TClipboard::HasFormat(unsigned format) { return Backend::IsClipboardFormatAvailable(format); }

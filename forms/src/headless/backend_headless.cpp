@@ -135,7 +135,7 @@ void Backend::CloseClipboard() { World().clipboard_open = false; }
 void Backend::EmptyClipboard() { World().clipboard.clear(); }
 int Backend::CountClipboardFormats() { return static_cast<int>(World().clipboard.size()); }
 
-unsigned Backend::RegisterClipboardFormat(const std::string& name) {
+unsigned Backend::RegisterFormatName(const std::string& name) {
   if (name.empty()) return 0;
   auto& formats = World().formats;
   auto found = formats.find(name);

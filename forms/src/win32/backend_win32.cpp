@@ -193,20 +193,21 @@ void AutoSizeLabel(TLabel& label) {
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_LEFT);
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
-  Backend::StoreBounds(label, label.Left(), label.Top(), r.right - r.left, r.bottom - r.top);
-  MoveWindow(hwnd, label.Left(), label.Top(), r.right - r.left, r.bottom - r.top, TRUE);
+  const int left = Backend::StoredLeft(label), top = Backend::StoredTop(label);
+  Backend::StoreBounds(label, left, top, r.right - r.left, r.bottom - r.top);
+  MoveWindow(hwnd, left, top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 void PushBounds(TControl& c) {
   HWND hwnd = HandleOf(c);
   if (hwnd == nullptr) return;
-  int height = c.Height();
+  int height = Backend::StoredHeight(c);
   if (c.Kind() == TControlKind::kComboBox) {
     // The selection field is the control's height; the rest is its list.
     SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(1, height - 6));
     height += kDropDownExtra;
   }
-  MoveWindow(hwnd, c.Left(), c.Top(), c.Width(), height, TRUE);
+  MoveWindow(hwnd, Backend::StoredLeft(c), Backend::StoredTop(c), Backend::StoredWidth(c), height, TRUE);
   if (c.Kind() == TControlKind::kLabel) AutoSizeLabel(static_cast<TLabel&>(c));
 }
 
@@ -459,7 +460,8 @@ void CreateNative(TControl& c) {
   if (c.Kind() == TControlKind::kForm) {
     auto& form = static_cast<TForm&>(c);
     hwnd = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kFormClass, Wide(Backend::TextField(c)).c_str(),
-                           FormStyle(form), c.Left(), c.Top(), c.Width(), c.Height(),
+                           FormStyle(form), Backend::StoredLeft(c), Backend::StoredTop(c),
+                           Backend::StoredWidth(c), Backend::StoredHeight(c),
                            ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
   } else {
     DWORD ex_style = 0;
@@ -468,8 +470,8 @@ void CreateNative(TControl& c) {
       ex_style |= WS_EX_CONTROLPARENT;
     }
     const int id = c.TabOrder() + 100;
-    hwnd = CreateWindowExW(ex_style, ClassFor(c.Kind()), L"", ControlStyle(c), c.Left(), c.Top(),
-                           c.Width(), c.Height(), parent_hwnd,
+    hwnd = CreateWindowExW(ex_style, ClassFor(c.Kind()), L"", ControlStyle(c), Backend::StoredLeft(c),
+                           Backend::StoredTop(c), Backend::StoredWidth(c), Backend::StoredHeight(c), parent_hwnd,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                            nullptr);
   }
@@ -558,7 +560,8 @@ void Backend::Update(TControl& c, Aspect aspect) {
   switch (aspect) {
     case Aspect::kBounds:
       if (c.Kind() == TControlKind::kForm) {
-        MoveWindow(hwnd, c.Left(), c.Top(), c.Width(), c.Height(), TRUE);
+        MoveWindow(hwnd, Backend::StoredLeft(c), Backend::StoredTop(c), Backend::StoredWidth(c),
+                   Backend::StoredHeight(c), TRUE);
       } else {
         PushBounds(c);
       }

@@ -20,7 +20,7 @@ void Backend::EmptyClipboard() { ::EmptyClipboard(); }
 
 int Backend::CountClipboardFormats() { return ::CountClipboardFormats(); }
 
-unsigned Backend::RegisterClipboardFormat(const std::string& name) {
+unsigned Backend::RegisterFormatName(const std::string& name) {
   if (name.empty()) return 0;
   return ::RegisterClipboardFormatW(SjisToWide(name).c_str());
 }

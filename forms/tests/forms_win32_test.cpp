@@ -1,0 +1,193 @@
+// The Win32 backend in-process, under Wine: real windows and controls get
+// the library's state, Japanese texts survive the UTF-16 boundary whatever
+// the locale, and user-caused notifications run each handler once.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/demo/demo_form.h"
+#include "forms/src/win32/native_win32.h"
+
+namespace {
+
+HWND H(const TControl& c) { return c.Native()->hwnd; }
+
+std::wstring WindowText(HWND hwnd) {
+  wchar_t text[512] = {};
+  GetWindowTextW(hwnd, text, 512);
+  return text;
+}
+
+std::string ExeFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring wide(path);
+  wide = wide.substr(0, wide.find_last_of(L'\\') + 1);
+  char out[4 * MAX_PATH] = {};
+  WideCharToMultiByte(932, 0, wide.c_str(), -1, out, sizeof out, nullptr, nullptr);
+  return out;
+}
+
+class Win32Test : public ::testing::Test {
+ protected:
+  void SetUp() override { Application->Initialize(ExeFolder() + "forms_demo.exe", {}); }
+};
+
+TEST_F(Win32Test, ControlsAreRealWindowsWithJapaneseTextsInUtf16) {
+  TDemoForm form;
+  EXPECT_EQ(WindowText(H(form)), L"フォームの見本");
+  EXPECT_EQ(WindowText(H(form.GroupBox1)), L"作図属性設定");
+  EXPECT_EQ(WindowText(H(form.Button2)), L"キャンセル(&N)");
+  EXPECT_EQ(WindowText(H(form.Edit1)), L"山田");
+  EXPECT_EQ(WindowText(H(form.Memo1)), L"メモの一行目\r\n　");
+  EXPECT_EQ(GetParent(H(form.CheckBox2)), H(form.GroupBox1));
+  EXPECT_EQ(GetParent(H(form.Button1)), H(form.Panel1));
+  RECT client;
+  GetClientRect(H(form), &client);
+  EXPECT_EQ(client.right, 480);
+  EXPECT_EQ(client.bottom, 300);
+  EXPECT_EQ(form.ClientWidth(), 480);
+  EXPECT_EQ(form.ClientHeight(), 300);
+  const LONG_PTR style = GetWindowLongPtrW(H(form), GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  EXPECT_TRUE(GetWindowLongPtrW(H(form.Memo1), GWL_STYLE) & WS_VSCROLL);
+  EXPECT_TRUE(GetWindowLongPtrW(H(form.Memo1), GWL_STYLE) & ES_READONLY);
+  EXPECT_FALSE(GetWindowLongPtrW(H(form.Memo1), GWL_STYLE) & WS_TABSTOP);
+  EXPECT_EQ(GetWindowLongPtrW(H(form.Button1), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(SendMessageW(H(form.Edit1), EM_GETLIMITTEXT, 0, 0), 8);
+  // The font is the one asked for, in pixels, with the Shift-JIS charset.
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(H(form.Label1), WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, -13);
+  EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+  EXPECT_STREQ(font.lfFaceName, L"ＭＳ ゴシック");
+  // Tab order is the order of the windows.
+  EXPECT_EQ(GetWindow(H(form.Label1), GW_HWNDNEXT), H(form.Edit1));
+  EXPECT_EQ(GetWindow(H(form.CheckBox1), GW_HWNDNEXT), H(form.GroupBox1));
+}
+
+TEST_F(Win32Test, UserNotificationsRunHandlersOnceAndTheStateFollowsTheWindow) {
+  TDemoForm form;
+  int changes = 0;
+  form.Edit1.OnChange = [&](TEdit&) { ++changes; };
+  form.Edit1.SetText("abc");  // by the program: one change, not two
+  EXPECT_EQ(changes, 1);
+  SendMessageW(H(form.Edit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"佐藤"));
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(form.Edit1.Text(), "\x8d\xb2\x93\xa1");
+
+  int clicks = 0;
+  form.CheckBox1.OnClick = [&](TCheckBox&) { ++clicks; };
+  form.CheckBox1.SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(SendMessageW(H(form.CheckBox1), BM_GETCHECK, 0, 0), BST_CHECKED);
+  SendMessageW(H(form.CheckBox1), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(form.CheckBox1.Checked());
+
+  SendMessageW(H(form.RadioButton2), BM_CLICK, 0, 0);
+  EXPECT_TRUE(form.RadioButton2.Checked());
+  EXPECT_FALSE(form.RadioButton1.Checked());
+  EXPECT_EQ(SendMessageW(H(form.RadioButton1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+  SendMessageW(H(form.ComboBox1), CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(form.ComboBox1.ItemIndex(), 0);
+  EXPECT_EQ(SendMessageW(H(form.ComboBox1), CB_GETCOUNT, 0, 0), 3);
+  form.ComboBox1.SetItemIndex(7);
+  EXPECT_EQ(SendMessageW(H(form.ComboBox1), CB_GETCURSEL, 0, 0), CB_ERR);
+
+  form.Memo1.Lines()->Clear();
+  form.Memo1.Lines()->Add("\x8e\x71");  // "子"
+  EXPECT_EQ(WindowText(H(form.Memo1)), L"子");
+  EXPECT_EQ(form.Memo1.Lines()->Count(), 1);
+}
+
+TEST_F(Win32Test, TimerAndCloseEndTheMessageLoop) {
+  TDemoForm form;
+  int closes = 0;
+  form.OnClose = [&](TForm&) { ++closes; };
+  // After the demo's five ticks, the system menu's close ends the run.
+  TTimer closer(&form);
+  closer.SetInterval(50);
+  closer.OnTimer = [&](TTimer&) {
+    if (form.ticks >= 5) PostMessageW(H(form), WM_CLOSE, 0, 0);
+  };
+  closer.SetEnabled(true);
+  Application->SetMainForm(&form);
+  Application->Run();
+  EXPECT_EQ(form.ticks, 5);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(IsWindowVisible(H(form)));
+}
+
+TEST_F(Win32Test, ChildProcessGetsTheQuotedPathAndTheWaitKeepsOurMessagesFlowing) {
+  TDemoForm form;
+  form.Show();
+  bool clicked_during_wait = false;
+  form.Button4.OnClick = [&](TButton&) {
+    DeleteDemoFile(form.ChildOutputPath());
+    // A click waiting in our queue is handled while the child runs.
+    PostMessageW(H(form.CheckBox2), BM_CLICK, 0, 0);
+    const ProcessResult result = RunProcessAndWait(form.ChildCommand());
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.exit_code, 0);
+    clicked_during_wait = form.CheckBox2.Checked();
+  };
+  form.Button4.Click();
+  std::string bytes;
+  ASSERT_TRUE(ReadDemoFile(form.ChildOutputPath(), bytes));
+  EXPECT_EQ(bytes, form.ChildArgumentPath() + "\r\n");
+  EXPECT_TRUE(clicked_during_wait);
+  DeleteDemoFile(form.ChildOutputPath());
+
+  ProcessCommand missing;
+  // (Built in steps: g++ 12 warns falsely on one long concatenation here.)
+  missing.command_line = "\"";
+  missing.command_line += ExeFolder();
+  missing.command_line += "no such program.exe\" /1";
+  EXPECT_FALSE(RunProcessAndWait(missing).started);
+}
+
+TEST_F(Win32Test, ClipboardRoundTripWithNestedOpens) {
+  TForm owner;  // a window keeps the desktop (and the clipboard) alive
+  const unsigned format = Clipboard()->RegisterFormat("K318TestData");
+  EXPECT_EQ(Clipboard()->RegisterFormat("K318TestData"), format);
+  std::string block(2049, '\0');
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
+  Clipboard()->SetAsBytes(format, block);
+  EXPECT_TRUE(Clipboard()->HasFormat(format));
+  EXPECT_GE(Clipboard()->FormatCount(), 1);
+  Clipboard()->Open();
+  Clipboard()->Open();
+  const TClipboardHandle handle = Clipboard()->GetAsHandle(format);
+  Clipboard()->Close();
+  ASSERT_NE(handle, 0u);
+  ASSERT_GE(ClipboardBlockSize(handle), block.size());
+  const unsigned char* bytes = LockClipboardBlock(handle);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), block.size()), block);
+  UnlockClipboardBlock(handle);
+  Clipboard()->Close();
+  EXPECT_EQ(Clipboard()->OpenCount(), 0);
+  EXPECT_EQ(Clipboard()->GetAsHandle(Clipboard()->RegisterFormat("K318Absent")), 0u);
+}
+
+TEST_F(Win32Test, ScreenSizeAndBottomLeftPlacement) {
+  EXPECT_GT(Screen->Width(), 0);
+  EXPECT_GT(Screen->Height(), 0);
+  TForm form;
+  form.SetBounds(0, 0, 327, 115);
+  form.SetTop(Screen->Height() - form.Height());
+  RECT r;
+  GetWindowRect(H(form), &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.bottom, Screen->Height());
+  EXPECT_EQ(r.right - r.left, 327);
+}
+
+}  // namespace
