@@ -219,7 +219,10 @@ void Stamper::EmitTextKindOf(const LineView& f) {
 // together 30000.
 void Stamper::EmitFontOf(const LineView& f) {
   const std::int32_t k = f.Int(12);
-  font.assign("<");
+  // clear and push_back rather than assign("<"): g++ 12 at -O2 warns falsely
+  // (-Wrestrict) about the overlap of the assigned literal.
+  font.clear();
+  font.push_back('<');
   font.append(f.Text(16));
   font.append(">");
   if (k >= 30000) {

@@ -1,0 +1,51 @@
+// Writes the inputs of the end-to-end benchmarks.
+//
+//   bench_make_inputs row DIR COPIES SEGMENTS   JWC_TEMP.TXT, k318.dat and sel.txt
+//                                               of a drawing run in DIR
+//   bench_make_inputs jws FILE ENTITIES         a JWS figure file
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/file_io.h"
+#include "tools/benchmarks/bench_inputs.h"
+
+namespace {
+
+constexpr int kFigureRecords = 300;
+
+bool Write(const std::filesystem::path& path, const std::string& bytes) {
+  if (WriteWholeFile(path, bytes, OnWriteFailure::kDeleteTarget)) return true;
+  std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
+  return false;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: bench_make_inputs row DIR COPIES SEGMENTS\n"
+               "       bench_make_inputs jws FILE ENTITIES\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string_view what = argv[1];
+  if (what == "row" && argc == 5) {
+    const std::filesystem::path dir = argv[2];
+    std::filesystem::create_directories(dir);
+    const DrawRunFiles files = MakeDrawRunFiles(std::atoi(argv[3]), std::atoi(argv[4]));
+    const bool ok = Write(dir / "JWC_TEMP.TXT", files.exchange) &&
+                    Write(dir / "k318.dat", files.settings) &&
+                    Write(dir / "sel.txt", MakeFigureList(kFigureRecords, 11));
+    return ok ? 0 : 1;
+  }
+  if (what == "jws" && argc == 4) {
+    const auto entities = static_cast<std::size_t>(std::atoll(argv[3]));
+    return Write(argv[2], MakeJwsFile(entities, 13)) ? 0 : 1;
+  }
+  return Usage();
+}
