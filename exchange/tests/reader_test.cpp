@@ -545,3 +545,49 @@ TEST_F(ReaderTest, TablesGrowPastManyBlocksAndKeepOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t TableTotal(const ExchangeData& d) {
+  std::size_t total = 0;
+  for (int kind = 1; kind <= 15; ++kind) total += EntityCount(d, static_cast<EntityKind>(kind));
+  return total;
+}
+
+// Every prefix of every kind of line, lead bytes cut in half included, is
+// read without harm, and the order list always matches the tables.
+TEST(ReaderPrefixes, EveryPrefixKeepsOrderListAndTablesInStep) {
+  const std::string lines[] = {
+      "hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16",
+      "hcc 1 2 3 4 5 6 7 8 9 10",
+      "hrgb 1 2 3 4 5 6 7 8 9",
+      "lgn\x95\x5c name",
+      "lc10 255",
+      "cn0 1 2 3 4",
+      "cn\"$<\x82\x6c\x82\x72 \x83\x53>/!",
+      "hp12ln 1.5 -2.5",
+      "hhp3ci",
+      "ci 1 2 3 4 5 6 7",
+      "cs 1 2 3 4 \"\x90\x6f\x96\x40 x",
+      "pt 1 2 3 4 5",
+      "BL 1 2 name",
+      "sl 0 0 1 0 1 1 0 1",
+      "so 1 2 3 4 5 6 7 8",
+      "file=a b",
+  };
+  for (const std::string& line : lines) {
+    for (std::size_t n = 0; n <= line.size(); ++n) {
+      ExchangeData d;
+      ResetExchange(d);
+      ParseExchangeLine(d, "msg");
+      ParseExchangeLine(d, std::string_view(line).substr(0, n));
+      ASSERT_LE(d.order_list.size(), 1u) << line.substr(0, n);
+      ASSERT_EQ(TableTotal(d), d.order_list.size()) << line.substr(0, n);
+      for (const OrderEntry& e : d.order_list) {
+        ASSERT_LT(static_cast<std::size_t>(e.index), EntityCount(d, e.kind));
+      }
+    }
+  }
+}
+
+}  // namespace
