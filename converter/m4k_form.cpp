@@ -1,0 +1,244 @@
+#include "converter/m4k_form.h"
+
+#include <string_view>
+
+#include "common/file_io.h"
+#include "common/numtext.h"
+#include "common/sjis.h"
+#include "converter/clipboards.h"
+#include "converter/figure_list_writer.h"
+
+namespace {
+
+// Texts of the window (Shift-JIS).
+constexpr const char* kFontName =
+    "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";   // ＭＳ Ｐゴシック
+constexpr const char* kReimportCaption = "\x8d\xc4\x8e\xe6\x8d\x9e";  // 再取込
+constexpr const char* kBrowseCaption = "\x8e\x51\x8f\xc6";            // 参照
+
+// Report labels, one per entity kind.
+constexpr const char* kLinesLabel =
+    "\x92\xbc\x90\xfc\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46";  // 直線要素の数　：
+constexpr const char* kArcsLabel =
+    "\x89\x7e\x8c\xca\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46";  // 円弧要素の数　：
+constexpr const char* kPointsLabel =
+    "\x93\x5f\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x40\x81\x46";  // 点要素の数　　：
+constexpr const char* kTextsLabel =
+    "\x95\xb6\x8e\x9a\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46";  // 文字要素の数　：
+constexpr const char* kDimensionsLabel =
+    "\x90\xa1\x96\x40\x90\x7d\x8c\x60\x97\x76\x91\x66\x90\x94\x81\x46";  // 寸法図形要素数：
+constexpr const char* kSolidsLabel =
+    "\x83\x5c\x83\x8a\x83\x62\x83\x68\x90\x7d\x8c\x60\x90\x94\x81\x46";  // ソリッド図形数：
+constexpr const char* kBlocksLabel =
+    "\x83\x75\x83\x8d\x83\x62\x83\x4e\x90\x7d\x8c\x60\x90\x94\x81\x46";  // ブロック図形数：
+
+constexpr const char* kScratchFileName = "prev.1";
+
+std::string Number(std::size_t n) {
+  return std::to_string(n);
+}
+
+// Closes the clipboard when the scope ends, whatever happens inside.
+struct ClipboardHold {
+  ClipboardHold() { Clipboard()->Open(); }
+  ~ClipboardHold() { Clipboard()->Close(); }
+  ClipboardHold(const ClipboardHold&) = delete;
+  ClipboardHold& operator=(const ClipboardHold&) = delete;
+};
+
+}  // namespace
+
+std::string LowerExtension(const std::string& sjis_path) {
+  // Walk by characters: the second byte of a double-byte character may look
+  // like a separator or a dot.
+  std::size_t dot = std::string::npos;
+  for (std::size_t i = 0; i < sjis_path.size(); ++i) {
+    const auto c = static_cast<unsigned char>(sjis_path[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+    } else if (c == '\\' || c == '/' || c == ':') {
+      dot = std::string::npos;
+    } else if (c == '.') {
+      dot = i;
+    }
+  }
+  if (dot == std::string::npos) return "";
+  std::string ext = sjis_path.substr(dot);
+  for (char& ch : ext) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return ext;
+}
+
+bool IsAllowedOutputPath(const std::string& sjis_path) {
+  const std::string ext = LowerExtension(sjis_path);
+  return ext == ".txt" || ext == ".dat" || ext == ".tmp" || ext == ".out";
+}
+
+TForm1::TForm1() {
+  Name = "Form1";
+  SetCaption("m4k");
+  SetBounds(0, 0, 327, 115);
+  SetColor(clBtnFace);
+  TFont font;
+  font.Name = kFontName;
+  font.Height = 12;
+  font.Charset = SHIFTJIS_CHARSET_;
+  SetFont(font);
+
+  Panel1.Name = "Panel1";
+  Panel1.SetCaption("");
+  Panel1.SetHeight(27);
+  Panel1.SetAlign(TAlign::alBottom);
+  Button1.Name = "Button1";
+  Button1.SetCaption(kBrowseCaption);
+  Button1.SetBounds(0, 0, 57, 25);
+  Button1.OnClick = [this](TButton&) { Button1Click(); };
+  Edit1.Name = "Edit1";
+  Edit1.SetBounds(64, 5, 233, 20);
+  Edit1.SetText("Edit1");
+
+  Button2.Name = "Button2";
+  Button2.SetCaption(kReimportCaption);
+  Button2.SetBounds(232, 0, 59, 25);
+  Button2.OnClick = [this](TButton&) { Button2Click(); };
+
+  Memo1.Name = "Memo1";
+  Memo1.SetAlign(TAlign::alClient);
+  Memo1.SetScrollBars(TScrollStyle::ssBoth);
+  Memo1.Lines()->Add("Memo1");
+
+  OpenDialog1.Filter = "JWS Files (*.jws)|*.jws";
+  OpenDialog1.DefaultExt = "jws";
+
+  Timer1.SetEnabled(false);
+  Timer1.OnTimer = [this](TTimer&) { Timer1Timer(); };
+
+  OnShow = [this](TForm&) { FormShow(); };
+  OnClose = [this](TForm&) { FormClose(); };
+}
+
+void TForm1::FormShow() {
+  SetLeft(0);
+  SetTop(Screen->Height() - Height());
+  jcf_data = std::make_unique<TJcfData>();
+  jws_data = std::make_unique<TJwsData>();
+  folder = SjisToPath(Application->ExeName()).parent_path();
+  output_path.clear();
+  Edit1.SetText("");
+  Memo1.Lines()->Clear();
+
+  if (Application->ParamCount() < 2) {
+    Close();
+    return;
+  }
+  output_path = Application->ParamStr(2);
+  if (!IsAllowedOutputPath(output_path)) {
+    Close();
+    return;
+  }
+  // Whatever happens later, an old output must not pass for a new one.
+  DeleteFileAt(SjisToPath(output_path));
+  Timer1.SetInterval(100);
+  Timer1.SetEnabled(true);
+}
+
+void TForm1::Timer1Timer() {
+  Timer1.SetEnabled(false);
+  try {
+    const std::string mode = Application->ParamStr(1);
+    if (mode == "/1") {
+      if (Application->ParamCount() == 3) Edit1.SetText(Application->ParamStr(3));
+      ConvertJwsFile();
+    } else if (mode == "/2") {
+      Button2Click();
+    }
+  } catch (...) {
+    // A failed conversion leaves no output file; nothing is shown.
+  }
+  Close();
+}
+
+void TForm1::ReportFigure(const JwFigure& figure) {
+  const JwEntityLists& e = figure.entities;
+  TMemoLines& lines = *Memo1.Lines();
+  lines.Add(" (V" + std::to_string(figure.version) + ")");
+  lines.Add(kLinesLabel + Number(e.lines.size()));
+  lines.Add(kArcsLabel + Number(e.arcs.size()));
+  lines.Add(kPointsLabel + Number(e.points.size()));
+  lines.Add(kTextsLabel + Number(e.texts.size()));
+  lines.Add(kDimensionsLabel + Number(e.dimensions.size()));
+  lines.Add(kSolidsLabel + Number(e.solids.size()));
+  lines.Add(kBlocksLabel + Number(e.block_refs.size()));
+}
+
+void TForm1::ConvertJwsFile() {
+  const std::string source = Edit1.Text();
+  if (!jws_data || LowerExtension(source) != ".jws") return;
+  try {
+    const std::filesystem::path path = SjisToPath(source);
+    if (!FileExists(path) || !TJwsData::IsJwsFile(path)) return;
+    // What was read before an error is converted all the same.
+    jws_data->LoadFromFile(path);
+    Memo1.Lines()->Clear();
+    ReportFigure(jws_data->figure);
+    if (!output_path.empty()) WriteFigureList(*jws_data, SjisToPath(output_path));
+  } catch (...) {
+  }
+}
+
+void TForm1::Button1Click() {
+  if (!OpenDialog1.Execute()) return;
+  Edit1.SetText(OpenDialog1.FileName);
+  ConvertJwsFile();
+}
+
+void TForm1::Button2Click() {
+  format_data_object = format_jw_win = format_ole_private = 0;
+  TMemoLines& lines = *Memo1.Lines();
+  lines.Clear();
+  if (!jcf_data) return;
+  const std::filesystem::path scratch = folder / kScratchFileName;
+  try {
+    const int count = ClipboardFormatCount();
+    lines.Add(std::to_string(count));
+    if (count < 3) return;
+    format_data_object = RegisterFormat("DataObject");
+    format_jw_win = RegisterFormat("Jw_win");
+    format_ole_private = RegisterFormat("Ole Private Data");
+    for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
+      lines.Add(std::to_string(format));
+    }
+    if (format_data_object == 0 || format_jw_win == 0 || format_ole_private == 0) return;
+    for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
+      const ClipboardDataInfo info = ClipboardDataSize(format);
+      if (info.handle != 0 && info.size > 0) {
+        lines.Add(std::to_string(format) + " S:" + std::to_string(info.size));
+      }
+    }
+  } catch (...) {
+    return;  // the clipboard could not be opened: nothing is converted
+  }
+  try {
+    {
+      ClipboardHold hold;
+      SaveClipboardData(format_jw_win, scratch);
+    }
+    if (FileExists(scratch)) {
+      if (TJcfData::IsClipboardFile(scratch)) {
+        jcf_data->LoadFromFile(scratch);
+        ReportFigure(jcf_data->figure);
+        if (!output_path.empty()) WriteFigureList(*jcf_data, SjisToPath(output_path));
+      }
+    }
+  } catch (...) {
+  }
+  DeleteFileAt(scratch);
+}
+
+void TForm1::FormClose() {
+  if (jws_data) jws_data->ReleaseData();
+  if (jcf_data) jcf_data->ReleaseData();
+  jws_data.reset();
+  jcf_data.reset();
+}

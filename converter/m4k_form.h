@@ -1,0 +1,56 @@
+// The window of m4k: one conversion per run. Shown at the bottom left of the
+// screen, it converts once after a 100 ms timer and closes; the memo reports
+// what was read while it works.
+//
+// Command line: "/1" <output> <JWS file> converts a JWS figure file; "/2"
+// <output> converts the figure Jw_cad put on the clipboard ("Jw_win"). The
+// output must end ".txt", ".dat", ".tmp" or ".out". The output file is
+// deleted before converting, so only a successful conversion leaves one.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "converter/jclfunit.h"
+#include "converter/jwsunit.h"
+#include "forms/forms.h"
+
+class TForm1 : public TForm {
+ public:
+  TForm1();
+
+  // Controls, declared after the form that owns them. Button2 comes before
+  // Memo1 so that it lies above the memo's upper right corner.
+  TPanel Panel1{this};
+  TButton Button1{&Panel1};
+  TEdit Edit1{&Panel1};
+  TButton Button2{this};
+  TMemo Memo1{this};
+  TOpenDialog OpenDialog1{this};
+  TTimer Timer1{this};
+
+  void FormShow();
+  void FormClose();
+  void Timer1Timer();
+  void Button1Click();
+  void Button2Click();
+  void ConvertJwsFile();
+
+  std::filesystem::path folder;  // the converter's own folder
+  std::string output_path;       // argument 2, Shift-JIS
+  std::unique_ptr<TJwsData> jws_data;
+  std::unique_ptr<TJcfData> jcf_data;
+  unsigned format_data_object = 0;
+  unsigned format_jw_win = 0;
+  unsigned format_ole_private = 0;
+
+ private:
+  void ReportFigure(const JwFigure& figure);
+};
+
+// True when the path's extension, in any case, is one of the four that an
+// output file may have.
+bool IsAllowedOutputPath(const std::string& sjis_path);
+// The extension of a Shift-JIS path, lower-cased ASCII, with its dot.
+std::string LowerExtension(const std::string& sjis_path);

@@ -1,0 +1,258 @@
+// Runs of m4k in the headless form backend: the command line, the report,
+// the window's place, and what is left on disk.
+#include "converter/m4k_form.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archive_builder.h"
+#include "common/file_io.h"
+#include "converter/clipboards.h"
+#include "converter/figure_list_writer.h"
+#include "converter/jwsunit.h"
+#include "forms/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kCountLabels = {
+    "\x92\xbc\x90\xfc\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46",  // 直線要素の数　：
+    "\x89\x7e\x8c\xca\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46",  // 円弧要素の数　：
+    "\x93\x5f\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x40\x81\x46",  // 点要素の数　　：
+    "\x95\xb6\x8e\x9a\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46",  // 文字要素の数　：
+    "\x90\xa1\x96\x40\x90\x7d\x8c\x60\x97\x76\x91\x66\x90\x94\x81\x46",  // 寸法図形要素数：
+    "\x83\x5c\x83\x8a\x83\x62\x83\x68\x90\x7d\x8c\x60\x90\x94\x81\x46",  // ソリッド図形数：
+    "\x83\x75\x83\x8d\x83\x62\x83\x4e\x90\x7d\x8c\x60\x90\x94\x81\x46",  // ブロック図形数：
+};
+
+// The report of a figure with the given counts, in kind order.
+std::vector<std::string> Report(int version, const std::vector<int>& counts) {
+  std::vector<std::string> lines = {" (V" + std::to_string(version) + ")"};
+  for (std::size_t i = 0; i < kCountLabels.size(); ++i) {
+    lines.push_back(kCountLabels[i] + std::to_string(counts[i]));
+  }
+  return lines;
+}
+
+// Two lines, an arc and a block reference with its definition.
+std::string SampleArchive(bool clipboard) {
+  ArchiveBuilder b(600, 600);
+  if (clipboard) {
+    b.ClipboardHead(1, 2);
+  } else {
+    b.JwsHead(1, 2);
+  }
+  b.Count(4).Add(TEntJwwLine{{}, 0, 0, 10, 0}).Add(TEntJwwLine{{}, 0, 0, 0, 10});
+  b.Add(TEntJwwArc{{}, 5, 5, 1, 0, 1, 0, 1, 0}).Add(TEntJwwBlockRef{{}, 3, 3, 1, 1, 0, 9});
+  b.Count(1).BlockDefinition(9, "b", 1).Add(TEntJwwLine{{}, 0, 0, 1, 1});
+  return b.bytes;
+}
+
+std::string Expected(const std::string& archive, bool clipboard) {
+  if (clipboard) {
+    TJcfData data;
+    data.LoadFromBytes(archive);
+    return FigureListBytes(data.figure);
+  }
+  TJwsData data;
+  data.LoadFromBytes(archive);
+  return FigureListBytes(data.figure);
+}
+
+class M4kRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("m4k_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(WriteWholeFile(dir_ / name, bytes, OnWriteFailure::kDeleteTarget));
+  }
+  std::string Read(const std::string& name) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(dir_ / name, bytes)) << name;
+    return bytes;
+  }
+  bool Exists(const std::string& name) const { return fs::exists(dir_ / name); }
+
+  // One run of the program: set-up of the clipboard after the backend's
+  // reset, then the message loop until the window closes.
+  void Run(const std::vector<std::string>& args,
+           const std::function<void()>& clipboard_setup = {}) {
+    forms_headless::Reset();
+    forms_headless::SetScreenSize(1280, 1024);
+    if (clipboard_setup) clipboard_setup();
+    Application->Initialize(P("m4k"), args);
+    TForm1 form;
+    Application->SetMainForm(&form);
+    Application->Run();
+    memo_ = form.Memo1.Lines()->ToVector();
+    left_ = form.Left();
+    top_ = form.Top();
+    width_ = form.Width();
+    height_ = form.Height();
+  }
+
+  fs::path dir_;
+  std::vector<std::string> memo_;
+  int left_ = -1, top_ = -1, width_ = 0, height_ = 0;
+};
+
+TEST_F(M4kRun, ConvertsAJwsFileAndReportsItsCounts) {
+  Write("fig.JWS", SampleArchive(false));
+  Run({"/1", P("out.TXT"), P("fig.JWS")});
+  EXPECT_EQ(Read("out.TXT"), Expected(SampleArchive(false), false));
+  EXPECT_EQ(memo_, Report(600, {2, 1, 0, 0, 0, 0, 1}));
+  // The window sits at the bottom left of the screen.
+  EXPECT_EQ(width_, 327);
+  EXPECT_EQ(height_, 115);
+  EXPECT_EQ(left_, 0);
+  EXPECT_EQ(top_, 1024 - 115);
+}
+
+// A wrong output extension, or too few arguments: nothing on disk changes.
+TEST_F(M4kRun, LeavesEverythingAloneWithoutAValidOutput) {
+  Write("fig.jws", SampleArchive(false));
+  Write("out.csv", "old");
+  Run({"/1", P("out.csv"), P("fig.jws")});
+  EXPECT_EQ(Read("out.csv"), "old");
+  Write("out.txt", "old");
+  Run({"/1"});
+  EXPECT_EQ(Read("out.txt"), "old");
+  Run({});
+  EXPECT_TRUE(memo_.empty());
+}
+
+// With a valid output extension the old output goes first, so a run that
+// converts nothing leaves no file to be mistaken for a result.
+TEST_F(M4kRun, DeletesTheOldOutputWhenNothingIsConverted) {
+  Write("fig.jws", SampleArchive(false));
+  Write("fig.jww", SampleArchive(false));
+  Write("notjws.jws", "JwwData and more");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"only two arguments", {"/1", P("out.dat")}},
+      {"four arguments", {"/1", P("out.dat"), P("fig.jws"), "x"}},
+      {"mode /3", {"/3", P("out.dat"), P("fig.jws")}},
+      {"mode 1", {"1", P("out.dat"), P("fig.jws")}},
+      {"a .jww file", {"/1", P("out.dat"), P("fig.jww")}},
+      {"no JWS magic", {"/1", P("out.dat"), P("notjws.jws")}},
+      {"no such file", {"/1", P("out.dat"), P("missing.jws")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("out.dat", "old");
+    Run(c.args);
+    EXPECT_FALSE(Exists("out.dat"));
+  }
+}
+
+TEST_F(M4kRun, AcceptsEveryOutputExtensionInAnyCase) {
+  Write("fig.jws", SampleArchive(false));
+  for (const char* name : {"a.txt", "b.DAT", "c.Tmp", "d.out"}) {
+    SCOPED_TRACE(name);
+    Run({"/1", P(name), P("fig.jws")});
+    EXPECT_EQ(Read(name), Expected(SampleArchive(false), false));
+  }
+}
+
+// Jw_cad's three formats on the clipboard, "Jw_win" holding the figure.
+void PutJwCadClipboard(const std::string& jw_win) {
+  TClipboard& clip = *Clipboard();
+  clip.Open();
+  clip.SetAsBytes(clip.RegisterFormat("Jw_win"), jw_win);
+  clip.SetAsBytes(clip.RegisterFormat("DataObject"), std::string(8, 'd'));
+  clip.SetAsBytes(clip.RegisterFormat("Ole Private Data"), std::string(16, 'o'));
+  clip.Close();
+}
+
+TEST_F(M4kRun, ConvertsTheClipboardAndLeavesNoScratchFile) {
+  const std::string archive = SampleArchive(true);
+  Run({"/2", P("out.txt")}, [&] { PutJwCadClipboard(archive); });
+  EXPECT_EQ(Read("out.txt"), Expected(archive, true));
+  EXPECT_FALSE(Exists("prev.1"));
+  const unsigned data_object = RegisterFormat("DataObject");
+  const unsigned jw_win = RegisterFormat("Jw_win");
+  const unsigned ole = RegisterFormat("Ole Private Data");
+  std::vector<std::string> expected = {
+      "3",
+      std::to_string(data_object),
+      std::to_string(jw_win),
+      std::to_string(ole),
+      std::to_string(data_object) + " S:8",
+      std::to_string(jw_win) + " S:" + std::to_string(archive.size()),
+      std::to_string(ole) + " S:16",
+  };
+  for (const std::string& line : Report(600, {2, 1, 0, 0, 0, 0, 1})) expected.push_back(line);
+  EXPECT_EQ(memo_, expected);
+}
+
+TEST_F(M4kRun, ClipboardRunsThatConvertNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    std::size_t memo_lines;
+  };
+  const std::vector<Case> cases = {
+      {"two formats only",
+       [] {
+         TClipboard& clip = *Clipboard();
+         clip.Open();
+         clip.SetAsBytes(clip.RegisterFormat("Jw_win"), SampleArchive(true));
+         clip.SetAsBytes(clip.RegisterFormat("DataObject"), "d");
+         clip.Close();
+       },
+       1},
+      {"no Jw_win data",
+       [] {
+         TClipboard& clip = *Clipboard();
+         clip.Open();
+         for (const char* f : {"DataObject", "Ole Private Data", "Text"}) {
+           clip.SetAsBytes(clip.RegisterFormat(f), "x");
+         }
+         clip.Close();
+       },
+       6},
+      {"data that is no figure", [] { PutJwCadClipboard(std::string(200, '\0')); }, 7},
+      {"clipboard held by another program",
+       [] {
+         PutJwCadClipboard(SampleArchive(true));
+         forms_headless::SetClipboardBusy(true);
+       },
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("out.txt", "old");
+    Run({"/2", P("out.txt")}, c.setup);
+    EXPECT_FALSE(Exists("out.txt"));
+    EXPECT_FALSE(Exists("prev.1"));
+    EXPECT_EQ(memo_.size(), c.memo_lines);
+  }
+}
+
+TEST_F(M4kRun, ExtensionsAreFoundCharacterByCharacter) {
+  // "表" ends in the byte of a backslash; the dot after it still counts.
+  EXPECT_EQ(LowerExtension("C:\\a\\\x95\x5C.TXT"), ".txt");
+  EXPECT_EQ(LowerExtension("C:\\a.b\\name"), "");
+  EXPECT_EQ(LowerExtension("dir/x.Jws"), ".jws");
+  EXPECT_TRUE(IsAllowedOutputPath("\x95\x5C.Out"));
+  EXPECT_FALSE(IsAllowedOutputPath("a.txt.csv"));
+  EXPECT_FALSE(IsAllowedOutputPath("txt"));
+}
+
+}  // namespace
