@@ -203,6 +203,23 @@ TEST(PlaceRow, RightAngleJoinsFullLengthLinesAtOneCorner) {
             CrLf({"lg0", "ly0", "lc1", "lt1", "6.12323399573677E-16 10 90 10", "90 10 90 100"}));
 }
 
+TEST(PlaceRow, CornersOfAReferenceOutsideTheListAreThoseOfTheBottom) {
+  // A hand-edited reference (5) lays the band out as the bottom reference;
+  // its corners are joined at the same height, so the lines still meet.
+  std::string bytes[2];
+  const int references[2] = {2, 5};
+  for (int i = 0; i < 2; ++i) {
+    RowFixture f({"hp1 0 0", "hp2 100 0", "hp3 100 100"}, false);
+    Pattern p = MakePattern(10, 10, 0, 0, references[i]);
+    p.upper_line = 2;
+    PlaceRow(f.data, f.stamp, p, f.writing, 1, 3);
+    PlaceRow(f.data, f.stamp, p, f.writing, 2, 3);
+    bytes[i] = ExchangeFileBytes(f.data);
+  }
+  EXPECT_EQ(bytes[1], bytes[0]);
+  EXPECT_NE(bytes[1].find("90 10 90 100"), std::string::npos) << bytes[1];
+}
+
 TEST(PlaceRow, ClosedPolylineJoinsFirstAndLastSegments) {
   RowFixture f({"hp1 0 0", "hp2 100 0", "hp3 100 100", "hp4 0 100", "hp5 0 0"}, false);
   Pattern p = MakePattern(10, 10, 0, 0, 2);
