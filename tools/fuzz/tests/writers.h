@@ -1,0 +1,20 @@
+// The files the two programs write, each with the call that writes it, for
+// tests that run every writer through the same conditions.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One file the programs write. `write` returns whether it reports success;
+// for writers that report nothing, whether the file holds what they wrote.
+struct Writer {
+  std::string name;  // the file's name in the programs' folders
+  std::function<bool(const std::filesystem::path&)> write;
+  std::string expected;  // the bytes a successful write leaves
+};
+
+// JWC_TEMP.TXT, sel.txt, the settings file, the figure list file and
+// "prev.1", each with contents of some kilobytes.
+std::vector<Writer> Writers();
