@@ -1,5 +1,6 @@
 #include "common/file_io.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -9,8 +10,15 @@ namespace {
 
 // A name beside the target that no file holds yet. The temporary file must be
 // in the same folder, so that the final rename does not cross file systems.
+// It must also fit the limit of 255 units of a name when the target's own
+// name comes close to it, so a long name is cut short before the suffix and
+// the counter.
 fs::path TemporaryNameFor(const fs::path& path) {
-  const fs::path base = path.filename().native() + fs::path(".tmp~").native();
+  constexpr std::size_t kMaxNameUnits = 255;
+  const fs::path::string_type suffix = fs::path(".tmp~").native();
+  fs::path::string_type name = path.filename().native();
+  name.resize(std::min(name.size(), kMaxNameUnits - suffix.size() - 3));  // counter up to 999
+  const fs::path base = name + suffix;
   fs::path candidate = path.parent_path() / base;
   std::error_code ec;
   for (int i = 1; fs::exists(candidate, ec) && i < 1000; ++i) {
