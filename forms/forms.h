@@ -416,8 +416,7 @@ class TApplication {
  public:
   // Program start-up: the executable's path and the arguments, Shift-JIS.
   // The entry point of forms_main does this; tests may call it themselves.
-  void Initialize(const std::string& exe_name,
-                  const std::vector<std::string>& arguments);
+  void Initialize(const std::string& exe_name, const std::vector<std::string>& arguments);
   void SetTitle(const std::string& title);
   std::string Title() const { return title_; }
   // Full path of the program's executable.

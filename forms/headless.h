@@ -38,13 +38,13 @@ void AdvanceTime(std::uint64_t milliseconds);
 std::uint64_t Now();
 
 // What a user does; each runs its handlers at once, like the real control.
-void UserClick(TControl& control);  // button: OnClick; check box: toggles;
-                                    // radio button: checks. Disabled: nothing.
-void UserSelect(TComboBox& box, int index);  // selects, then OnChange
+void UserClick(TControl& control);                    // button: OnClick; check box: toggles;
+                                                      // radio button: checks. Disabled: nothing.
+void UserSelect(TComboBox& box, int index);           // selects, then OnChange
 void UserType(TEdit& edit, const std::string& text);  // unless read-only
-void UserClose(TForm& form);  // the system menu's close
-void UserPressEnter(TForm& form);   // the default button's click
-void UserPressEscape(TForm& form);  // the cancel button's click
+void UserClose(TForm& form);                          // the system menu's close
+void UserPressEnter(TForm& form);                     // the default button's click
+void UserPressEscape(TForm& form);                    // the cancel button's click
 
 // File-open dialog: each Execute takes the next answer; a path chooses it,
 // nullopt cancels. With no answer left, Execute cancels.

@@ -17,7 +17,9 @@ std::filesystem::path NativePath(const std::string& sjis) {
 #endif
 }
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 const TFont kDemoFont{"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", 13, SHIFTJIS_CHARSET_,
                       clBlack};  // "ＭＳ ゴシック"
@@ -109,7 +111,8 @@ TDemoForm::TDemoForm() {
   Edit1.SetText("\x8e\x52\x93\x63");  // "山田"
   ComboBox1.Name = "ComboBox1";
   ComboBox1.SetBounds(232, 4, 97, 21);
-  for (const char* item : {"\x8f\xe3", "\x92\x86", "\x89\xba"}) ComboBox1.AddItem(item);  // 上 中 下
+  for (const char* item : {"\x8f\xe3", "\x92\x86", "\x89\xba"})
+    ComboBox1.AddItem(item);  // 上 中 下
   ComboBox1.SetItemIndex(1);
   ComboBox1.OnChange = [this](TComboBox&) { ComboBox1Change(); };
 
@@ -130,7 +133,8 @@ TDemoForm::TDemoForm() {
   GroupBox1.SetCaption("\x8d\xec\x90\x7d\x91\xae\x90\xab\x90\xdd\x92\xe8");  // "作図属性設定"
   CheckBox2.Name = "CheckBox2";
   CheckBox2.SetBounds(12, 24, 200, 21);
-  CheckBox2.SetCaption("\x81\x9c\x8f\x91\x8d\x9e\x82\xdd\x83\x8c\x83\x43\x83\x84");  // "●書込みレイヤ"
+  CheckBox2.SetCaption(
+      "\x81\x9c\x8f\x91\x8d\x9e\x82\xdd\x83\x8c\x83\x43\x83\x84");  // "●書込みレイヤ"
   CheckBox3.Name = "CheckBox3";
   CheckBox3.SetBounds(12, 48, 200, 21);
   CheckBox3.SetCaption("\x81\x9c\x8f\x91\x8d\x9e\x82\xdd\x90\xfc\x90\x46");  // "●書込み線色"
@@ -143,7 +147,7 @@ TDemoForm::TDemoForm() {
   Memo1.SetWordWrap(false);
   Memo1.SetTabStop(false);
   Memo1.Lines()->Add("\x83\x81\x83\x82\x82\xcc\x88\xea\x8d\x73\x96\xda");  // "メモの一行目"
-  Memo1.Lines()->Add("\x81\x40");  // "　"
+  Memo1.Lines()->Add("\x81\x40");                                          // "　"
 
   Label2.Name = "Label2";
   Label2.SetBounds(8, 152, 200, 13);
@@ -187,7 +191,8 @@ TDemoForm::TDemoForm() {
   Button2.SetCancel(true);
   Button2.OnClick = [this](TButton&) { Close(); };
 
-  OpenDialog1.Filter = "Jw_cad \x90\x7d\x8c\x60\x83\x74\x83\x40\x83\x43\x83\x8b(*.jws)|*.jws";  // 図形ファイル
+  OpenDialog1.Filter =
+      "Jw_cad \x90\x7d\x8c\x60\x83\x74\x83\x40\x83\x43\x83\x8b(*.jws)|*.jws";  // 図形ファイル
   OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
   Timer1.SetInterval(200);
   Timer1.OnTimer = [this](TTimer&) { Timer1Timer(); };
@@ -202,8 +207,9 @@ std::string TDemoForm::ChildOutputPath() const {
 std::string TDemoForm::ChildArgumentPath() const {
   // "図形 フォルダ" + separator + "表 図形.jws": blanks, Japanese, and "表",
   // whose trail byte is a backslash.
-  return FolderOfSjisPath(Application->ExeName()) + "\x90\x7d\x8c\x60 \x83\x74\x83\x48\x83\x8b\x83\x5f" +
-         PathSeparator() + "\x95\x5c \x90\x7d\x8c\x60.jws";
+  return FolderOfSjisPath(Application->ExeName()) +
+         "\x90\x7d\x8c\x60 \x83\x74\x83\x48\x83\x8b\x83\x5f" + PathSeparator() +
+         "\x95\x5c \x90\x7d\x8c\x60.jws";
 }
 
 ProcessCommand TDemoForm::ChildCommand() const {
@@ -226,13 +232,15 @@ void TDemoForm::ComboBox1Change() {
 
 void TDemoForm::CheckBox1Click() {
   // "チェック：オン" / "チェック：オフ"
-  Memo1.Lines()->Add(CheckBox1.Checked() ? "\x83\x60\x83\x46\x83\x62\x83\x4e\x81\x46\x83\x49\x83\x93"
-                                         : "\x83\x60\x83\x46\x83\x62\x83\x4e\x81\x46\x83\x49\x83\x74");
+  Memo1.Lines()->Add(CheckBox1.Checked()
+                         ? "\x83\x60\x83\x46\x83\x62\x83\x4e\x81\x46\x83\x49\x83\x93"
+                         : "\x83\x60\x83\x46\x83\x62\x83\x4e\x81\x46\x83\x49\x83\x74");
 }
 
 void TDemoForm::Timer1Timer() {
   ++ticks;
-  Label3.SetCaption("\x83\x5e\x83\x43\x83\x7d\x81\x5b\x81\x46" + std::to_string(ticks));  // "タイマー："
+  Label3.SetCaption("\x83\x5e\x83\x43\x83\x7d\x81\x5b\x81\x46" +
+                    std::to_string(ticks));  // "タイマー："
   if (ticks >= 5) Timer1.SetEnabled(false);
 }
 
@@ -265,7 +273,9 @@ void TDemoForm::Button4Click() {
   for (const auto& argument : child_arguments) Memo1.Lines()->Add("\x8e\x71\x81\x46" + argument);
 }
 
-void TDemoForm::Button5Click() { PutDemoClipboard(Edit1.Text()); }
+void TDemoForm::Button5Click() {
+  PutDemoClipboard(Edit1.Text());
+}
 
 void TDemoForm::Button6Click() {
   std::string text;
@@ -317,7 +327,8 @@ int RunDemoProgram() {
   const std::string mode = Application->ParamStr(1);
   if (mode == "/child" && Application->ParamCount() >= 2) {
     std::vector<std::string> arguments;
-    for (int i = 3; i <= Application->ParamCount(); ++i) arguments.push_back(Application->ParamStr(i));
+    for (int i = 3; i <= Application->ParamCount(); ++i)
+      arguments.push_back(Application->ParamStr(i));
     TDemoChildForm form(Application->ParamStr(2), arguments);
     Application->SetMainForm(&form);
     Application->Run();

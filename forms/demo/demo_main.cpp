@@ -1,4 +1,6 @@
 #include "forms/demo/demo_form.h"
 #include "forms/forms_main.h"
 
-int FormsMain() { return RunDemoProgram(); }
+int FormsMain() {
+  return RunDemoProgram();
+}

@@ -44,7 +44,8 @@ RECT RelativeRect(HWND hwnd, HWND to) {
 }
 
 void Collect(HWND form, HWND parent, int depth, std::vector<Control>& out) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     Control c;
     c.hwnd = child;
     c.parent = parent;
@@ -58,7 +59,8 @@ void Collect(HWND form, HWND parent, int depth, std::vector<Control>& out) {
     c.tab_index = static_cast<int>(out.size());
     c.depth = depth;
     out.push_back(c);
-    if (c.class_name == "K318GroupBox" || c.class_name == "K318Panel") Collect(form, child, depth + 1, out);
+    if (c.class_name == "K318GroupBox" || c.class_name == "K318Panel")
+      Collect(form, child, depth + 1, out);
   }
 }
 
@@ -166,9 +168,13 @@ void SetText(HWND hwnd, const std::string& text) {
   SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+void Click(HWND button) {
+  SendMessageW(button, BM_CLICK, 0, 0);
+}
 
-bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool Checked(HWND button) {
+  return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void Select(HWND combo_box, int index) {
   SendMessageW(combo_box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -177,7 +183,9 @@ void Select(HWND combo_box, int index) {
                reinterpret_cast<LPARAM>(combo_box));
 }
 
-int SelectedIndex(HWND combo_box) { return static_cast<int>(SendMessageW(combo_box, CB_GETCURSEL, 0, 0)); }
+int SelectedIndex(HWND combo_box) {
+  return static_cast<int>(SendMessageW(combo_box, CB_GETCURSEL, 0, 0));
+}
 
 std::vector<std::string> Items(HWND combo_box) {
   std::vector<std::string> items;
@@ -185,7 +193,8 @@ std::vector<std::string> Items(HWND combo_box) {
   for (LRESULT i = 0; i < count; ++i) {
     const auto length = SendMessageW(combo_box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(combo_box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    SendMessageW(combo_box, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                 reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(length));
     items.push_back(Sjis(text));
   }
@@ -205,7 +214,9 @@ std::vector<std::string> Lines(HWND memo) {
   return lines;
 }
 
-void CloseWindow(HWND form) { SendMessageW(form, WM_CLOSE, 0, 0); }
+void CloseWindow(HWND form) {
+  SendMessageW(form, WM_CLOSE, 0, 0);
+}
 
 SIZE ClientSize(HWND hwnd) {
   RECT r;

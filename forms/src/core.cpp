@@ -62,10 +62,18 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (parent_ != nullptr && align_ != TAlign::alNone) Backend::RealignChildren(*parent_);
 }
 
-void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
-void TControl::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
-void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+void TControl::SetLeft(int left) {
+  SetBounds(left, Top(), Width(), Height());
+}
+void TControl::SetTop(int top) {
+  SetBounds(Left(), top, Width(), Height());
+}
+void TControl::SetWidth(int width) {
+  SetBounds(Left(), Top(), width, Height());
+}
+void TControl::SetHeight(int height) {
+  SetBounds(Left(), Top(), Width(), height);
+}
 
 int TControl::Left() const {
   Backend::Refresh(const_cast<TControl&>(*this));
@@ -137,13 +145,17 @@ void TControl::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Backend::Update(*this, Aspect::kEnabled);
 }
-bool TControl::Enabled() const { return enabled_; }
+bool TControl::Enabled() const {
+  return enabled_;
+}
 
 void TControl::SetVisible(bool visible) {
   visible_ = visible;
   Backend::Update(*this, Aspect::kVisible);
 }
-bool TControl::Visible() const { return visible_; }
+bool TControl::Visible() const {
+  return visible_;
+}
 
 void TControl::SetFont(const TFont& font) {
   font_ = font;
@@ -173,7 +185,9 @@ void TControl::SetColor(TColor color) {
   color_ = color;
   Backend::Update(*this, Aspect::kColor);
 }
-TColor TControl::Color() const { return color_; }
+TColor TControl::Color() const {
+  return color_;
+}
 
 void TControl::SetTabOrder(int order) {
   if (parent_ == nullptr) return;
@@ -195,8 +209,12 @@ void TControl::SetTabStop(bool tab_stop) {
   Backend::Update(*this, Aspect::kStyle);
 }
 
-void TControl::SetFocus() { Backend::Update(*this, Aspect::kFocus); }
-bool TControl::Focused() const { return Backend::HasFocus(*this); }
+void TControl::SetFocus() {
+  Backend::Update(*this, Aspect::kFocus);
+}
+bool TControl::Focused() const {
+  return Backend::HasFocus(*this);
+}
 
 // -------------------------------------------------------------- TWinControl
 
@@ -208,7 +226,9 @@ TWinControl::~TWinControl() {
   for (TControl* child : children_) child->parent_ = nullptr;
 }
 
-std::vector<TControl*> TWinControl::Controls() const { return children_; }
+std::vector<TControl*> TWinControl::Controls() const {
+  return children_;
+}
 
 int TWinControl::ClientWidth() const {
   if (Kind() != TControlKind::kForm) return Width();
@@ -298,9 +318,12 @@ void TComboBox::AddItem(const std::string& item) {
   items_.push_back(item);
   Backend::Update(*this, Aspect::kItems);
 }
-int TComboBox::ItemCount() const { return static_cast<int>(items_.size()); }
+int TComboBox::ItemCount() const {
+  return static_cast<int>(items_.size());
+}
 std::string TComboBox::Item(int index) const {
-  return index >= 0 && index < ItemCount() ? items_[static_cast<std::size_t>(index)] : std::string();
+  return index >= 0 && index < ItemCount() ? items_[static_cast<std::size_t>(index)]
+                                           : std::string();
 }
 void TComboBox::SetItemIndex(int index) {
   item_index_ = index >= 0 && index < ItemCount() ? index : -1;
@@ -359,7 +382,9 @@ void TButton::SetDefault(bool is_default) {
   default_ = is_default;
   Backend::Update(*this, Aspect::kDefault);
 }
-void TButton::SetCancel(bool is_cancel) { cancel_ = is_cancel; }
+void TButton::SetCancel(bool is_cancel) {
+  cancel_ = is_cancel;
+}
 void TButton::Click() {
   if (!Enabled() || !Visible()) return;
   if (OnClick) OnClick(*this);
@@ -382,11 +407,14 @@ void TMemoLines::Clear() {
   Backend::TextField(memo_).clear();
   Backend::Update(memo_, Aspect::kLines);
 }
-int TMemoLines::Count() const { return static_cast<int>(ToVector().size()); }
+int TMemoLines::Count() const {
+  return static_cast<int>(ToVector().size());
+}
 std::string TMemoLines::operator[](int index) const {
   const auto lines = ToVector();
-  return index >= 0 && index < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(index)]
-                                                              : std::string();
+  return index >= 0 && index < static_cast<int>(lines.size())
+             ? lines[static_cast<std::size_t>(index)]
+             : std::string();
 }
 void TMemoLines::Assign(const std::vector<std::string>& lines) {
   std::string& text = Backend::TextField(memo_);
@@ -485,7 +513,9 @@ void TForm::Minimize() {
   Backend::Update(*this, Aspect::kStyle);
 }
 
-bool TForm::Minimized() const { return Backend::FormMinimized(*this); }
+bool TForm::Minimized() const {
+  return Backend::FormMinimized(*this);
+}
 
 // --------------------------------------------------------- user-caused events
 
@@ -519,13 +549,17 @@ void Backend::UserClicked(TControl& control) {
   }
 }
 
-void Backend::UserClosed(TForm& form) { form.Close(); }
+void Backend::UserClosed(TForm& form) {
+  form.Close();
+}
 
 void Backend::FireTimer(TTimer& timer) {
   if (timer.enabled_ && timer.interval_ > 0 && timer.OnTimer) timer.OnTimer(timer);
 }
 
-TForm* Backend::OwnerOf(TOpenDialog& d) { return d.owner_; }
+TForm* Backend::OwnerOf(TOpenDialog& d) {
+  return d.owner_;
+}
 
 // -------------------------------------------------------------------- TTimer
 
@@ -544,7 +578,9 @@ void TTimer::SetEnabled(bool enabled) {
   Backend::UpdateTimer(*this);
 }
 
-bool TOpenDialog::Execute() { return Backend::ExecuteOpenDialog(*this); }
+bool TOpenDialog::Execute() {
+  return Backend::ExecuteOpenDialog(*this);
+}
 
 // --------------------------------------------------------------- application
 
@@ -556,9 +592,12 @@ TClipboard the_clipboard;
 
 TApplication* const Application = &the_application;
 TScreen* const Screen = &the_screen;
-TClipboard* Clipboard() { return &the_clipboard; }
+TClipboard* Clipboard() {
+  return &the_clipboard;
+}
 
-void TApplication::Initialize(const std::string& exe_name, const std::vector<std::string>& arguments) {
+void TApplication::Initialize(const std::string& exe_name,
+                              const std::vector<std::string>& arguments) {
   exe_name_ = exe_name;
   arguments_ = arguments;
   terminated_ = false;
@@ -581,17 +620,25 @@ void TApplication::Run() {
   if (!terminated_) Backend::RunLoop();
 }
 
-void TApplication::ProcessMessages() { Backend::ProcessMessages(); }
+void TApplication::ProcessMessages() {
+  Backend::ProcessMessages();
+}
 
 void TApplication::Terminate() {
   terminated_ = true;
   Backend::Quit();
 }
 
-void TApplication::Minimize() { Backend::MinimizeApplication(); }
+void TApplication::Minimize() {
+  Backend::MinimizeApplication();
+}
 
-int TScreen::Width() const { return Backend::ScreenWidth(); }
-int TScreen::Height() const { return Backend::ScreenHeight(); }
+int TScreen::Width() const {
+  return Backend::ScreenWidth();
+}
+int TScreen::Height() const {
+  return Backend::ScreenHeight();
+}
 
 // ----------------------------------------------------------------- clipboard
 
@@ -608,13 +655,17 @@ void TClipboard::Close() {
   if (--open_count_ == 0) Backend::CloseClipboard();
 }
 
-int TClipboard::FormatCount() { return Backend::CountClipboardFormats(); }
+int TClipboard::FormatCount() {
+  return Backend::CountClipboardFormats();
+}
 
 unsigned TClipboard::RegisterFormat(const std::string& name) {
   return Backend::RegisterFormatName(name);
 }
 
-bool TClipboard::HasFormat(unsigned format) { return Backend::IsClipboardFormatAvailable(format); }
+bool TClipboard::HasFormat(unsigned format) {
+  return Backend::IsClipboardFormatAvailable(format);
+}
 
 TClipboardHandle TClipboard::GetAsHandle(unsigned format) {
   Open();

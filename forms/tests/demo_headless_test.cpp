@@ -66,16 +66,17 @@ TEST_F(DemoTest, EveryControlReactsAsAUserDrivesTheForm) {
   forms_headless::Post([&] { forms_headless::UserClick(form.Button6); });
   Application->Run();  // ends when the timer stops and nothing is left
 
-  EXPECT_EQ(form.Edit1.Text(), "\x8d\xb2\x93\xa1 12345");  // 8 characters at most
+  EXPECT_EQ(form.Edit1.Text(), "\x8d\xb2\x93\xa1 12345");                // 8 characters at most
   EXPECT_EQ(form.Label2.Caption(), "\x91\x49\x91\xf0\x81\x46\x89\xba");  // "選択：下"
   EXPECT_FALSE(form.RadioButton1.Checked());
   EXPECT_TRUE(form.RadioButton2.Checked());
   EXPECT_FALSE(form.CheckBox1.Checked());
   EXPECT_TRUE(form.CheckBox3.Checked());
-  EXPECT_EQ(form.Memo1.Lines()->ToVector(),
-            (std::vector<std::string>{"\x83\x81\x83\x82\x82\xcc\x88\xea\x8d\x73\x96\xda", "\x81\x40",
-                                      "\x83\x60\x83\x46\x83\x62\x83\x4e\x81\x46\x83\x49\x83\x93",
-                                      "\x83\x60\x83\x46\x83\x62\x83\x4e\x81\x46\x83\x49\x83\x74"}));
+  EXPECT_EQ(
+      form.Memo1.Lines()->ToVector(),
+      (std::vector<std::string>{"\x83\x81\x83\x82\x82\xcc\x88\xea\x8d\x73\x96\xda", "\x81\x40",
+                                "\x83\x60\x83\x46\x83\x62\x83\x4e\x81\x46\x83\x49\x83\x93",
+                                "\x83\x60\x83\x46\x83\x62\x83\x4e\x81\x46\x83\x49\x83\x74"}));
   // The clipboard round trip brought the typed name back into Edit2; the
   // browse before it had shown the chosen file there.
   EXPECT_EQ(form.Edit2.Text(), "\x8d\xb2\x93\xa1 12345");
@@ -84,7 +85,9 @@ TEST_F(DemoTest, EveryControlReactsAsAUserDrivesTheForm) {
             FolderOfSjisPath(Application->ExeName()));
   EXPECT_EQ(form.ticks, 5);
   EXPECT_EQ(forms_headless::Now(), 1000u);
-  EXPECT_EQ(form.Label3.Caption(), "\x83\x5e\x83\x43\x83\x7d\x81\x5b\x81\x46" "5");
+  EXPECT_EQ(form.Label3.Caption(),
+            "\x83\x5e\x83\x43\x83\x7d\x81\x5b\x81\x46"
+            "5");
   EXPECT_FALSE(form.Showing());
   EXPECT_FALSE(form.ok_pressed);
 }
@@ -93,7 +96,10 @@ TEST_F(DemoTest, ChildProcessReceivesTheQuotedJapanesePathAsOneArgument) {
   TDemoForm form;
   bool ok_seen = false;
   forms_headless::Post([&] { forms_headless::UserClick(form.Button4); });
-  forms_headless::Post([&] { forms_headless::UserPressEnter(form); ok_seen = true; });
+  forms_headless::Post([&] {
+    forms_headless::UserPressEnter(form);
+    ok_seen = true;
+  });
   Application->Run();
   EXPECT_TRUE(ok_seen);
   EXPECT_TRUE(form.ok_pressed);
@@ -107,9 +113,9 @@ TEST_F(DemoTest, ChildProcessReceivesTheQuotedJapanesePathAsOneArgument) {
   const auto memo = form.Memo1.Lines()->ToVector();
   EXPECT_EQ(memo.back(), "\x8e\x71\x81\x46" + form.ChildArgumentPath());
   // The command line for Windows quotes every path.
-  EXPECT_EQ(form.ChildCommand().command_line,
-            "\"" + Application->ExeName() + "\" /child \"" + form.ChildOutputPath() + "\" \"" +
-                form.ChildArgumentPath() + "\"");
+  EXPECT_EQ(form.ChildCommand().command_line, "\"" + Application->ExeName() + "\" /child \"" +
+                                                  form.ChildOutputPath() + "\" \"" +
+                                                  form.ChildArgumentPath() + "\"");
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ std::string Join(std::initializer_list<std::string> parts) {
   return joined;
 }
 
-std::string Demo() { return Join({"\"", Sjis(ExeFolder() + L"forms_demo.exe"), "\""}); }
+std::string Demo() {
+  return Join({"\"", Sjis(ExeFolder() + L"forms_demo.exe"), "\""});
+}
 
 bool ReadFile(const std::wstring& path, std::string& bytes) {
   std::ifstream in(path.c_str(), std::ios::binary);
@@ -52,7 +54,8 @@ int RunToEnd(const std::string& command_line) {
   return ended ? static_cast<int>(code) : -1;
 }
 
-const char kCaption[] = "\x83\x74\x83\x48\x81\x5b\x83\x80\x82\xcc\x8c\xa9\x96\x7b";  // "フォームの見本"
+const char kCaption[] =
+    "\x83\x74\x83\x48\x81\x5b\x83\x80\x82\xcc\x8c\xa9\x96\x7b";  // "フォームの見本"
 
 class DemoWine : public ::testing::Test {
  protected:
@@ -75,13 +78,15 @@ TEST_F(DemoWine, ListsControlsWithClassTextRectangleStyleAndTabOrder) {
   const auto controls = wdriver::ListControls(form_);
   std::vector<std::string> names;
   for (const auto& c : controls) names.push_back(c.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Label1", "Edit1", "ComboBox1", "RadioButton1", "RadioButton2",
-                                             "CheckBox1", "GroupBox1", "CheckBox2", "CheckBox3", "Memo1",
-                                             "Label2", "Label3", "Button3", "Edit2", "Button4", "Button5",
-                                             "Button6", "Panel1", "Button1", "Button2"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "Label1",    "Edit1",     "ComboBox1", "RadioButton1", "RadioButton2",
+                       "CheckBox1", "GroupBox1", "CheckBox2", "CheckBox3",    "Memo1",
+                       "Label2",    "Label3",    "Button3",   "Edit2",        "Button4",
+                       "Button5",   "Button6",   "Panel1",    "Button1",      "Button2"}));
   const auto check2 = wdriver::Describe(form_, Find("CheckBox2"));
   EXPECT_EQ(check2.class_name, "Button");
-  EXPECT_EQ(check2.text, "\x81\x9c\x8f\x91\x8d\x9e\x82\xdd\x83\x8c\x83\x43\x83\x84");  // "●書込みレイヤ"
+  EXPECT_EQ(check2.text,
+            "\x81\x9c\x8f\x91\x8d\x9e\x82\xdd\x83\x8c\x83\x43\x83\x84");  // "●書込みレイヤ"
   EXPECT_EQ(check2.depth, 2);
   EXPECT_EQ(check2.rect.left, 12);  // inside the group box
   EXPECT_EQ(check2.rect.top, 24);
@@ -127,7 +132,8 @@ TEST_F(DemoWine, WorksEditsSelectionsChecksAndButtons) {
 TEST_F(DemoWine, ChildProcessReceivesAQuotedPathWithBlanksAndJapanese) {
   wdriver::Click(Find("Button4"));  // returns once the child has ended
   const std::wstring argument = ExeFolder() + L"図形 フォルダ\\表 図形.jws";
-  EXPECT_EQ(wdriver::Lines(Find("Memo1")).back(), Join({"\x8e\x71\x81\x46", Sjis(argument)}));  // "子："
+  EXPECT_EQ(wdriver::Lines(Find("Memo1")).back(),
+            Join({"\x8e\x71\x81\x46", Sjis(argument)}));  // "子："
   std::string bytes;
   ASSERT_TRUE(ReadFile(ExeFolder() + L"子 出力.txt", bytes));
   EXPECT_EQ(bytes, Sjis(argument) + "\r\n");

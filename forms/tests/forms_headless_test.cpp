@@ -68,7 +68,9 @@ TEST_F(FormsTest, ComboBoxSelectionAndSharedChangeHandlerByName) {
   z1.Name = "ComboBoxZ1";
   z12.Name = "ComboBoxZ12";
   std::vector<std::string> seen;
-  auto handler = [&](TComboBox& box) { seen.push_back(box.Name + "=" + std::to_string(box.ItemIndex())); };
+  auto handler = [&](TComboBox& box) {
+    seen.push_back(box.Name + "=" + std::to_string(box.ItemIndex()));
+  };
   z1.OnChange = handler;
   z12.OnChange = handler;
   for (TComboBox* box : {&z1, &z12}) {
@@ -101,8 +103,12 @@ TEST_F(FormsTest, EditTypingHonoursReadOnlyAndCountsDoubleByteCharactersOnce) {
   // "山田太郎" is four characters in eight bytes: three of them fit.
   forms_headless::UserType(edit, "\x8e\x52\x93\x63\x91\xbe\x98\x59");
   EXPECT_EQ(edit.Text(), "\x8e\x52\x93\x63\x91\xbe");
-  forms_headless::UserType(edit, "a\x8e\x52" "bc");
-  EXPECT_EQ(edit.Text(), "a\x8e\x52" "b");
+  forms_headless::UserType(edit,
+                           "a\x8e\x52"
+                           "bc");
+  EXPECT_EQ(edit.Text(),
+            "a\x8e\x52"
+            "b");
   EXPECT_EQ(changes, 2);
   edit.SetText("12345");  // the program is not limited, and OnChange runs
   EXPECT_EQ(edit.Text(), "12345");
@@ -217,7 +223,10 @@ TEST_F(FormsTest, RunWithNothingLeftToDoClosesTheMainFormOnce) {
   form.OnClose = [&](TForm&) { ++closes; };
   std::vector<int> order;
   forms_headless::Post([&] { order.push_back(1); });
-  forms_headless::Post([&] { order.push_back(2); forms_headless::Post([&] { order.push_back(3); }); });
+  forms_headless::Post([&] {
+    order.push_back(2);
+    forms_headless::Post([&] { order.push_back(3); });
+  });
   Application->Run();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(closes, 1);
@@ -302,7 +311,7 @@ TEST_F(FormsTest, OpenDialogAnswersFromTheScriptAndRecordsItsSetUp) {
   EXPECT_EQ(dialog.FileName, "C:\\jw\\FIG.JWS");
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.FileName, "C:\\jw\\FIG.JWS");  // a cancel changes nothing
-  EXPECT_FALSE(dialog.Execute());                  // no answer left: cancel
+  EXPECT_FALSE(dialog.Execute());                 // no answer left: cancel
   const auto requests = forms_headless::OpenDialogRequests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].filter, "JWS Files (*.jws)|*.jws");

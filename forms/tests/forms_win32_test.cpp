@@ -12,7 +12,9 @@
 
 namespace {
 
-HWND H(const TControl& c) { return c.Native()->hwnd; }
+HWND H(const TControl& c) {
+  return c.Native()->hwnd;
+}
 
 std::wstring WindowText(HWND hwnd) {
   wchar_t text[512] = {};
@@ -62,7 +64,8 @@ TEST_F(Win32Test, ControlsAreRealWindowsWithJapaneseTextsInUtf16) {
   EXPECT_EQ(SendMessageW(H(form.Edit1), EM_GETLIMITTEXT, 0, 0), 8);
   // The font is the one asked for, in pixels, with the Shift-JIS charset.
   LOGFONTW font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(H(form.Label1), WM_GETFONT, 0, 0)), sizeof font, &font);
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(H(form.Label1), WM_GETFONT, 0, 0)), sizeof font,
+             &font);
   EXPECT_EQ(font.lfHeight, -13);
   EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
   EXPECT_STREQ(font.lfFaceName, L"ＭＳ ゴシック");

@@ -15,7 +15,9 @@ struct NativeState {
   std::uint64_t due = 0;  // timers: when they fire next
 };
 
-void NativeDeleter::operator()(NativeState* state) const { delete state; }
+void NativeDeleter::operator()(NativeState* state) const {
+  delete state;
+}
 
 namespace {
 
@@ -75,7 +77,9 @@ void Backend::HideForm(TForm&) {}
 bool Backend::FormMinimized(const TForm& form) {
   return MinimizedField(const_cast<TForm&>(form));
 }
-bool Backend::HasFocus(const TControl& control) { return World().focused == &control; }
+bool Backend::HasFocus(const TControl& control) {
+  return World().focused == &control;
+}
 
 void Backend::SetTitle(const std::string&) {}
 
@@ -94,7 +98,9 @@ void Backend::RunLoop() {
   }
 }
 
-void Backend::ProcessMessages() { forms_headless::RunPending(); }
+void Backend::ProcessMessages() {
+  forms_headless::RunPending();
+}
 void Backend::Quit() {}
 void Backend::MinimizeApplication() {}
 
@@ -124,16 +130,26 @@ bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
   return true;
 }
 
-int Backend::ScreenWidth() { return World().screen_width; }
-int Backend::ScreenHeight() { return World().screen_height; }
+int Backend::ScreenWidth() {
+  return World().screen_width;
+}
+int Backend::ScreenHeight() {
+  return World().screen_height;
+}
 
 void Backend::OpenClipboard() {
   if (World().clipboard_busy) throw EClipboardError("Cannot open clipboard");
   World().clipboard_open = true;
 }
-void Backend::CloseClipboard() { World().clipboard_open = false; }
-void Backend::EmptyClipboard() { World().clipboard.clear(); }
-int Backend::CountClipboardFormats() { return static_cast<int>(World().clipboard.size()); }
+void Backend::CloseClipboard() {
+  World().clipboard_open = false;
+}
+void Backend::EmptyClipboard() {
+  World().clipboard.clear();
+}
+int Backend::CountClipboardFormats() {
+  return static_cast<int>(World().clipboard.size());
+}
 
 unsigned Backend::RegisterFormatName(const std::string& name) {
   if (name.empty()) return 0;
@@ -168,7 +184,8 @@ std::size_t ClipboardBlockSize(TClipboardHandle handle) {
 
 const unsigned char* LockClipboardBlock(TClipboardHandle handle) {
   if (handle == 0) return nullptr;
-  return reinterpret_cast<const unsigned char*>(reinterpret_cast<const std::string*>(handle)->data());
+  return reinterpret_cast<const unsigned char*>(
+      reinterpret_cast<const std::string*>(handle)->data());
 }
 
 void UnlockClipboardBlock(TClipboardHandle) {}
@@ -196,7 +213,9 @@ void Reset() {
   Application->Initialize(Application->ExeName(), {});
 }
 
-void Post(std::function<void()> event) { World().queue.push_back(std::move(event)); }
+void Post(std::function<void()> event) {
+  World().queue.push_back(std::move(event));
+}
 
 int RunPending() {
   int ran = 0;
@@ -221,9 +240,13 @@ void AdvanceTime(std::uint64_t milliseconds) {
   World().now = target;
 }
 
-std::uint64_t Now() { return World().now; }
+std::uint64_t Now() {
+  return World().now;
+}
 
-void UserClick(TControl& control) { Backend::UserClicked(control); }
+void UserClick(TControl& control) {
+  Backend::UserClicked(control);
+}
 
 void UserSelect(TComboBox& box, int index) {
   if (!box.Enabled()) return;
@@ -248,7 +271,9 @@ void UserType(TEdit& edit, const std::string& text) {
   Backend::UserChangedText(edit, typed);
 }
 
-void UserClose(TForm& form) { Backend::UserClosed(form); }
+void UserClose(TForm& form) {
+  Backend::UserClosed(form);
+}
 
 namespace {
 TButton* FindButton(TWinControl& parent, bool want_default) {
@@ -277,13 +302,17 @@ void QueueOpenDialogAnswer(std::optional<std::string> path) {
   World().dialog_answers.push_back(std::move(path));
 }
 
-std::vector<OpenDialogRequest> OpenDialogRequests() { return World().dialog_requests; }
+std::vector<OpenDialogRequest> OpenDialogRequests() {
+  return World().dialog_requests;
+}
 
 void SetScreenSize(int width, int height) {
   World().screen_width = width;
   World().screen_height = height;
 }
 
-void SetClipboardBusy(bool busy) { World().clipboard_busy = busy; }
+void SetClipboardBusy(bool busy) {
+  World().clipboard_busy = busy;
+}
 
 }  // namespace forms_headless

@@ -1,10 +1,10 @@
 // Child processes on POSIX: posix_spawn from an argument vector (no shell),
 // then a wait that keeps handling this program's own events.
 #include <spawn.h>
-#include <cerrno>
 #include <sys/wait.h>
 #include <time.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "forms/forms.h"

@@ -3,6 +3,7 @@
 // so Japanese shows correctly whatever the system locale is. Fonts are given
 // in pixels and never scaled with the screen's text size.
 #include <windows.h>
+// commdlg.h needs windows.h first.
 #include <commdlg.h>
 
 #include <map>
@@ -15,7 +16,9 @@
 
 namespace forms_detail {
 
-void NativeDeleter::operator()(NativeState* state) const { delete state; }
+void NativeDeleter::operator()(NativeState* state) const {
+  delete state;
+}
 
 namespace {
 
@@ -34,7 +37,9 @@ std::map<UINT_PTR, TTimer*>& Timers() {
   return timers;
 }
 
-std::wstring Wide(const std::string& sjis) { return SjisToWide(sjis); }
+std::wstring Wide(const std::string& sjis) {
+  return SjisToWide(sjis);
+}
 
 std::string WindowTextSjis(HWND hwnd) {
   const int length = GetWindowTextLengthW(hwnd);
@@ -65,10 +70,10 @@ HFONT FontFor(const TFont& font) {
   auto found = fonts.find(key);
   if (found != fonts.end()) return found->second;
   // A negative height asks for the character height in pixels, as given.
-  HFONT handle = CreateFontW(-font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                             Wide(font.Name).c_str());
+  HFONT handle =
+      CreateFontW(-font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                  static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name).c_str());
   fonts.emplace(key, handle);
   return handle;
 }
@@ -207,7 +212,8 @@ void PushBounds(TControl& c) {
     SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(1, height - 6));
     height += kDropDownExtra;
   }
-  MoveWindow(hwnd, Backend::StoredLeft(c), Backend::StoredTop(c), Backend::StoredWidth(c), height, TRUE);
+  MoveWindow(hwnd, Backend::StoredLeft(c), Backend::StoredTop(c), Backend::StoredWidth(c), height,
+             TRUE);
   if (c.Kind() == TControlKind::kLabel) AutoSizeLabel(static_cast<TLabel&>(c));
 }
 
@@ -308,7 +314,8 @@ LRESULT HandleColor(HDC dc, HWND child) {
   if (c == nullptr) return 0;
   SetTextColor(dc, ToColorRef(c->Font().Color));
   TColor background = c->Color();
-  const bool own_background = c->Kind() == TControlKind::kEdit || c->Kind() == TControlKind::kMemo ||
+  const bool own_background = c->Kind() == TControlKind::kEdit ||
+                              c->Kind() == TControlKind::kMemo ||
                               c->Kind() == TControlKind::kComboBox;
   if (!own_background && c->Parent() != nullptr) background = c->Parent()->Color();
   SetBkColor(dc, ToColorRef(background));
@@ -459,21 +466,22 @@ void CreateNative(TControl& c) {
   HWND hwnd = nullptr;
   if (c.Kind() == TControlKind::kForm) {
     auto& form = static_cast<TForm&>(c);
-    hwnd = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kFormClass, Wide(Backend::TextField(c)).c_str(),
-                           FormStyle(form), Backend::StoredLeft(c), Backend::StoredTop(c),
-                           Backend::StoredWidth(c), Backend::StoredHeight(c),
-                           ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    hwnd = CreateWindowExW(
+        WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kFormClass, Wide(Backend::TextField(c)).c_str(),
+        FormStyle(form), Backend::StoredLeft(c), Backend::StoredTop(c), Backend::StoredWidth(c),
+        Backend::StoredHeight(c), ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
   } else {
     DWORD ex_style = 0;
-    if (c.Kind() == TControlKind::kEdit || c.Kind() == TControlKind::kMemo) ex_style |= WS_EX_CLIENTEDGE;
+    if (c.Kind() == TControlKind::kEdit || c.Kind() == TControlKind::kMemo)
+      ex_style |= WS_EX_CLIENTEDGE;
     if (c.Kind() == TControlKind::kGroupBox || c.Kind() == TControlKind::kPanel) {
       ex_style |= WS_EX_CONTROLPARENT;
     }
     const int id = c.TabOrder() + 100;
-    hwnd = CreateWindowExW(ex_style, ClassFor(c.Kind()), L"", ControlStyle(c), Backend::StoredLeft(c),
-                           Backend::StoredTop(c), Backend::StoredWidth(c), Backend::StoredHeight(c), parent_hwnd,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                           nullptr);
+    hwnd = CreateWindowExW(
+        ex_style, ClassFor(c.Kind()), L"", ControlStyle(c), Backend::StoredLeft(c),
+        Backend::StoredTop(c), Backend::StoredWidth(c), Backend::StoredHeight(c), parent_hwnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   }
   if (hwnd == nullptr) return;
   native->hwnd = hwnd;
@@ -490,8 +498,9 @@ void CreateNative(TControl& c) {
     case TControlKind::kCheckBox:
     case TControlKind::kRadioButton:
       SendMessageW(hwnd, BM_SETCHECK,
-                   c.Kind() == TControlKind::kCheckBox ? Backend::CheckedField(static_cast<TCheckBox&>(c))
-                                                       : Backend::CheckedField(static_cast<TRadioButton&>(c)),
+                   c.Kind() == TControlKind::kCheckBox
+                       ? Backend::CheckedField(static_cast<TCheckBox&>(c))
+                       : Backend::CheckedField(static_cast<TRadioButton&>(c)),
                    0);
       break;
     default:
@@ -544,15 +553,20 @@ HWND ApplicationWindow() {
   static HWND hwnd = nullptr;
   if (hwnd == nullptr) {
     RegisterClasses();
-    hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, Wide(Application->Title()).c_str(),
-                           WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    hwnd =
+        CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, Wide(Application->Title()).c_str(),
+                        WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   }
   return hwnd;
 }
 
-void Backend::Attach(TControl& control) { CreateNative(control); }
+void Backend::Attach(TControl& control) {
+  CreateNative(control);
+}
 
-void Backend::Detach(TControl& control) { DestroyNative(control); }
+void Backend::Detach(TControl& control) {
+  DestroyNative(control);
+}
 
 void Backend::Update(TControl& c, Aspect aspect) {
   HWND hwnd = HandleOf(c);
@@ -595,9 +609,9 @@ void Backend::Update(TControl& c, Aspect aspect) {
       if (c.Parent() != nullptr) Restack(*c.Parent());
       break;
     case Aspect::kReadOnly:
-      SendMessageW(hwnd, EM_SETREADONLY, c.Kind() == TControlKind::kEdit
-                                             ? static_cast<TEdit&>(c).ReadOnly()
-                                             : static_cast<TMemo&>(c).ReadOnly(),
+      SendMessageW(hwnd, EM_SETREADONLY,
+                   c.Kind() == TControlKind::kEdit ? static_cast<TEdit&>(c).ReadOnly()
+                                                   : static_cast<TMemo&>(c).ReadOnly(),
                    0);
       break;
     case Aspect::kMaxLength:
@@ -627,7 +641,8 @@ void Backend::Update(TControl& c, Aspect aspect) {
         if (MinimizedField(form) && !IsIconic(hwnd) && IsWindowVisible(hwnd)) {
           ShowWindow(hwnd, SW_MINIMIZE);
         }
-        const LONG_PTR keep = GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE | WS_DISABLED);
+        const LONG_PTR keep =
+            GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE | WS_DISABLED);
         SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(FormStyle(form)) | keep);
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -675,13 +690,16 @@ void Backend::Refresh(TControl& c) {
       break;
     }
     case TControlKind::kComboBox:
-      ItemIndexField(static_cast<TComboBox&>(c)) = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
+      ItemIndexField(static_cast<TComboBox&>(c)) =
+          static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
       break;
     case TControlKind::kCheckBox:
-      CheckedField(static_cast<TCheckBox&>(c)) = SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      CheckedField(static_cast<TCheckBox&>(c)) =
+          SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
       break;
     case TControlKind::kRadioButton:
-      CheckedField(static_cast<TRadioButton&>(c)) = SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      CheckedField(static_cast<TRadioButton&>(c)) =
+          SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
       break;
     default:
       break;
@@ -752,7 +770,9 @@ void Backend::ProcessMessages() {
   }
 }
 
-void Backend::Quit() { PostQuitMessage(0); }
+void Backend::Quit() {
+  PostQuitMessage(0);
+}
 
 void Backend::MinimizeApplication() {
   if (TForm* main = Application->MainForm()) main->Minimize();
@@ -812,7 +832,11 @@ bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
   return true;
 }
 
-int Backend::ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int Backend::ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int Backend::ScreenWidth() {
+  return GetSystemMetrics(SM_CXSCREEN);
+}
+int Backend::ScreenHeight() {
+  return GetSystemMetrics(SM_CYSCREEN);
+}
 
 }  // namespace forms_detail

@@ -14,11 +14,17 @@ void Backend::OpenClipboard() {
   if (!::OpenClipboard(ApplicationWindow())) throw EClipboardError("Cannot open clipboard");
 }
 
-void Backend::CloseClipboard() { ::CloseClipboard(); }
+void Backend::CloseClipboard() {
+  ::CloseClipboard();
+}
 
-void Backend::EmptyClipboard() { ::EmptyClipboard(); }
+void Backend::EmptyClipboard() {
+  ::EmptyClipboard();
+}
 
-int Backend::CountClipboardFormats() { return ::CountClipboardFormats(); }
+int Backend::CountClipboardFormats() {
+  return ::CountClipboardFormats();
+}
 
 unsigned Backend::RegisterFormatName(const std::string& name) {
   if (name.empty()) return 0;
