@@ -1,9 +1,11 @@
 #include "common/numtext.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -86,8 +88,53 @@ void AppendExponentForm(std::string& out, const Digits18& g, int count) {
   AppendInt(out, g.e - 1);
 }
 
-// Fixed-point digits of up to 18 significant digits with exactly n decimals.
-void AppendFixed(std::string& out, int n, double value) {
+// Appends a fixed-point text of n decimals from buf; with trim, without the
+// trailing zero decimals and without a point that no digit follows.
+void AppendFixedText(std::string& out, const char* buf, size_t len, int n, bool trim) {
+  if (trim && n > 0) {
+    while (buf[len - 1] == '0') --len;  // the point stops the walk
+    if (buf[len - 1] == '.') --len;
+  }
+  out.append(buf, len);
+}
+
+// Fixed-point digits of up to 18 significant digits with exactly n decimals,
+// from digits already rounded to `count` digits (count <= 18, e <= 18).
+void AppendFixedDigits(std::string& out, int n, Digits18& g, int count, bool trim) {
+  char buf[48];
+  char* p = buf;
+  if (g.zero || AllZero(g, count)) {
+    count = 0;  // written without a sign
+    g.e = 0;
+  } else if (g.negative) {
+    *p++ = '-';
+  }
+  // Digits at positions 0.. (from the first significant digit) are g.d up to
+  // count, then '0'; positions before the first digit are '0' too.
+  const char* d = g.d.data();
+  if (g.e > 0) {
+    const int copied = std::min(g.e, count);
+    std::memcpy(p, d, static_cast<size_t>(copied));
+    std::memset(p + copied, '0', static_cast<size_t>(g.e - copied));
+    p += g.e;
+  } else {
+    *p++ = '0';
+  }
+  if (n > 0) {
+    *p++ = '.';
+    const int leading = std::clamp(-g.e, 0, n);  // zeros before the first digit
+    std::memset(p, '0', static_cast<size_t>(leading));
+    const int from = std::max(g.e, 0);
+    const int copied = std::clamp(std::min(count, g.e + n) - from, 0, n - leading);
+    std::memcpy(p + leading, d + from, static_cast<size_t>(copied));
+    std::memset(p + leading + copied, '0', static_cast<size_t>(n - leading - copied));
+    p += n;
+  }
+  AppendFixedText(out, buf, static_cast<size_t>(p - buf), n, trim);
+}
+
+// The reference way: 18 digits from the exact binary value, rounded again.
+void AppendFixedFromExactDigits(std::string& out, int n, double value, bool trim) {
   Digits18 g = DecimalDigits(value);
   int count = 18;
   if (!g.zero) {
@@ -99,23 +146,160 @@ void AppendFixed(std::string& out, int n, double value) {
     int keep = g.e + n;
     if (keep < 18) count = RoundDigits(g, keep);
   }
-  if (g.zero || AllZero(g, count)) {
-    count = 0;  // written without a sign
-    g.e = 0;
-  } else if (g.negative) {
-    out += '-';
+  AppendFixedDigits(out, n, g, count, trim);
+}
+
+// ---- Fast paths ----
+//
+// Getting 18 digits of the exact value costs much more than getting the
+// shortest digits S that read back as the same double (std::to_chars). When
+// the value is rounded to at most 15 significant digits, S gives the same
+// result as the 18 exact digits, except when the digits dropped from S are
+// exactly "5": the exact value lies within half a unit in the last place of
+// S, and any shorter decimal closer to the exact value than that would have
+// been chosen as S itself. Those ties, and roundings to 16 or more digits,
+// take the exact-digit route or the exact integer arithmetic below.
+
+// S as digits 0.d1d2...dk x 10^e, padded with '0' to 18 digits. Returns k.
+int ShortestDigits(double value, Digits18& g) {
+  // "-d.ddde-XX" or "de+XX"
+  char buf[32];
+  const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
+  const char* p = buf;
+  g.zero = false;
+  g.negative = *p == '-';
+  p += g.negative ? 1 : 0;
+  const char* e = end - 3;  // at least two exponent digits
+  while (*e != 'e') --e;
+  int exponent = 0;
+  for (const char* q = e + 2; q < end; ++q) exponent = exponent * 10 + (*q - '0');
+  g.e = (e[1] == '-' ? -exponent : exponent) + 1;
+  std::memset(g.d.data(), '0', g.d.size());
+  g.d[0] = p[0];
+  if (e == p + 1) return 1;
+  const auto fraction = static_cast<size_t>(e - (p + 2));
+  std::memcpy(g.d.data() + 1, p + 2, fraction);
+  return static_cast<int>(fraction) + 1;
+}
+
+// Rounds S (k digits) to `keep` digits as the 18 exact digits would round,
+// for normal (not subnormal) values, whose S is within 1.2 units of the 16th
+// digit of the exact value.
+// False on a tie, which only the exact digits can decide.
+bool RoundShortest(Digits18& g, int k, int keep, int& count) {
+  if (k <= keep) {
+    count = k;
+    return true;
   }
-  // Digit at position p (0-based from the first significant digit), or '0'.
-  auto digit = [&](int p) { return p >= 0 && p < count ? g.d[static_cast<size_t>(p)] : '0'; };
-  if (g.e > 0) {
-    for (int p = 0; p < g.e; ++p) out += digit(p);
-  } else {
-    out += '0';
+  if (keep >= 0 && k == keep + 1 && g.d[static_cast<size_t>(keep)] == '5') return false;
+  count = RoundDigits(g, keep);
+  return true;
+}
+
+constexpr std::uint64_t kPow10[] = {1,
+                                    10,
+                                    100,
+                                    1000,
+                                    10000,
+                                    100000,
+                                    1000000,
+                                    10000000,
+                                    100000000,
+                                    1000000000,
+                                    10000000000,
+                                    100000000000,
+                                    1000000000000,
+                                    10000000000000,
+                                    100000000000000,
+                                    1000000000000000,
+                                    10000000000000000,
+                                    100000000000000000,
+                                    1000000000000000000};
+
+// Fixed text of a value whose rounding needs 16 to 18 significant digits
+// (keep = digits before the point + n), computed exactly in integers: the
+// value is m x 2^-s, so value x 10^n = m x 10^n / 2^s with remainder. The 18
+// digits are that quotient rounded to nearest at 18 - keep decimals, then
+// rounded half up to the integer. False when the value is out of the range
+// of this arithmetic or the 18-digit rounding is an exact tie.
+bool AppendFixedExactInteger(std::string& out, int n, double value, bool trim) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef unsigned __int128 U128;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0 || biased == 0x7FF) return false;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int s = 1075 - biased;  // value = m x 2^-s
+  if (s <= 0 || s >= 64) return false;
+  const U128 scaled = static_cast<U128>(m) * kPow10[n];  // below 2^113
+  const U128 integer = scaled >> s;
+  const U128 remainder = scaled & ((static_cast<U128>(1) << s) - 1);
+  if (integer >= kPow10[18]) return false;  // more than 18 digits before the rounding
+  const auto whole = static_cast<std::uint64_t>(integer);
+  int keep = 0;
+  while (keep < 19 && kPow10[keep] <= whole) ++keep;
+  if (keep < 16) return false;
+  const int j = 18 - keep;  // decimals of the 18-digit rounding
+  const U128 fraction = remainder * kPow10[j];
+  const U128 half = static_cast<U128>(1) << (s - 1);
+  const U128 lower = fraction & ((static_cast<U128>(1) << s) - 1);
+  if (lower == half) return false;  // a tie: rounding rule of the exact digits
+  std::uint64_t digits18 = whole * kPow10[j] + static_cast<std::uint64_t>(fraction >> s);
+  if (lower > half) ++digits18;
+  std::uint64_t result = digits18;
+  if (j > 0) {
+    result = digits18 / kPow10[j];
+    if (digits18 % kPow10[j] >= 5 * kPow10[j - 1]) ++result;
   }
+  char buf[48];
+  size_t len = 0;
+  if (result != 0 && std::signbit(value)) buf[len++] = '-';
+  const auto res = std::to_chars(buf + len, buf + sizeof buf, result / kPow10[n]);
+  len = static_cast<size_t>(res.ptr - buf);
   if (n > 0) {
-    out += '.';
-    for (int k = 0; k < n; ++k) out += digit(g.e + k);
+    buf[len++] = '.';
+    std::uint64_t decimals = result % kPow10[n];
+    for (int k = n - 1; k >= 0; --k) {
+      buf[len + static_cast<size_t>(k)] = static_cast<char>('0' + decimals % 10);
+      decimals /= 10;
+    }
+    len += static_cast<size_t>(n);
   }
+  AppendFixedText(out, buf, len, n, trim);
+  return true;
+#else
+  (void)out, (void)n, (void)value, (void)trim;
+  return false;
+#endif
+}
+
+// Fixed-point digits of up to 18 significant digits with exactly n decimals;
+// with trim, trailing zero decimals removed.
+void AppendFixed(std::string& out, int n, double value, bool trim) {
+  if (!std::isfinite(value) || value == 0.0) {
+    Digits18 g;
+    AppendFixedDigits(out, n, g, 0, trim);
+    return;
+  }
+  if (std::fabs(value) < std::numeric_limits<double>::min()) {
+    AppendFixedFromExactDigits(out, n, value, trim);  // subnormal: fewer digits than a double's
+    return;
+  }
+  // 16 or more digits before the rounding place need exact digits: try the
+  // integer arithmetic first when the magnitude says so.
+  if (n > 15 || std::fabs(value) >= static_cast<double>(kPow10[15 - n])) {
+    if (AppendFixedExactInteger(out, n, value, trim)) return;
+  }
+  Digits18 g;
+  const int k = ShortestDigits(value, g);
+  const int keep = g.e + n;
+  int count = 0;
+  if (keep <= 15 && RoundShortest(g, k, keep, count)) {
+    AppendFixedDigits(out, n, g, count, trim);
+    return;
+  }
+  AppendFixedFromExactDigits(out, n, value, trim);
 }
 
 }  // namespace
@@ -225,7 +409,7 @@ double TextToReal(std::string_view text) {
 
 std::string RealToFixedText(int n, double value) {
   std::string out;
-  AppendFixed(out, n < 0 ? 0 : (n > 18 ? 18 : n), value);
+  AppendFixed(out, n < 0 ? 0 : (n > 18 ? 18 : n), value, /*trim=*/false);
   return out;
 }
 
@@ -243,16 +427,8 @@ std::string TrimZeros(std::string_view text) {
 }
 
 void AppendRealToShortText(std::string& out, int n, double value) {
-  const size_t begin = out.size();
-  AppendFixed(out, n < 0 ? 0 : (n > 18 ? 18 : n), value);
-  // Trim in place: the exponent form carries no trailing zeros to remove.
-  std::string_view written(out.data() + begin, out.size() - begin);
-  if (written.find('E') != std::string_view::npos) return;
-  if (written.find('.') == std::string_view::npos) return;
-  size_t len = written.size();
-  while (len > 0 && written[len - 1] == '0') --len;
-  if (len > 0 && written[len - 1] == '.') --len;
-  out.resize(begin + len);
+  // The exponent form carries no trailing zeros to remove.
+  AppendFixed(out, n < 0 ? 0 : (n > 18 ? 18 : n), value, /*trim=*/true);
 }
 
 std::string RealToShortText(int n, double value) {
@@ -261,10 +437,10 @@ std::string RealToShortText(int n, double value) {
   return out;
 }
 
-void AppendRealToGeneralText(std::string& out, double value) {
-  Digits18 g = DecimalDigits(value);
-  int count = g.zero ? 0 : RoundDigits(g, 15);
-  count = TrimTrailingZeroDigits(g, count);
+namespace {
+
+// 15 digits of g (count of them significant) as the shortest general text.
+void AppendGeneralDigits(std::string& out, const Digits18& g, int count) {
   if (count == 0) {
     out += '0';  // zero, -0.0, non-finite values
     return;
@@ -273,18 +449,46 @@ void AppendRealToGeneralText(std::string& out, double value) {
     AppendExponentForm(out, g, count);
     return;
   }
-  if (g.negative) out += '-';
+  char buf[48];
+  char* p = buf;
+  const char* d = g.d.data();
+  if (g.negative) *p++ = '-';
   if (g.e <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-g.e), '0');
-    out.append(g.d.data(), static_cast<size_t>(count));
+    // 0.000ddd: e is -3 at least.
+    std::memcpy(p, "0.000", static_cast<size_t>(2 - g.e));
+    p += 2 - g.e;
+    std::memcpy(p, d, static_cast<size_t>(count));
+    p += count;
+  } else if (count <= g.e) {
+    std::memcpy(p, d, static_cast<size_t>(count));
+    std::memset(p + count, '0', static_cast<size_t>(g.e - count));
+    p += g.e;
+  } else {
+    std::memcpy(p, d, static_cast<size_t>(g.e));
+    p += g.e;
+    *p++ = '.';
+    std::memcpy(p, d + g.e, static_cast<size_t>(count - g.e));
+    p += count - g.e;
+  }
+  out.append(buf, static_cast<size_t>(p - buf));
+}
+
+}  // namespace
+
+void AppendRealToGeneralText(std::string& out, double value) {
+  if (!std::isfinite(value) || value == 0.0) {
+    out += '0';
     return;
   }
-  for (int p = 0; p < g.e; ++p) out += p < count ? g.d[static_cast<size_t>(p)] : '0';
-  if (count > g.e) {
-    out += '.';
-    out.append(g.d.data() + g.e, static_cast<size_t>(count - g.e));
+  Digits18 g;
+  int count = 0;
+  // A subnormal value holds fewer digits than S assumes: exact digits only.
+  if (std::fabs(value) < std::numeric_limits<double>::min() ||
+      !RoundShortest(g, ShortestDigits(value, g), 15, count)) {
+    g = DecimalDigits(value);
+    count = RoundDigits(g, 15);
   }
+  AppendGeneralDigits(out, g, TrimTrailingZeroDigits(g, count));
 }
 
 std::string RealToGeneralText(double value) {
