@@ -29,7 +29,8 @@ TEntJwwBlockDef2 Def(std::uint32_t number, std::vector<TEntJwwBlockRef> refs = {
   TEntJwwBlockDef2 d;
   d.header = SampleHeader(100 + static_cast<int>(number));
   d.block_number = number;
-  d.name = "D" + std::to_string(number);
+  d.name = std::to_string(number);
+  d.name.insert(0, 1, 'D');
   for (const TEntJwwBlockRef& r : refs) {
     d.entities.order.push_back(
         {kJwBlockRef, static_cast<std::int32_t>(d.entities.block_refs.size())});
