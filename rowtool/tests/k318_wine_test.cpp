@@ -1,0 +1,312 @@
+// k318.exe end to end under Wine: started as Jw_cad starts it, in a tool
+// folder of its own, and driven from outside through the test driver.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/figure_list.h"
+#include "common/numtext.h"
+#include "forms/driver/wdriver.h"
+#include "rowtool/dialog_texts.h"
+#include "rowtool/tests/program_runs.h"
+
+namespace fs = std::filesystem;
+namespace dt = dialog_texts;
+
+namespace {
+
+std::string Sjis(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+// A folder of the build machine as Wine sees it (drive Z: is its root).
+fs::path HostPath(const char* unix_path) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, wide.data(), n);
+  wide.resize(wcslen(wide.c_str()));
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return fs::path(L"Z:" + wide);
+}
+
+fs::path ExeFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return fs::path(path).parent_path();
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh tool folder holding a copy of k318.exe (and m4k.exe when asked).
+class ToolFolder {
+ public:
+  explicit ToolFolder(const std::string& name, bool with_converter = false) {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() /
+            ("k318_wine_" + name + "_" + std::to_string(GetCurrentProcessId()) + "_" +
+             std::to_string(++counter));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    fs::copy_file(ExeFolder() / "k318.exe", path_ / "k318.exe");
+    if (with_converter) fs::copy_file(ExeFolder() / "m4k.exe", path_ / "m4k.exe");
+  }
+  ~ToolFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  std::string CommandLine(const std::string& arguments) const {
+    std::string line;
+    line += '"';
+    line += Sjis((path_ / "k318.exe").wstring());
+    line += '"';
+    if (!arguments.empty()) {
+      line += ' ';
+      line += arguments;
+    }
+    return line;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// Runs k318.exe with a run mode to its end; its exit code, or -1.
+int RunToEnd(const ToolFolder& folder, const std::string& mode) {
+  wdriver::Program p;
+  if (!wdriver::Start(folder.CommandLine(mode), p)) return -1;
+  DWORD code = 0;
+  const bool ended = wdriver::WaitForExit(p, 60000, &code);
+  wdriver::Stop(p);
+  return ended ? static_cast<int>(code) : -1;
+}
+
+struct ControlSpec {
+  std::string name;
+  std::string class_name;
+  int left, top, width, height;  // height -1: the system sizes it (drop-down lists)
+  std::string text;              // checked when not empty
+};
+
+std::vector<ControlSpec> ExpectedControls() {
+  std::vector<ControlSpec> e;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string n = std::to_string(i);
+    const int y = 16 + 24 * (i - 1);
+    e.push_back({"RadioButton" + n, "Button", 8, y + 4, 25, 21, std::string(dt::kRadioCaption)});
+    e.push_back({"ComboBoxZ" + n, "ComboBox", 32, y, 81, -1, ""});
+    e.push_back({"EditW" + n, "Edit", 112, y, 57, 21, ""});
+    e.push_back({"EditH" + n, "Edit", 168, y, 57, 21, ""});
+    e.push_back({"ComboBoxA" + n, "ComboBox", 224, y, 81, -1, ""});
+    e.push_back({"EditD" + n, "Edit", 304, y, 57, 21, ""});
+    e.push_back({"ComboBoxB" + n, "ComboBox", 360, y, 49, -1, ""});
+    e.push_back({"ComboBoxU" + n, "ComboBox", 408, y, 57, -1, ""});
+    e.push_back({"ComboBoxC" + n, "ComboBox", 464, y, 57, -1, ""});
+    e.push_back({"ComboBoxD" + n, "ComboBox", 520, y, 57, -1, ""});
+  }
+  e.push_back({"Edit1", "Edit", 32, 320, 489, 21, ""});
+  e.push_back({"Button3", "Button", 520, 320, 57, 25, std::string(dt::kButton3Caption)});
+  e.push_back({"Memo1", "Edit", 584, 16, 265, 137, ""});
+  e.push_back({"Button1", "Button", 584, 320, 121, 25, std::string(dt::kButton1Caption)});
+  e.push_back({"Button2", "Button", 720, 320, 121, 25, std::string(dt::kButton2Caption)});
+  // The group box is a window of its own that holds its five controls.
+  e.push_back({"GroupBox1", "K318GroupBox", 584, 160, 265, 153, std::string(dt::kGroupCaption)});
+  e.push_back({"CheckBox1", "Button", 16, 24, 233, 17, std::string(dt::kCheckBox1Caption)});
+  e.push_back({"CheckBox2", "Button", 16, 48, 233, 17, std::string(dt::kCheckBox2Caption)});
+  e.push_back({"Button4", "Button", 16, 72, 233, 25, std::string(dt::kButton4Caption)});
+  e.push_back({"CheckBox3", "Button", 16, 104, 233, 17, std::string(dt::kCheckBox3Caption)});
+  e.push_back({"CheckBox4", "Button", 16, 128, 233, 17, std::string(dt::kCheckBox4Caption)});
+  return e;
+}
+
+class K318Dialog : public ::testing::Test {
+ protected:
+  void Open(const ToolFolder& folder) {
+    ASSERT_TRUE(wdriver::Start(folder.CommandLine(""), program_));
+    form_ = wdriver::WaitForWindow(program_, std::string(dt::kFormCaption), 60000);
+    ASSERT_NE(form_, nullptr);
+  }
+  void TearDown() override { wdriver::Stop(program_); }
+  HWND Find(const std::string& name) {
+    HWND h = wdriver::FindControl(form_, name);
+    EXPECT_NE(h, nullptr) << name;
+    return h;
+  }
+  bool Ends() {
+    DWORD code = 1;
+    return wdriver::WaitForExit(program_, 60000, &code) && code == 0;
+  }
+
+  wdriver::Program program_;
+  HWND form_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
+  ToolFolder folder("layout");
+  Open(folder);
+  const SIZE client = wdriver::ClientSize(form_);
+  EXPECT_EQ(client.cx, 857);
+  EXPECT_EQ(client.cy, 354);
+
+  const std::vector<wdriver::Control> listed = wdriver::ListControls(form_);
+  std::vector<wdriver::Control> controls;
+  for (const wdriver::Control& c : listed) {
+    if (c.class_name != "Static") controls.push_back(c);
+  }
+  const std::vector<ControlSpec> expected = ExpectedControls();
+  ASSERT_EQ(controls.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const ControlSpec& e = expected[i];
+    const wdriver::Control& c = controls[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(c.name, e.name);
+    EXPECT_EQ(c.class_name, e.class_name);
+    EXPECT_EQ(c.rect.left, e.left);
+    EXPECT_EQ(c.rect.top, e.top);
+    EXPECT_EQ(c.rect.right - c.rect.left, e.width);
+    if (e.height >= 0) {
+      EXPECT_EQ(c.rect.bottom - c.rect.top, e.height);
+    }
+    if (!e.text.empty()) {
+      EXPECT_EQ(c.text, e.text);
+    }
+  }
+
+  // The three labels, by their captions and places.
+  struct LabelSpec {
+    const char* name;
+    int left, top;
+    std::string text;
+  };
+  const LabelSpec labels[] = {{"Label1", 56, 1, std::string(dt::kColumnHeader)},
+                              {"LabelU", 592, 0, std::string(dt::kUnitReal)},
+                              {"Label2", 8, 304, std::string(dt::kLabel2Caption)}};
+  for (const LabelSpec& l : labels) {
+    SCOPED_TRACE(l.name);
+    const wdriver::Control c = wdriver::Describe(form_, Find(l.name));
+    EXPECT_EQ(c.class_name, "Static");
+    EXPECT_EQ(c.rect.left, l.left);
+    EXPECT_EQ(c.rect.top, l.top);
+    EXPECT_EQ(c.text, l.text);
+  }
+
+  const std::vector<std::string> help = wdriver::Lines(Find("Memo1"));
+  ASSERT_EQ(help.size(), dt::kHelpLines.size());
+  for (std::size_t i = 0; i < help.size(); ++i) EXPECT_EQ(help[i], dt::kHelpLines[i]) << i + 1;
+
+  EXPECT_EQ(
+      wdriver::Items(Find("ComboBoxZ1")),
+      (std::vector<std::string>{std::string(dt::kFigureSelected), std::string(dt::kFigureJws)}));
+  EXPECT_EQ(wdriver::GetText(Find("EditW1")), "0");  // no sel.txt
+  EXPECT_TRUE(wdriver::Checked(Find("RadioButton1")));
+}
+
+TEST_F(K318Dialog, OkWritesTheSettingsFile) {
+  ToolFolder folder("ok");
+  Open(folder);
+  SetWindowPos(form_, nullptr, 50, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  wdriver::SetText(Find("EditD3"), "2.5");
+  wdriver::Click(Find("RadioButton3"));
+  wdriver::Click(Find("CheckBox1"));
+  wdriver::Click(Find("CheckBox2"));  // unchecks CheckBox1
+  EXPECT_FALSE(wdriver::Checked(Find("CheckBox1")));
+  wdriver::Select(Find("ComboBoxU3"), 2);
+  wdriver::Click(Find("Button1"));
+  ASSERT_TRUE(Ends());
+
+  std::string expected = "50\r\n40\r\n\r\n0\r\n1\r\n0\r\n0\r\n3\r\n";
+  for (int i = 1; i <= 12; ++i) {
+    expected += i == 3 ? "0\r\n1\r\n1\r\n0\r\n2.5\r\n1\r\n2\r\n0\r\n0\r\n"
+                       : "0\r\n1\r\n1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
+  }
+  EXPECT_EQ(ReadBytes(folder.path() / "k318.dat"), expected);
+}
+
+TEST_F(K318Dialog, CancelWritesNothing) {
+  ToolFolder folder("cancel");
+  Open(folder);
+  wdriver::SetText(Find("EditD1"), "7");
+  wdriver::Click(Find("Button2"));
+  ASSERT_TRUE(Ends());
+  EXPECT_FALSE(fs::exists(folder.path() / "k318.dat"));
+}
+
+// Run modes 1, 2 and 3 write what the native program writes on the same
+// inputs (the program test checks the native side against the same files).
+TEST(K318Exe, RunModesWriteTheSameBytesAsTheNativeProgram) {
+  const std::vector<ProgramCase> cases = ProgramCases(HostPath(K318_SOURCE_DIR));
+  ASSERT_GE(cases.size(), 4u);
+  for (const ProgramCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolFolder folder(c.name);
+    for (const ProgramStep& step : c.steps) {
+      for (const fs::path& file : step.copies) {
+        fs::copy_file(file, folder.path() / file.filename(), fs::copy_options::overwrite_existing);
+      }
+      EXPECT_EQ(RunToEnd(folder, step.mode), 0);
+    }
+    int compared = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(c.expected)) {
+      EXPECT_EQ(ReadBytes(folder.path() / entry.path().filename()), ReadBytes(entry.path()))
+          << entry.path().filename().string();
+      ++compared;
+    }
+    EXPECT_GT(compared, 0);
+  }
+}
+
+// Measuring a JWS figure: the dialog starts m4k.exe, which writes jws.txt,
+// and shows its size in the rows of the JWS figure. The file's name holds
+// Japanese characters and brackets; quoted, it reaches m4k as one argument.
+TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
+  if (!fs::exists(ExeFolder() / "m4k.exe")) GTEST_SKIP() << "m4k.exe is not built";
+  const fs::path jws = HostPath(K318_SHARED_DATA) / "jws" /
+                       fs::path(
+                           L"\u300a\u56f3\u5f62\u300b\u6728\u9020\u5e73\u9762(900)__46"
+                           L"\u4e0a\u308a\u6846900.jws");  // 《図形》木造平面(900)__46上り框900.jws
+  if (!fs::exists(jws)) GTEST_SKIP() << "shared data not present";
+  ToolFolder folder("measure", true);
+  // Appended piece by piece: g++ 12 warns falsely on "literal" + string chains.
+  std::string settings = "0\r\n0\r\n";
+  settings += Sjis(jws.wstring());
+  settings += "\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
+  for (int i = 1; i <= 12; ++i) {
+    settings += i == 2 ? "1" : "0";
+    settings += "\r\n10\r\n10\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
+  }
+  std::ofstream(folder.path() / "k318.dat", std::ios::binary) << settings;
+
+  Open(folder);
+  const std::string figure = ReadBytes(folder.path() / "jws.txt");
+  ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws.txt";
+  FigureLineFields fields;
+  SplitFigureLine(figure.substr(0, figure.find('\r')), FieldSplitRule::kBlanksEndFields, fields);
+  const double width = std::fabs(FieldReal(fields, 2) - FieldReal(fields, 0));
+  const double height = std::fabs(FieldReal(fields, 3) - FieldReal(fields, 1));
+  EXPECT_GT(width, 0.0);
+  EXPECT_EQ(wdriver::GetText(Find("EditW2")), RealToGeneralText(width));
+  EXPECT_EQ(wdriver::GetText(Find("EditH2")), RealToGeneralText(height));
+  EXPECT_EQ(wdriver::GetText(Find("EditW1")), "0");  // the selected figure: no sel.txt
+  EXPECT_EQ(wdriver::GetText(Find("Edit1")), Sjis(jws.wstring()));
+  wdriver::Click(Find("Button2"));
+  EXPECT_TRUE(Ends());
+}
