@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Joins texts (g++ 12 warns falsely on "literal" + std::string chains).
+std::string Join(std::initializer_list<std::string> parts) {
+  std::string joined;
+  for (const auto& part : parts) joined += part;
+  return joined;
+}
 
 // A folder whose name holds blanks and Japanese ("フォーム 試験"), with a copy
 // of the demo program in it.
@@ -111,11 +119,11 @@ TEST_F(DemoTest, ChildProcessReceivesTheQuotedJapanesePathAsOneArgument) {
              "\xe8\xa1\xa8 \xe5\x9b\xb3\xe5\xbd\xa2.jws")
                 .string());
   const auto memo = form.Memo1.Lines()->ToVector();
-  EXPECT_EQ(memo.back(), "\x8e\x71\x81\x46" + form.ChildArgumentPath());
+  EXPECT_EQ(memo.back(), Join({"\x8e\x71\x81\x46", form.ChildArgumentPath()}));
   // The command line for Windows quotes every path.
-  EXPECT_EQ(form.ChildCommand().command_line, "\"" + Application->ExeName() + "\" /child \"" +
-                                                  form.ChildOutputPath() + "\" \"" +
-                                                  form.ChildArgumentPath() + "\"");
+  EXPECT_EQ(form.ChildCommand().command_line,
+            Join({"\"", Application->ExeName(), "\" /child \"", form.ChildOutputPath(), "\" \"",
+                  form.ChildArgumentPath(), "\""}));
 }
 
 }  // namespace
