@@ -52,7 +52,10 @@ bool ParsePixels(std::string_view text, int& out) {
 
 std::string Summary(const std::filesystem::path& path, std::string_view kind, const Scene& before,
                     const Scene& after) {
-  std::string s = path.filename().string() + ": " + std::string(kind) + ", ";
+  // The folder too: the input and the result of a run are both JWC_TEMP.TXT.
+  const std::filesystem::path folder = path.parent_path().filename();
+  std::string s = (folder.empty() ? path.filename() : folder / path.filename()).string() + ": " +
+                  std::string(kind) + ", ";
   s += std::to_string(after.strokes.size() - before.strokes.size()) + " lines/curves, ";
   s += std::to_string(after.fills.size() - before.fills.size()) + " solids, ";
   s += std::to_string(after.labels.size() - before.labels.size()) + " texts, ";

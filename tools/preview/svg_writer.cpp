@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/mathfn.h"
+
 namespace {
 
 constexpr std::string_view kFontFamily =
@@ -34,7 +36,7 @@ struct Bounds {
 
 void LabelCorners(const Label& l, PlanePoint (&corners)[4]) {
   const double a = l.angleDeg * 3.14159265358979323846 / 180.0;
-  const double ux = std::cos(a), uy = std::sin(a);
+  const double ux = Cos(a), uy = Sin(a);
   corners[0] = {l.x, l.y};
   corners[1] = {l.x + l.length * ux, l.y + l.length * uy};
   corners[2] = {l.x - l.height * uy, l.y + l.height * ux};
@@ -238,10 +240,10 @@ void AppendCross(std::string& out, double x, double y) {
   out += "\" stroke=\"" + ColourText(kReferenceColour) + "\" stroke-width=\"1\" fill=\"none\"/>\n";
 }
 
-// Picked points: a ring and the number; points picked one after the other
-// are joined by a thin dashed line (the path a drawing run follows), and
-// points picked at the same place share one ring ("3,11").
-void AppendPicks(std::string& out, const View& v, const std::vector<PickMark>& picks) {
+// Points picked one after the other are joined by a thin dashed line: the
+// path a drawing run follows. It goes below the drawing, so that lines drawn
+// along it stay visible.
+void AppendPickPath(std::string& out, const View& v, const std::vector<PickMark>& picks) {
   const std::string colour = ColourText(kPickColour);
   for (std::size_t i = 0; i + 1 < picks.size(); ++i) {
     const PickMark& a = picks[i];
@@ -257,6 +259,12 @@ void AppendPicks(std::string& out, const View& v, const std::vector<PickMark>& p
     AppendNumber(out, v.Y(b.at.y));
     out += "\" stroke=\"" + colour + "\" stroke-width=\"0.7\" stroke-dasharray=\"4 3\"/>\n";
   }
+}
+
+// Picked points: a ring and the number; points picked at the same place
+// share one ring ("3,11").
+void AppendPicks(std::string& out, const View& v, const std::vector<PickMark>& picks) {
+  const std::string colour = ColourText(kPickColour);
   std::vector<bool> done(picks.size(), false);
   for (std::size_t i = 0; i < picks.size(); ++i) {
     if (done[i]) continue;
@@ -320,7 +328,9 @@ std::string RenderSvg(const Scene& scene, const SvgOptions& options) {
     AppendEscaped(out, options.caption[i]);
     out += "</text>\n";
   }
-  // Solids below lines, lines below points and texts, the marks on top.
+  // The pick path at the bottom; solids below lines, lines below points and
+  // texts, the marks on top.
+  AppendPickPath(out, v, scene.picks);
   for (const Fill& f : scene.fills) AppendFill(out, v, f);
   for (const Stroke& s : scene.strokes) AppendStroke(out, v, s);
   for (const Dot& d : scene.dots) AppendDot(out, v, d);
