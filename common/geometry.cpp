@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/mathfn.h"
 #include "common/numtext.h"
 
 namespace {
@@ -124,7 +125,7 @@ double PointDistance(double x1, double y1, double x2, double y2) {
 
 double VectorAngle(double dx, double dy) {
   if (std::fabs(dx) < 1e-10 && std::fabs(dy) < 1e-10) return 0.0;
-  double a = std::atan2(dy, dx);
+  double a = Atan2(dy, dx);
   if (a < 0) return a + 2 * kPi;
   return a;
 }
@@ -145,8 +146,8 @@ double NormalizeDeg(double angle) {
 }
 
 void RotatePoint(double x, double y, double cx, double cy, double theta, double& xo, double& yo) {
-  const double c = std::cos(theta);
-  const double s = std::sin(theta);
+  const double c = Cos(theta);
+  const double s = Sin(theta);
   const double nx = cx + c * (x - cx) - s * (y - cy);
   const double ny = cy + s * (x - cx) + c * (y - cy);
   xo = nx;
@@ -162,7 +163,7 @@ void EllipsePoint(double cx, double cy, double r, double ratio, double tilt, dou
                   double& yo) {
   double rx = 0.0;
   double ry = 0.0;
-  RotatePoint(r * std::cos(t), r * ratio * std::sin(t), 0.0, 0.0, tilt, rx, ry);
+  RotatePoint(r * Cos(t), r * ratio * Sin(t), 0.0, 0.0, tilt, rx, ry);
   xo = rx + cx;
   yo = ry + cy;
 }
@@ -288,14 +289,14 @@ void ArcGuidePoints(double cx, double cy, double r, double ratio, double start, 
   EllipsePoint(cx, cy, r, ratio, tilt, start, startX, startY);
   EllipsePoint(cx, cy, r, ratio, tilt, e, endX, endY);
   // Tangents at both ends in the ellipse's own frame.
-  const double sx = r * std::cos(start);
-  const double sy = r * ratio * std::sin(start);
-  const double qx = r * std::cos(e);
-  const double qy = r * ratio * std::sin(e);
-  const double sdx = r * std::cos(start + kPi / 2);
-  const double sdy = r * ratio * std::sin(start + kPi / 2);
-  const double qdx = r * std::cos(e - kPi / 2);
-  const double qdy = r * ratio * std::sin(e - kPi / 2);
+  const double sx = r * Cos(start);
+  const double sy = r * ratio * Sin(start);
+  const double qx = r * Cos(e);
+  const double qy = r * ratio * Sin(e);
+  const double sdx = r * Cos(start + kPi / 2);
+  const double sdy = r * ratio * Sin(start + kPi / 2);
+  const double qdx = r * Cos(e - kPi / 2);
+  const double qdy = r * ratio * Sin(e - kPi / 2);
   double gx = 0.0;
   double gy = 0.0;
   if (SegmentIntersectionFine(sx, sy, sx + sdx, sy + sdy, qx, qy, qx + qdx, qy + qdy, gx, gy) ==

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "common/geometry.h"
+#include "common/mathfn.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ RowPoint Picked(const ExchangeData& data, int number) {
 // the neighbouring segment p -> q; parallel lines leave it as it is.
 void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2, RowPoint& end) {
   const double psi = VectorAngle(q.x - p.x, q.y - p.y);
-  const RowPoint v{std::cos(psi + kPi / 2), std::sin(psi + kPi / 2)};
+  const RowPoint v{Cos(psi + kPi / 2), Sin(psi + kPi / 2)};
   const RowPoint from = Lifted(p, offset, v);
   const RowPoint to = Lifted(q, offset, v);
   double px = end.x;
@@ -83,8 +84,8 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   const double d = r.spacing;
 
   r.angle = VectorAngle(b.x - a.x, b.y - a.y);
-  r.u = {std::cos(r.angle), std::sin(r.angle)};
-  r.v = {std::cos(r.angle + kPi / 2), std::sin(r.angle + kPi / 2)};
+  r.u = {Cos(r.angle), Sin(r.angle)};
+  r.v = {Cos(r.angle + kPi / 2), Sin(r.angle + kPi / 2)};
   r.length = PointDistance(a.x, a.y, b.x, b.y);
   r.k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
   r.a0 = {a.x - r.k * h * r.v.x, a.y - r.k * h * r.v.y};

@@ -6,6 +6,7 @@
 #include "common/figure_list.h"
 #include "common/file_io.h"
 #include "common/geometry.h"
+#include "common/mathfn.h"
 #include "common/numtext.h"
 
 namespace {
@@ -273,7 +274,7 @@ void Stamper::Text(const LineView& f, std::int32_t flags) {
   Place(x1, y1, sx, sy);
   double rx, ry;
   MoveBoxReference(0, reference, sx, sy, length, box_height, (a + theta) * 180 / kPi, rx, ry);
-  EmitText(data, t, f.Text(17), rx, ry, 10 * std::cos(a + theta), 10 * std::sin(a + theta));
+  EmitText(data, t, f.Text(17), rx, ry, 10 * Cos(a + theta), 10 * Sin(a + theta));
 }
 
 void Stamper::Dimension(const LineView& header, bool extended) {
@@ -293,8 +294,8 @@ void Stamper::Dimension(const LineView& header, bool extended) {
   const double a = VectorAngle(text.Real(10) - tx1, text.Real(11) - ty1);
   double sx, sy;
   Place(tx1, ty1, sx, sy);
-  EmitDimension(data, text.Text(17), ax, ay, bx, by, sx, sy, 10 * std::cos(a + theta),
-                10 * std::sin(a + theta));
+  EmitDimension(data, text.Text(17), ax, ay, bx, by, sx, sy, 10 * Cos(a + theta),
+                10 * Sin(a + theta));
   if (!extended) return;
 
   // Two auxiliary lines, without marks.
