@@ -299,7 +299,8 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   const std::string figure = ReadBytes(folder.path() / "jws.txt");
   ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws.txt";
   FigureLineFields fields;
-  SplitFigureLine(figure.substr(0, figure.find('\r')), FieldSplitRule::kBlanksEndFields, fields);
+  const std::string extent_line = figure.substr(0, figure.find('\r'));  // the views point into it
+  SplitFigureLine(extent_line, FieldSplitRule::kBlanksEndFields, fields);
   const double width = std::fabs(FieldReal(fields, 2) - FieldReal(fields, 0));
   const double height = std::fabs(FieldReal(fields, 3) - FieldReal(fields, 1));
   EXPECT_GT(width, 0.0);
