@@ -34,31 +34,67 @@ bool ZeroLength(double r) {
   return r <= kTolerance;
 }
 
-// Builds one command line: fields separated by one space.
-struct LineBuilder {
-  std::string text;
+// Builds one command line, fields separated by one space, in place at the
+// end of the line buffer: a drawing run writes millions of these, so they
+// are neither built in a string of their own nor copied byte by byte. Keys
+// and numbers are plain ASCII, so the line needs none of AppendLine's
+// filtering; End() finishes it exactly as AppendLine would.
+class LineBuilder {
+ public:
+  LineBuilder(ExchangeData& data, std::string_view key)
+      : data_(data), start_(data.writer.bytes.size()) {
+    data.writer.bytes += key;
+  }
+  LineBuilder(const LineBuilder&) = delete;
+  LineBuilder& operator=(const LineBuilder&) = delete;
 
-  explicit LineBuilder(std::string_view key) : text(key) { text.reserve(96); }
+  std::string& bytes() { return data_.writer.bytes; }
   LineBuilder& Real(double v) {
-    if (!text.empty()) text += ' ';
-    AppendRealToGeneralText(text, v);
+    Separate();
+    AppendRealToGeneralText(bytes(), v);
     return *this;
   }
   LineBuilder& Int(std::int64_t v) {
-    if (!text.empty()) text += ' ';
-    AppendInt(text, v);
+    Separate();
+    AppendInt(bytes(), v);
     return *this;
   }
   LineBuilder& Reals(std::initializer_list<double> values) {
     for (double v : values) Real(v);
     return *this;
   }
+  void End() {
+    WriterBuffer& buffer = data_.writer;
+    if (buffer.bytes.size() - start_ > kMaxExchangeTextBytes) {
+      // Too long for one line: AppendLine cuts it.
+      const std::string line = buffer.bytes.substr(start_);
+      buffer.bytes.resize(start_);
+      AppendLine(data_, line);
+      return;
+    }
+    ++buffer.line_count;
+    if (buffer.join_next) {
+      buffer.bytes += "\r\n";
+      buffer.join_next = false;
+    } else if (buffer.bytes.size() > start_ && buffer.bytes.back() == '"') {
+      buffer.join_next = true;
+    } else {
+      buffer.bytes += "\r\n";
+    }
+  }
+
+ private:
+  void Separate() {
+    if (bytes().size() > start_) bytes() += ' ';
+  }
+  ExchangeData& data_;
+  std::size_t start_;
 };
 
 void AppendKeyWithInt(ExchangeData& data, std::string_view key, std::int32_t value) {
-  std::string line(key);
-  AppendInt(line, value);
-  AppendLine(data, line);
+  LineBuilder line(data, key);
+  AppendInt(line.bytes(), value);
+  line.End();
 }
 
 // Layer groups and layers are one upper-case hexadecimal digit ("lgA").
@@ -71,9 +107,9 @@ void AppendKeyWithHex(ExchangeData& data, std::string_view key, std::int32_t val
     buffer[n++] = kDigits[bits & 0xF];
     bits >>= 4;
   } while (bits != 0);
-  std::string line(key);
-  while (n > 0) line += buffer[--n];
-  AppendLine(data, line);
+  LineBuilder line(data, key);
+  while (n > 0) line.bytes() += buffer[--n];
+  line.End();
 }
 
 std::string_view TextKeyOf(std::int32_t key_code) {
@@ -87,10 +123,10 @@ std::string_view TextKeyOf(std::int32_t key_code) {
 // same output line and keeps its blanks.
 void AppendTextLines(ExchangeData& data, std::string_view key, double x, double y, double dx,
                      double dy, std::string_view text) {
-  LineBuilder line(key);
+  LineBuilder line(data, key);
   line.Reals({x, y, dx, dy});
-  line.text += " \"";
-  AppendLine(data, line.text);
+  line.bytes() += " \"";
+  line.End();
   AppendLine(data, text);
 }
 
@@ -126,7 +162,15 @@ void AppendLine(ExchangeData& data, std::string_view text) {
   // of the text into a command line of its own, so CR and LF are left out
   // (with the lead byte they would otherwise pair with).
   const std::string_view cut = CutToWholeChars(text, kMaxExchangeTextBytes);
-  for (std::size_t i = 0; i < cut.size(); ++i) {
+  // The part before the first byte that needs a look goes in one piece.
+  std::size_t plain = 0;
+  while (plain < cut.size()) {
+    const auto byte = static_cast<unsigned char>(cut[plain]);
+    if (IsLeadByte(byte) || byte == '\r' || byte == '\n') break;
+    ++plain;
+  }
+  buffer.bytes.append(cut.data(), plain);
+  for (std::size_t i = plain; i < cut.size(); ++i) {
     const char byte = cut[i];
     if (IsLeadByte(static_cast<unsigned char>(byte)) && i + 1 < cut.size()) {
       const char trail = cut[i + 1];
@@ -160,7 +204,10 @@ std::string ExchangeFileBytes(const ExchangeData& data) {
 // over it; when anything fails, neither the temporary file nor an older
 // JWC_TEMP.TXT is left, so Jw_cad never draws stale or partial commands.
 bool WriteExchangeFile(const ExchangeData& data, const std::filesystem::path& path) {
-  return WriteWholeFile(path, ExchangeFileBytes(data), OnWriteFailure::kDeleteTarget);
+  // The buffer itself, not a copy of it: it may be the size of the drawing.
+  const std::string_view bytes = data.writer.line_count == 0 ? std::string_view("hq\r\n")
+                                                             : std::string_view(data.writer.bytes);
+  return WriteWholeFile(path, bytes, OnWriteFailure::kDeleteTarget);
 }
 
 // ---- Attribute operations ----
@@ -231,9 +278,7 @@ void EmitTextKind(ExchangeData& data, std::int32_t kind, std::int32_t colour, do
                                                spacing != last.spacing || colour != last.colour);
   if (!first.text_kind && kind == s.text_kind && !free_size_changed) return;
   if (kind == 0) {
-    LineBuilder line("cn0");
-    line.Reals({width, height, spacing}).Int(colour);
-    AppendLine(data, line.text);
+    LineBuilder(data, "cn0").Reals({width, height, spacing}).Int(colour).End();
     s.free_text = TextSize{width, height, spacing, colour};
   } else {
     AppendKeyWithInt(data, "cn", kind);
@@ -278,9 +323,7 @@ void EmitExtendedColour(ExchangeData& data, std::int32_t value) {
   if (!first.colour && s.colour == 10 && !first.extended_colour && value == s.extended_colour) {
     return;
   }
-  LineBuilder line("lc10");
-  line.Int(value);
-  AppendLine(data, line.text);
+  LineBuilder(data, "lc10").Int(value).End();
   s.colour = 10;
   s.extended_colour = value;
   first.colour = false;
@@ -299,29 +342,29 @@ void EmitMarks(ExchangeData& data, std::int32_t marks) {
 
 void EmitLine(ExchangeData& data, double x1, double y1, double x2, double y2) {
   if (SamePt(x1, y1, x2, y2)) return;
-  AppendLine(data, LineBuilder("").Reals({x1, y1, x2, y2}).text);
+  LineBuilder(data, "").Reals({x1, y1, x2, y2}).End();
 }
 
 void EmitPoint(ExchangeData& data, double x, double y) {
-  AppendLine(data, LineBuilder("pt").Reals({x, y}).text);
+  LineBuilder(data, "pt").Reals({x, y}).End();
 }
 
 void EmitCodedPoint(ExchangeData& data, std::int32_t code, double x, double y, double scale,
                     double angle_deg) {
   if (code < -7 || code > 11) code = -3;
   if (std::fabs(scale) <= kTolerance) scale = 1.0;
-  AppendLine(data, LineBuilder("pt").Reals({x, y, scale, angle_deg}).Int(code).text);
+  LineBuilder(data, "pt").Reals({x, y, scale, angle_deg}).Int(code).End();
 }
 
 void EmitCircle(ExchangeData& data, double x, double y, double r) {
   if (ZeroLength(r)) return;
-  AppendLine(data, LineBuilder("ci").Reals({x, y, r}).text);
+  LineBuilder(data, "ci").Reals({x, y, r}).End();
 }
 
 void EmitArc(ExchangeData& data, double x, double y, double r, double start_deg, double end_deg,
              double flatness, double tilt_deg) {
   if (ZeroLength(r) || Equal(flatness, 0.0)) return;
-  AppendLine(data, LineBuilder("ci").Reals({x, y, r, start_deg, end_deg, flatness, tilt_deg}).text);
+  LineBuilder(data, "ci").Reals({x, y, r, start_deg, end_deg, flatness, tilt_deg}).End();
 }
 
 void EmitText(ExchangeData& data, std::int32_t key_code, std::string_view text, double x, double y,
@@ -347,13 +390,13 @@ void EmitDimension(ExchangeData& data, std::string_view text, double x1, double 
 
 void EmitSolid2(ExchangeData& data, double x1, double y1, double x2, double y2) {
   if (SamePt(x1, y1, x2, y2)) return;
-  AppendLine(data, LineBuilder("sl").Reals({x1, y1, x2, y2}).text);
+  LineBuilder(data, "sl").Reals({x1, y1, x2, y2}).End();
 }
 
 void EmitSolid3(ExchangeData& data, double x1, double y1, double x2, double y2, double x3,
                 double y3) {
   if (SamePt(x1, y1, x2, y2) || SamePt(x1, y1, x3, y3) || SamePt(x2, y2, x3, y3)) return;
-  AppendLine(data, LineBuilder("sl").Reals({x1, y1, x2, y2, x3, y3}).text);
+  LineBuilder(data, "sl").Reals({x1, y1, x2, y2, x3, y3}).End();
 }
 
 void EmitSolid4(ExchangeData& data, double x1, double y1, double x2, double y2, double x3,
@@ -364,7 +407,7 @@ void EmitSolid4(ExchangeData& data, double x1, double y1, double x2, double y2, 
   if (SamePt(x3, y3, x2, y2)) return EmitSolid3(data, x1, y1, x2, y2, x4, y4);
   if (SamePt(x4, y4, x2, y2)) return;
   if (SamePt(x4, y4, x3, y3)) return EmitSolid3(data, x1, y1, x2, y2, x3, y3);
-  AppendLine(data, LineBuilder("sl").Reals({x1, y1, x2, y2, x3, y3, x4, y4}).text);
+  LineBuilder(data, "sl").Reals({x1, y1, x2, y2, x3, y3, x4, y4}).End();
 }
 
 void EmitEllipticSolid(ExchangeData& data, std::string_view key, std::int32_t type, double x,
@@ -375,12 +418,12 @@ void EmitEllipticSolid(ExchangeData& data, std::string_view key, std::int32_t ty
   if (key == "sc") allowed = type == 0 || type == 5 || type == 100 || type == -1;
   if (key == "se") allowed = type == 0 || type == 100;
   if (!allowed) return;
-  AppendLine(data, LineBuilder(key).Reals({x, y, r, flatness, tilt, start, sweep}).Int(type).text);
+  LineBuilder(data, key).Reals({x, y, r, flatness, tilt, start, sweep}).Int(type).End();
 }
 
 void EmitRingSolid(ExchangeData& data, std::string_view key, double x, double y, double r,
                    double flatness, double tilt, double start, double sweep, double r2) {
   if (key != "so" && key != "sg") return;
   if (ZeroLength(r) || ZeroLength(r2) || r2 >= r - kTolerance || Equal(flatness, 0.0)) return;
-  AppendLine(data, LineBuilder(key).Reals({x, y, r, flatness, tilt, start, sweep, r2}).text);
+  LineBuilder(data, key).Reals({x, y, r, flatness, tilt, start, sweep, r2}).End();
 }
