@@ -1,0 +1,224 @@
+// m4k.exe under Wine: the program started as k318 starts it, the clipboard
+// conversion with data this test puts on the Wine clipboard, and the window
+// (its place and its report) with the Win32 backend in this process.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "archive_builder.h"
+#include "common/sjis.h"
+#include "converter/figure_list_writer.h"
+#include "converter/jclfunit.h"
+#include "converter/jwsunit.h"
+#include "converter/m4k_form.h"
+#include "forms/driver/wdriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Joins texts (g++ 12 warns falsely on "literal" + std::string chains).
+std::string Join(std::initializer_list<std::string> parts) {
+  std::string joined;
+  for (const auto& part : parts) joined += part;
+  return joined;
+}
+
+fs::path ExeFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return fs::path(path).parent_path();
+}
+
+std::string Quoted(const fs::path& path) {
+  return Join({"\"", PathToSjis(path), "\""});
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Starts m4k.exe with the arguments and waits for its end; its exit code.
+int RunM4k(const std::string& arguments) {
+  wdriver::Program p;
+  if (!wdriver::Start(Join({Quoted(ExeFolder() / "m4k.exe"), " ", arguments}), p)) return -1;
+  DWORD code = 0;
+  const bool ended = wdriver::WaitForExit(p, 30000, &code);
+  wdriver::Stop(p);
+  return ended ? static_cast<int>(code) : -1;
+}
+
+std::string JwsArchive() {
+  ArchiveBuilder b(420);
+  b.JwsHead(10, 20, 50).Count(3).Add(TEntJwwLine{{}, 0, 0, 30, 40});
+  TEntJwwMoji2 text;
+  text.end_x = 5;
+  text.font_name = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
+  text.text = "\x90\x7d\x8c\x60";                                        // 図形
+  b.Add(text).Add(TEntJwwBlockRef{{}, 1, 1, 1, 1, 0, 3});
+  b.Count(1).BlockDefinition(3, "b", 1).Add(TEntJwwLine{{}, 0, 0, 1, 1});
+  return b.bytes;
+}
+
+std::string ExpectedFromJws(const std::string& bytes) {
+  TJwsData data;
+  data.LoadFromBytes(bytes);
+  return FigureListBytes(data.figure);
+}
+
+std::string ExpectedFromClipboard(const std::string& bytes) {
+  TJcfData data;
+  data.LoadFromBytes(bytes);
+  return FigureListBytes(data.figure);
+}
+
+// The clipboard form of a JWS file's figure: reference point and scales,
+// then the same object lists.
+std::string ClipboardFromJws(const std::string& jws) {
+  return jws.substr(204, 16 + 128) + jws.substr(452);
+}
+
+// Jw_cad's three formats, put on the clipboard by this process, which stays
+// their owner while m4k reads them.
+void PutJwCadClipboard(const std::string& jw_win) {
+  TClipboard& clip = *Clipboard();
+  clip.Open();
+  clip.SetAsBytes(clip.RegisterFormat("DataObject"), std::string(16, 'd'));
+  clip.SetAsBytes(clip.RegisterFormat("Jw_win"), jw_win);
+  clip.SetAsBytes(clip.RegisterFormat("Ole Private Data"), std::string(32, 'o'));
+  clip.Close();
+}
+
+class M4kWine : public testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    // A Japanese folder name: paths cross the command line as Shift-JIS.
+    dir_ =
+        fs::path(temp) / (L"m4k_\u56f3\u5f62_" + std::to_wstring(GetCurrentProcessId()));  // 図形
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(M4kWine, ConvertsAJwsFileStartedAsK318StartsIt) {
+  const std::string jws = JwsArchive();
+  WriteBytes(dir_ / L"\u56f3\u5f62.JWS", jws);
+  const fs::path out = dir_ / "jws.txt";
+  WriteBytes(out, "old");
+  EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(out), " ", Quoted(dir_ / L"\u56f3\u5f62.JWS")})), 0);
+  EXPECT_EQ(ReadBytes(out), ExpectedFromJws(jws));
+
+  // A wrong output extension leaves an existing file alone; a missing JWS
+  // file leaves no output at all.
+  const fs::path csv = dir_ / "jws.csv";
+  WriteBytes(csv, "old");
+  EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(csv), " ", Quoted(dir_ / L"\u56f3\u5f62.JWS")})), 0);
+  EXPECT_EQ(ReadBytes(csv), "old");
+  EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(out), " ", Quoted(dir_ / "missing.jws")})), 0);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(M4kWine, ConvertsJwCadClipboardDataAndLeavesNoScratchFile) {
+  std::vector<std::string> figures = {ClipboardFromJws(JwsArchive())};
+  // A real figure when the shared data is there: its archive as Jw_cad put
+  // it on the clipboard.
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fs::path(K318_SHARED_DATA) / "jws", ec)) {
+    if (entry.file_size() > 20000) {
+      figures.push_back(ClipboardFromJws(ReadBytes(entry.path())));
+      break;
+    }
+  }
+  for (const std::string& jw_win : figures) {
+    SCOPED_TRACE(jw_win.size());
+    ASSERT_TRUE(TJcfData::IsClipboardBytes(jw_win));
+    PutJwCadClipboard(jw_win);
+    const fs::path out = dir_ / "clip.out";
+    EXPECT_EQ(RunM4k(Join({"/2 ", Quoted(out)})), 0);
+    EXPECT_EQ(ReadBytes(out), ExpectedFromClipboard(jw_win));
+    EXPECT_FALSE(fs::exists(ExeFolder() / "prev.1"));
+  }
+}
+
+TEST_F(M4kWine, ClipboardWithoutJwCadDataWritesNothing) {
+  TClipboard& clip = *Clipboard();
+  clip.Open();
+  clip.SetAsBytes(clip.RegisterFormat("DataObject"), "d");
+  clip.SetAsBytes(clip.RegisterFormat("Jw_win"), std::string(300, '\0'));
+  clip.SetAsBytes(clip.RegisterFormat("Ole Private Data"), "o");
+  clip.Close();
+  const fs::path out = dir_ / "clip.txt";
+  WriteBytes(out, "old");
+  EXPECT_EQ(RunM4k(Join({"/2 ", Quoted(out)})), 0);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_FALSE(fs::exists(ExeFolder() / "prev.1"));
+}
+
+// The window itself, with the Win32 backend in this process: at the bottom
+// left of the screen, and the report in its memo once the run is over.
+TEST_F(M4kWine, WindowSitsBottomLeftAndShowsTheReport) {
+  const std::string jws = JwsArchive();
+  WriteBytes(dir_ / "fig.jws", jws);
+  Application->Initialize(PathToSjis(dir_ / "m4k.exe"),
+                          {"/1", PathToSjis(dir_ / "out.txt"), PathToSjis(dir_ / "fig.jws")});
+  TForm1 form;
+  Application->SetMainForm(&form);
+  Application->Run();
+  EXPECT_EQ(ReadBytes(dir_ / "out.txt"), ExpectedFromJws(jws));
+
+  HWND window = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM found) {
+        wchar_t caption[16] = {};
+        GetWindowTextW(hwnd, caption, 16);
+        if (std::wstring(caption) != L"m4k") return TRUE;
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&window));
+  ASSERT_NE(window, nullptr);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(rect.right - rect.left, 327);
+  EXPECT_EQ(rect.bottom - rect.top, 115);
+
+  const std::vector<std::string> report = {
+      " (V420)",
+      "\x92\xbc\x90\xfc\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46"
+      "1",  // 直線要素の数　：
+      "\x89\x7e\x8c\xca\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46"
+      "0",  // 円弧要素の数　：
+      "\x93\x5f\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x40\x81\x46"
+      "0",  // 点要素の数　　：
+      "\x95\xb6\x8e\x9a\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46"
+      "1",  // 文字要素の数　：
+      "\x90\xa1\x96\x40\x90\x7d\x8c\x60\x97\x76\x91\x66\x90\x94\x81\x46"
+      "0",  // 寸法図形要素数：
+      "\x83\x5c\x83\x8a\x83\x62\x83\x68\x90\x7d\x8c\x60\x90\x94\x81\x46"
+      "0",  // ソリッド図形数：
+      "\x83\x75\x83\x8d\x83\x62\x83\x4e\x90\x7d\x8c\x60\x90\x94\x81\x46"
+      "1",  // ブロック図形数：
+  };
+  EXPECT_EQ(form.Memo1.Lines()->ToVector(), report);
+}
+
+}  // namespace
