@@ -69,6 +69,9 @@ struct Stamper {
   double py;
   double theta;
   double theta_deg;
+  // Cos and Sin of theta, once per copy rather than once per point.
+  double cos_theta;
+  double sin_theta;
   std::size_t next_line = 0;
   std::string font;  // reused for every text's font spec
 
@@ -79,8 +82,13 @@ struct Stamper {
 
   // The placement map: the figure's centre goes to P, then the figure turns
   // by theta about P.
+  // RotatePoint's arithmetic, step for step, with the Cos and Sin of theta
+  // computed once, so every coordinate keeps its bits.
   void Place(double x, double y, double& xo, double& yo) const {
-    RotatePoint(x - figure.centre_x + px, y - figure.centre_y + py, px, py, theta, xo, yo);
+    const double qx = x - figure.centre_x + px;
+    const double qy = y - figure.centre_y + py;
+    xo = px + cos_theta * (qx - px) - sin_theta * (qy - py);
+    yo = py + sin_theta * (qx - px) + cos_theta * (qy - py);
   }
 
   const DrawFlags& Flags() const { return attributes.flags; }
@@ -424,7 +432,8 @@ LoadedFigure ParseFigureList(std::string_view bytes) {
 void StampLoadedFigure(ExchangeData& data, const LoadedFigure& figure,
                        const StampAttributes& attributes, double x, double y, double angle) {
   if (!figure.drawable) return;
-  Stamper stamper{data, figure, attributes, x, y, angle, angle * 180 / kPi, 0, {}};
+  Stamper stamper{data,       figure,     attributes, x, y, angle, angle * 180 / kPi,
+                  Cos(angle), Sin(angle), 0,          {}};
   try {
     for (std::int32_t i = 0; i < figure.record_count; ++i) stamper.Record();
   } catch (const CutShort&) {
