@@ -414,25 +414,32 @@ TEST_F(Dialog, CurrentPatternOutOfRangeChecksNoRadioButton) {
 // Spacing: anything not above 0 is stored as 0; sizes of 1e-8 or less as 1.
 TEST_F(Dialog, OkStoresSpacingAndSizes) {
   struct Case {
-    const char* spacing_text;
-    double spacing;
+    const char* text;
+    double spacing;  // the text typed as spacing
+    double size;     // the text shown as width and height
   };
-  const Case cases[] = {{"abc", 0.0}, {"-5", 0.0},     {"0", 0.0},  {"", 0.0},
-                        {"2.5", 2.5}, {"1e-3", 0.001}, {" 3", 3.0}, {"3 ", 0.0}};
+  const Case cases[] = {{"abc", 0.0, 1.0},   {"-5", 0.0, 1.0},  {"0", 0.0, 1.0},
+                        {"", 0.0, 1.0},      {"2.5", 2.5, 2.5}, {"1e-3", 0.001, 0.001},
+                        {" 3", 3.0, 3.0},    {"3 ", 0.0, 1.0},  {"1e-8", 1e-8, 1.0},
+                        {"2e-8", 2e-8, 2e-8}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spacing_text);
+    SCOPED_TRACE(c.text);
     SetUp();
     TForm1& f = Start();
-    forms_headless::UserType(f.Row(4).EditD, c.spacing_text);
+    forms_headless::UserType(f.Row(4).EditD, c.text);
+    // The size boxes are read-only for the user; they hold what measuring
+    // showed, so the program sets them here.
+    f.Row(6).EditW.SetText(c.text);
+    f.Row(6).EditH.SetText(c.text);
     forms_headless::UserClick(*f.Button1);
     EXPECT_FALSE(f.Showing());
     const PatternSettings saved = SavedSettings();
     EXPECT_EQ(saved.patterns[3].spacing, c.spacing);
-    // No figures: every size was shown as "0" and is stored as 1.
-    for (const Pattern& p : saved.patterns) {
-      EXPECT_EQ(p.width, 1.0);
-      EXPECT_EQ(p.height, 1.0);
-    }
+    EXPECT_EQ(saved.patterns[5].width, c.size);
+    EXPECT_EQ(saved.patterns[5].height, c.size);
+    // No figures: every other size was shown as "0" and is stored as 1.
+    EXPECT_EQ(saved.patterns[3].width, 1.0);
+    EXPECT_EQ(saved.patterns[0].height, 1.0);
     TearDown();
   }
 }
