@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rowtool/converter_command.h"
 #include "rowtool/run_mode.h"
 #include "rowtool/tests/rowtool_fixture.h"
 
@@ -195,4 +196,36 @@ TEST_F(RunModes, DialogClosedBySystemMenuSavesNothing) {
   EXPECT_FALSE(f.Showing());
   EXPECT_FALSE(Exists("k318.dat"));
   EXPECT_EQ(f.ReleaseCount(), 1);
+}
+
+// The converter's command line on Windows: four quoted or plain pieces with
+// single blanks, nothing else; elsewhere the same pieces as an argument
+// vector.
+TEST_F(RunModes, ConverterCommandLineAndArguments) {
+  const std::string jws = Sjis("D:\\図 形\\表.jws");  // 表 ends in a backslash byte
+  EXPECT_EQ(ConverterCommandLine("C:\\Jw cad\\", jws),
+            "\"C:\\Jw cad\\m4k.exe\" /1 \"C:\\Jw cad\\jws.txt\" \"" + jws + "\"");
+
+  const ToolPaths paths = MakeToolPaths(dir_ / "k318");
+  const std::vector<std::string> argv = ConverterArguments(paths, jws);
+  ASSERT_EQ(argv.size(), 4u);
+  EXPECT_EQ(SjisToPath(argv[0]), paths.converter);
+  EXPECT_EQ(argv[1], "/1");
+  EXPECT_EQ(SjisToPath(argv[2]), dir_ / "jws.txt");
+  EXPECT_EQ(argv[3], jws);
+  const std::string folder = ToolFolderText(paths);
+  EXPECT_EQ(SjisToPath(folder), dir_ / "");
+  EXPECT_TRUE(folder.back() == '/' || folder.back() == '\\');
+
+  // Preparing a run always removes the old jws.txt; it goes on only for an
+  // existing file.
+  Put("jws.txt", "old");
+  EXPECT_FALSE(PrepareConverterRun(paths, ""));
+  EXPECT_FALSE(Exists("jws.txt"));
+  Put("jws.txt", "old");
+  EXPECT_FALSE(PrepareConverterRun(paths, PathToSjis(dir_ / "none.jws")));
+  EXPECT_FALSE(Exists("jws.txt"));
+  EXPECT_FALSE(PrepareConverterRun(paths, PathToSjis(dir_)));  // a folder is no file
+  Put("fig.jws", "");
+  EXPECT_TRUE(PrepareConverterRun(paths, PathToSjis(dir_ / "fig.jws")));
 }
