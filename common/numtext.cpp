@@ -383,24 +383,16 @@ double TextToReal(std::string_view text) {
   while (i < n && text[i] == ' ') ++i;
   bool negative = false;
   if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  const size_t start = i;
-  size_t mantissaDigits = 0;
-  while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++mantissaDigits;
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++mantissaDigits;
-  }
-  if (mantissaDigits == 0) return 0.0;  // "", "-", ".", "E5"
-  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
-    size_t expDigits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++expDigits;
-    if (expDigits == 0) return 0.0;  // "5E"
-  }
-  if (i != n) return 0.0;  // anything else anywhere makes the text invalid
+  // The text must be digits [ "." digits ] [ "E" [sign] digits ] with at least
+  // one digit before the exponent, and nothing else: "", "-", ".", "E5", "5E",
+  // "1,5" and "1.5 " are all invalid. std::from_chars reads exactly that
+  // pattern once the first character is a digit or the point (it would also
+  // take "inf", "nan" and a second sign), and the whole text must be read.
+  if (i >= n || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return 0.0;
   double v = 0.0;
-  auto res = std::from_chars(text.data() + start, text.data() + n, v, std::chars_format::general);
+  const char* const last = text.data() + n;
+  const auto res = std::from_chars(text.data() + i, last, v, std::chars_format::general);
+  if (res.ptr != last) return 0.0;  // anything else anywhere makes the text invalid
   // A value beyond the range of a double would be infinite: it reads as 0,
   // so that no infinity ever reaches a file that the programs write.
   if (res.ec != std::errc() || !std::isfinite(v)) v = 0.0;

@@ -459,6 +459,13 @@ void Dispatch(ExchangeData& data, const Fields& f) {
     data.file_name = CutText(key.substr(5));
     return;
   }
+  // Every key is a word (or "#"): a line that starts with a number is a
+  // line segment or nothing, whatever the tests below would look at.
+  if (!key.empty() &&
+      ((key[0] >= '0' && key[0] <= '9') || key[0] == '-' || key[0] == '+' || key[0] == '.')) {
+    if (c == 4) StoreLine(data, f);
+    return;
+  }
   if (ParseDrawingValue(data, key, f)) return;
   if (ParseAttribute(data, key, f)) return;
   if (ParseMarkOrGroup(data, key)) return;

@@ -5,23 +5,27 @@
 #include "common/numtext.h"
 
 void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
+  // The fields never hold more bytes than the line: write them through a
+  // pointer into a buffer of that size, then cut it to what was written.
   std::string& out = fields.bytes;
-  out.clear();
-  out.reserve(line.size());
+  out.resize(line.size());
+  char* const base = out.data();
+  char* w = base;
   int current = 0;
   fields.starts[0] = 0;
   bool splitting = true;
-  const auto field_empty = [&] { return out.size() == fields.starts[current]; };
+  const char* p = line.data();
+  const char* const end = p + line.size();
 
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(line[i]);
+  for (; p < end; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
     if (IsLeadByte(byte)) {
       // A double-byte character travels whole; a lead byte left alone at the
       // end of the line is dropped.
-      if (i + 1 >= line.size()) break;
-      out.push_back(line[i]);
-      out.push_back(line[i + 1]);
-      ++i;
+      if (p + 1 >= end) break;
+      *w++ = p[0];
+      *w++ = p[1];
+      ++p;
       continue;
     }
     if (splitting) {
@@ -30,21 +34,23 @@ void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
         continue;
       }
       if (byte == '=') {
-        out.push_back('=');  // "file=..." keeps its path, blanks included
+        *w++ = '=';  // "file=..." keeps its path, blanks included
         splitting = false;
         continue;
       }
       if (byte == ' ' || byte == '\t') {
-        if (field_empty()) continue;                   // runs of blanks count once
+        const auto size = static_cast<std::size_t>(w - base);
+        if (size == fields.starts[current]) continue;  // runs of blanks count once
         if (current + 1 == kMaxExchangeFields) break;  // the rest of the line is dropped
         ++current;
-        fields.starts[current] = out.size();
+        fields.starts[current] = size;
         continue;
       }
     }
-    if (byte >= 0x20 && byte <= 0xFD) out.push_back(line[i]);
+    if (byte >= 0x20 && byte <= 0xFD) *w++ = *p;
     // Control characters, a tab inside a text, 0xFE and 0xFF are dropped.
   }
+  out.resize(static_cast<std::size_t>(w - base));
   fields.count = current + 1;
   fields.starts[fields.count] = out.size();
 }
