@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
-#include "common/file_io.h"
 #include "common/numtext.h"
 #include "exchange/jww_gaibu.h"
 
@@ -522,18 +524,45 @@ void ParseExchangeLine(ExchangeData& data, std::string_view line) {
   ParseExchangeLine(data, line, scratch);
 }
 
+// The file is read in blocks and each line parsed as soon as it is whole, so
+// a large drawing is never held in memory twice (as bytes and as tables).
 bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  std::vector<char> block(kBlockSize);
+  std::string cut_line;  // the start of a line that the block's end cut
   ExchangeFields scratch;
-  std::string_view rest(bytes);
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    // A CR before the LF is a control character, which the tokenizer drops.
-    ParseExchangeLine(data, rest.substr(0, end), scratch);
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
+  // A CR before the LF is a control character, which the tokenizer drops.
+  while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0) {
+    const std::string_view bytes(block.data(), static_cast<std::size_t>(file.gcount()));
+    std::size_t start = 0;
+    if (!cut_line.empty()) {
+      const std::size_t end = bytes.find('\n');
+      if (end == std::string_view::npos) {
+        cut_line.append(bytes);
+        continue;
+      }
+      cut_line.append(bytes.substr(0, end));
+      ParseExchangeLine(data, cut_line, scratch);
+      cut_line.clear();
+      start = end + 1;
+    }
+    while (start < bytes.size()) {
+      const std::size_t end = bytes.find('\n', start);
+      if (end == std::string_view::npos) {
+        cut_line.assign(bytes.substr(start));
+        break;
+      }
+      ParseExchangeLine(data, bytes.substr(start, end - start), scratch);
+      start = end + 1;
+    }
   }
+  // A read error keeps what was read up to it.
+  if (file.bad()) return false;
+  if (!cut_line.empty()) ParseExchangeLine(data, cut_line, scratch);
   return true;
 }
 
