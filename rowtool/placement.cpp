@@ -190,6 +190,29 @@ void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
   }
 }
 
+namespace {
+
+// The copies that the segments of a run will stamp, as PlaceRow lays them
+// out.
+std::int64_t CountRunCopies(const ExchangeData& data, const Pattern& pattern, int mode,
+                            int point_count) {
+  const double w = pattern.width;
+  const double h = pattern.height;
+  if (!(w > 1e-8) || !(h > 1e-8) || !std::isfinite(w) || !std::isfinite(h)) return 0;
+  std::int64_t copies = 0;
+  const int last = mode == 1 ? 1 : point_count - 1;
+  for (int j = 1; j <= last; ++j) {
+    const RowPoint a = Picked(data, j);
+    const RowPoint b = Picked(data, j + 1);
+    if (mode != 1 && SamePoint(a.x, a.y, b.x, b.y)) continue;
+    const RowLayout r = ComputeRowLayout(pattern, a, b);
+    if (!r.too_many && r.count > 0) copies += r.count;
+  }
+  return copies;
+}
+
+}  // namespace
+
 int CountRunPoints(const ExchangeData& data, int mode) {
   if (mode == 1) return 2;
   int n = 0;
@@ -221,6 +244,7 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
   stamp.selected_figure = paths.selected_figure;
   stamp.jws_figure = paths.jws_figure;
   const Pattern pattern = CurrentPatternOrDefault(settings);
+  stamp.copies_to_reserve = CountRunCopies(data, pattern, mode, n);
 
   if (mode == 1) {
     PlaceRow(data, stamp, pattern, run.writing, 1, 2);

@@ -1,6 +1,7 @@
 #include "rowtool/stamping.h"
 
 #include <cmath>
+#include <exception>
 #include <numbers>
 
 #include "common/figure_list.h"
@@ -441,6 +442,26 @@ void StampLoadedFigure(ExchangeData& data, const LoadedFigure& figure,
   }
 }
 
+namespace {
+
+// Room for `copies` more copies of `per_copy` bytes, with an eighth to spare
+// for gap lines and longer numbers. Only what is written is ever touched, so
+// the spare costs address space, not memory. A reservation beyond 4 GiB, or
+// one the system refuses, is left to the buffer's own growth.
+void ReserveForCopies(std::string& bytes, std::size_t per_copy, std::int64_t copies) {
+  constexpr double kLimit = 4.0 * 1024 * 1024 * 1024;
+  const double wanted = static_cast<double>(bytes.size()) +
+                        static_cast<double>(per_copy) * static_cast<double>(copies) * 1.125 + 65536;
+  if (wanted > kLimit) return;
+  try {
+    bytes.reserve(static_cast<std::size_t>(wanted));
+  } catch (const std::exception&) {
+    // Not reserved: the buffer grows as it goes.
+  }
+}
+
+}  // namespace
+
 void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, double y,
                  double angle) {
   if (figure_kind != 0 && figure_kind != 1) return;
@@ -451,5 +472,11 @@ void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, d
     const std::filesystem::path& path = figure_kind == 0 ? run.selected_figure : run.jws_figure;
     loaded = ReadWholeFile(path, bytes) ? ParseFigureList(bytes) : LoadedFigure{};
   }
+  const std::size_t before = data.writer.bytes.size();
   StampLoadedFigure(data, *loaded, run.attributes, x, y, angle);
+  if (run.copies_to_reserve > 1) {
+    ReserveForCopies(data.writer.bytes, data.writer.bytes.size() - before,
+                     run.copies_to_reserve - 1);
+    run.copies_to_reserve = 0;
+  }
 }

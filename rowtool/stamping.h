@@ -66,6 +66,10 @@ struct StampRun {
   std::filesystem::path selected_figure;  // figure kind 0: sel.txt
   std::filesystem::path jws_figure;       // figure kind 1: jws.txt
   std::array<std::optional<LoadedFigure>, 2> loaded;
+  // Copies the run is going to stamp. The first copy shows how many bytes a
+  // copy writes, and room for all of them is reserved in the line buffer
+  // then, so that a long row never copies its output while it grows.
+  std::int64_t copies_to_reserve = 0;
 };
 
 // One copy of the figure of figure kind 0 (sel.txt) or 1 (jws.txt) at (x, y),
