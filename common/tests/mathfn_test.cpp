@@ -33,16 +33,6 @@ std::string Hex(double d) {
   return buf;
 }
 
-// Distance in units in the last place between two finite doubles.
-std::int64_t UlpDistance(double a, double b) {
-  auto key = [](double d) {
-    const auto i = std::bit_cast<std::int64_t>(d);
-    return i < 0 ? std::numeric_limits<std::int64_t>::min() - i : i;
-  };
-  const std::int64_t d = key(a) - key(b);
-  return d < 0 ? -d : d;
-}
-
 struct Case {
   const char* what;
   double got;
@@ -199,6 +189,16 @@ TEST(MathFn, SeededPropertiesHoldAcrossRanges) {
 }
 
 #ifndef _WIN32
+// Distance in units in the last place between two finite doubles.
+std::int64_t UlpDistance(double a, double b) {
+  auto key = [](double d) {
+    const auto i = std::bit_cast<std::int64_t>(d);
+    return i < 0 ? std::numeric_limits<std::int64_t>::min() - i : i;
+  };
+  const std::int64_t d = key(a) - key(b);
+  return d < 0 ? -d : d;
+}
+
 // glibc is close to correctly rounded but not always (about one result in a
 // thousand differs by one ulp), so the check is: never more than 1 ulp apart
 // and almost always equal.
