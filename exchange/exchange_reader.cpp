@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -531,6 +533,21 @@ bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path) {
   if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
+  // Room for the entities a file of this size can hold at most, in the two
+  // tables every drawing fills: the order list and the line segments (a
+  // line takes 8 bytes at the least). Reserving touches no memory; what is
+  // not filled is never paged in, and the tables never copy themselves
+  // while they grow.
+  // Beyond 4 million entities (a 32 MB file) the tables grow as they go.
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size / 8 <= (std::uintmax_t{1} << 22)) {
+    try {
+      data.order_list.reserve(data.order_list.size() + static_cast<std::size_t>(size / 8));
+      data.lines.reserve(data.lines.size() + static_cast<std::size_t>(size / 8));
+    } catch (const std::exception&) {
+      // Not reserved: the tables grow as they go.
+    }
+  }
   constexpr std::size_t kBlockSize = std::size_t{1} << 20;
   std::vector<char> block(kBlockSize);
   std::string cut_line;  // the start of a line that the block's end cut
