@@ -5,6 +5,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include "common/mathfn.h"
+
 namespace {
 
 // The first definition, in array order, with each block number.
@@ -76,10 +78,10 @@ void BuildBlockTree(JwFigure& figure) {
     top.block_number = r.block_number;
     top.translate_x = r.x;
     top.translate_y = r.y;
-    top.m11 = std::cos(r.angle) * r.scale_x;
-    top.m12 = -std::sin(r.angle) * r.scale_y;
-    top.m21 = std::sin(r.angle) * r.scale_x;
-    top.m22 = std::cos(r.angle) * r.scale_y;
+    top.m11 = Cos(r.angle) * r.scale_x;
+    top.m12 = -Sin(r.angle) * r.scale_y;
+    top.m21 = Sin(r.angle) * r.scale_x;
+    top.m22 = Cos(r.angle) * r.scale_y;
     top.definition_index = Lookup(first, r.block_number);
     instances.push_back(top);
   }
@@ -93,10 +95,10 @@ void BuildBlockTree(JwFigure& figure) {
       if (instances.size() >= kMaxBlockInstances) break;
       const std::int32_t target = Lookup(first, n.block_number);
       if (target >= 0 && OnChain(instances, static_cast<std::int32_t>(k), target)) continue;
-      const double n11 = std::cos(n.angle) * n.scale_x;
-      const double n12 = -std::sin(n.angle) * n.scale_y;
-      const double n21 = std::sin(n.angle) * n.scale_x;
-      const double n22 = std::cos(n.angle) * n.scale_y;
+      const double n11 = Cos(n.angle) * n.scale_x;
+      const double n12 = -Sin(n.angle) * n.scale_y;
+      const double n21 = Sin(n.angle) * n.scale_x;
+      const double n22 = Cos(n.angle) * n.scale_y;
       TEntJwwBlockTree child;
       child.header = def.header;
       child.depth = parent.depth + 1;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/geometry.h"
+#include "common/mathfn.h"
 #include "common/numtext.h"
 
 namespace {
@@ -31,8 +32,8 @@ struct PointSink {
 // the tilt.
 void AddEllipsePoint(const PointSink& sink, double cx, double cy, double r, double f, double tilt,
                      double w) {
-  const double vx = r * std::cos(w);
-  const double vy = r * f * std::sin(w);
+  const double vx = r * Cos(w);
+  const double vy = r * f * Sin(w);
   sink.Add(cx + RotatedX(vx, vy, 0, 0, tilt), cy + RotatedY(vx, vy, 0, 0, tilt));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive_builder.h"
+#include "common/mathfn.h"
 #include "converter/jwsunit.h"
 
 namespace {
@@ -101,10 +102,8 @@ TEST(BuildBlockTree, ComposedMatrixIsEvaluatedTermByTerm) {
       Figure({Ref(1, 0.1, 0.2, a, 1.7, 0.3)}, {Def(1, {Ref(2, 0.7, 0.9, b, 0.6, 2.3)}), Def(2)});
   BuildBlockTree(f);
   ASSERT_EQ(f.block_instances.size(), 2u);
-  const double k11 = std::cos(a) * 1.7, k12 = -std::sin(a) * 0.3, k21 = std::sin(a) * 1.7,
-               k22 = std::cos(a) * 0.3;
-  const double n11 = std::cos(b) * 0.6, n12 = -std::sin(b) * 2.3, n21 = std::sin(b) * 0.6,
-               n22 = std::cos(b) * 2.3;
+  const double k11 = Cos(a) * 1.7, k12 = -Sin(a) * 0.3, k21 = Sin(a) * 1.7, k22 = Cos(a) * 0.3;
+  const double n11 = Cos(b) * 0.6, n12 = -Sin(b) * 2.3, n21 = Sin(b) * 0.6, n22 = Cos(b) * 2.3;
   const TEntJwwBlockTree& t = f.block_instances[1];
   EXPECT_EQ(t.m11, k11 * n11 + k12 * n21);
   EXPECT_EQ(t.m12, k11 * n12 + k12 * n22);

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "common/mathfn.h"
 #include "converter/block_tree.h"
 
 namespace {
@@ -96,8 +97,8 @@ TEST(ComputeExtent, ArcSamplesAccumulateTheStep) {
   double w = start;
   double min_x = 0, max_y = 0;
   for (int i = 0; i <= 72; ++i) {
-    const double x = 0 + RotatedX(1 * std::cos(w), 1 * 1 * std::sin(w), 0, 0, 0);
-    const double y = 0 + RotatedY(1 * std::cos(w), 1 * 1 * std::sin(w), 0, 0, 0);
+    const double x = 0 + RotatedX(1 * Cos(w), 1 * 1 * Sin(w), 0, 0, 0);
+    const double y = 0 + RotatedY(1 * Cos(w), 1 * 1 * Sin(w), 0, 0, 0);
     min_x = std::min(min_x, x);
     max_y = std::max(max_y, y);
     w += sweep / 72;
