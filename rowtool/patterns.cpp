@@ -128,6 +128,9 @@ std::string SettingsFileText(const PatternSettings& settings) {
   return out;
 }
 
+// The settings file holds the user's twelve patterns: a save that fails (a
+// full disk, a read-only folder) removes its own temporary file and keeps the
+// previous settings, rather than losing every pattern.
 bool SaveSettings(const std::filesystem::path& path, const PatternSettings& settings) {
-  return WriteWholeFile(path, SettingsFileText(settings), OnWriteFailure::kDeleteTarget);
+  return WriteWholeFile(path, SettingsFileText(settings), OnWriteFailure::kKeepOld);
 }

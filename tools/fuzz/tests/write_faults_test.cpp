@@ -4,6 +4,7 @@
 // and a failure must never touch anything but the file being replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,9 @@ TEST(WriteFaults, EveryWriterWritesWhereItCan) {
 }
 
 // A full disk: the write fails part way. Nothing partial stays: the target
-// is gone (a stale file would pass for this run's output), no temporary file
-// is left, and the file that filled the disk is untouched.
+// is gone (a stale file would pass for this run's output) or, for the
+// settings file, the previous settings stay whole; no temporary file is left,
+// and the file that filled the disk is untouched.
 TEST(WriteFaults, FullDiskLeavesNoPartialFile) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
@@ -53,6 +55,13 @@ TEST(WriteFaults, FullDiskLeavesNoPartialFile) {
       ok = w.write(target);
       std::vector<std::string> expected;
       if (!disk.filler().empty()) expected.push_back("filler");
+      if (w.keeps_old_on_failure) {
+        expected.push_back(w.name);
+        std::sort(expected.begin(), expected.end());
+        std::string kept;
+        EXPECT_TRUE(ReadWholeFile(target, kept));
+        EXPECT_EQ(kept, kOld);
+      }
       EXPECT_EQ(FolderEntries(folder), expected);
     }
     EXPECT_FALSE(ok);

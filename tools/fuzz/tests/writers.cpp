@@ -62,7 +62,7 @@ std::vector<Writer> Writers() {
                [](const fs::path& p) { return RegisterSelection(SelectionOfLines(), p); },
                SelectionFigureText(SelectionOfLines())});
   w.push_back({"k318.dat", [](const fs::path& p) { return SaveSettings(p, SomeSettings()); },
-               SettingsFileText(SomeSettings())});
+               SettingsFileText(SomeSettings()), /*keeps_old_on_failure=*/true});
   JwFigure figure = FigureOfLines();
   const std::string list = FigureListBytes(figure);
   w.push_back({"jws.txt",

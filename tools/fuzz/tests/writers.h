@@ -13,6 +13,9 @@ struct Writer {
   std::string name;  // the file's name in the programs' folders
   std::function<bool(const std::filesystem::path&)> write;
   std::string expected;  // the bytes a successful write leaves
+  // The settings file keeps the previous settings when a save fails; every
+  // other file is output of the run and is gone after a failed write.
+  bool keeps_old_on_failure = false;
 };
 
 // JWC_TEMP.TXT, sel.txt, the settings file, the figure list file and
