@@ -465,6 +465,7 @@ void ReserveForCopies(std::string& bytes, std::size_t per_copy, std::int64_t cop
 void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, double y,
                  double angle) {
   if (figure_kind != 0 && figure_kind != 1) return;
+  if (data.writer.bytes.size() >= run.max_output_bytes) return;
   std::optional<LoadedFigure>& loaded = run.loaded[static_cast<std::size_t>(figure_kind)];
   if (!loaded) {
     // Read once per run: the file does not change while the row is drawn.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -61,6 +62,13 @@ void StampLoadedFigure(ExchangeData& data, const LoadedFigure& figure,
                        const StampAttributes& attributes, double x, double y, double angle);
 
 // The figures of one drawing run, each read from its file on first use.
+// Most bytes a drawing run writes before it stops stamping copies: with up to
+// 98 segments of kMaxCopiesPerSegment copies each, a large figure could
+// otherwise make the output (held in memory until the end) as large as the
+// figure times a million. Jw_cad cannot use a drawing of this size anyway;
+// copies past the bound are left out, the row's lines are still drawn.
+inline constexpr std::size_t kMaxRunOutputBytes = std::size_t{1} << 30;  // 1 GiB
+
 struct StampRun {
   StampAttributes attributes;
   std::filesystem::path selected_figure;  // figure kind 0: sel.txt
@@ -70,6 +78,8 @@ struct StampRun {
   // copy writes, and room for all of them is reserved in the line buffer
   // then, so that a long row never copies its output while it grows.
   std::int64_t copies_to_reserve = 0;
+  // A copy starts only while the output is below this many bytes.
+  std::size_t max_output_bytes = kMaxRunOutputBytes;
 };
 
 // One copy of the figure of figure kind 0 (sel.txt) or 1 (jws.txt) at (x, y),

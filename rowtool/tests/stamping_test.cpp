@@ -377,4 +377,21 @@ TEST(StampFigureFiles, KindsAndFilesAndReadingOnce) {
   EXPECT_EQ(ExchangeFileBytes(empty), "hq\r\n");
 }
 
+// The run's output is bounded: once it reaches the bound, further copies are
+// left out, so a huge figure along many long segments still ends in bounded
+// memory; what was stamped before stays whole.
+TEST(StampFigureFiles, OutputStopsGrowingAtTheRunBound) {
+  ScratchFolder folder("bound");
+  folder.Write("sel.txt", Figure("N,1", {"T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
+  StampRun run;
+  run.selected_figure = folder.path() / "sel.txt";
+  run.max_output_bytes = 40;
+  ExchangeData data = FreshWriter();
+  for (int i = 0; i < 1000; ++i) StampFigure(data, run, 0, i, 0, 0);
+  // 28 bytes after the first copy, 36 after the second, 44 after the third:
+  // the fourth finds the bound reached.
+  EXPECT_EQ(ExchangeFileBytes(data),
+            CrLf({"lg0", "ly0", "pn1", "lw0", "pt 0 0", "pt 1 0", "pt 2 0"}));
+}
+
 }  // namespace
