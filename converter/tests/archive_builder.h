@@ -80,3 +80,8 @@ class ArchiveBuilder {
 
 // Attributes with a distinct value in every field.
 JwEntityHeader SampleHeader(int seed);
+// A point (pen style 100 and code, angle, scale set when special; otherwise
+// scale plain_scale) and a text with a Japanese font name, built on
+// SampleHeader(seed).
+TEntJwwPoint SamplePoint(int seed, bool special, double plain_scale);
+TEntJwwMoji2 SampleText(int seed, std::string text);

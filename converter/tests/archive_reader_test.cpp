@@ -28,40 +28,6 @@ TEntJwwLine SampleLine(int seed) {
   return {SampleHeader(seed), 1.5 + seed, -2.25 + seed, 3.125 + seed, 4.0625 + seed};
 }
 
-TEntJwwPoint SamplePoint(int seed, bool special, double plain_scale) {
-  TEntJwwPoint p;
-  p.header = SampleHeader(seed);
-  p.header.pen_style = special ? 100 : 3;
-  p.x = 11.5 + seed;
-  p.y = -12.5 - seed;
-  p.temporary = 1;
-  if (special) {
-    p.code = -7 - seed;
-    p.angle = 0.75;
-    p.scale = 2.5;
-  } else {
-    p.scale = plain_scale;
-  }
-  return p;
-}
-
-TEntJwwMoji2 SampleText(int seed, std::string text) {
-  TEntJwwMoji2 t;
-  t.header = SampleHeader(seed);
-  t.start_x = 1 + seed;
-  t.start_y = 2 + seed;
-  t.end_x = 3 + seed;
-  t.end_y = 4 + seed;
-  t.text_type = 20005;
-  t.char_width = 2.5;
-  t.char_height = 3.5;
-  t.char_spacing = 0.25;
-  t.angle = 45;
-  t.font_name = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
-  t.text = std::move(text);
-  return t;
-}
-
 SampleFigure MakeSample(std::int32_t version) {
   SampleFigure s;
   s.line = SampleLine(1);

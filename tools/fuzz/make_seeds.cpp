@@ -50,54 +50,22 @@ std::string SelectionText(std::string_view exchange_file) {
   return SelectionFigureText(x);
 }
 
-TEntJwwPoint Point(int seed, bool special) {
-  TEntJwwPoint p;
-  p.header = SampleHeader(seed);
-  p.header.pen_style = special ? 100 : 3;
-  p.x = 11.5 + seed;
-  p.y = -12.5 - seed;
-  p.temporary = 1;
-  if (special) {
-    p.code = 7;
-    p.angle = 0.75;
-    p.scale = 2.5;
-  }
-  return p;
-}
-
-TEntJwwMoji2 Text(int seed, std::string text) {
-  TEntJwwMoji2 t;
-  t.header = SampleHeader(seed);
-  t.start_x = 1 + seed;
-  t.start_y = 2 + seed;
-  t.end_x = 3 + seed;
-  t.end_y = 4 + seed;
-  t.text_type = 20005;
-  t.char_width = 2.5;
-  t.char_height = 3.5;
-  t.char_spacing = 0.25;
-  t.angle = 45;
-  t.font_name = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
-  t.text = std::move(text);
-  return t;
-}
-
 // Every entity kind and optional part once at the top level, then three
 // block definitions: one holding entities, one nesting a reference to the
 // first, one that references itself.
 void AddFigure(ArchiveBuilder& b, std::int32_t version) {
   const TEntJwwLine line{SampleHeader(1), 1.5, -2.25, 30.125, 4.0625};
   TEntJwwArc arc{SampleHeader(2), 10, 20, 5, 0.5, 1.25, 0.125, 0.75, 1};
-  TEntJwwMoji2 text = Text(5, "\x95\x5C a\"b");  // 表 a"b
+  TEntJwwMoji2 text = SampleText(5, "\x95\x5C a\"b");  // 表 a"b
   TEntJwwSunpo2 dim;
   dim.header = SampleHeader(6);
   dim.line = {SampleHeader(7), 0, 0, 100, 0};
-  dim.text = Text(8, "100");
+  dim.text = SampleText(8, "100");
   if (version >= 420) {
     dim.extended = 1;
     dim.aux_line1 = {SampleHeader(9), 0, -5, 0, 0};
     dim.aux_line2 = {SampleHeader(10), 100, -5, 100, 0};
-    for (int i = 0; i < 4; ++i) dim.points[i] = Point(11 + i, i == 1);
+    for (int i = 0; i < 4; ++i) dim.points[i] = SamplePoint(11 + i, i == 1, 0.0);
   }
   TEntJwwSolid solid;
   solid.header = SampleHeader(15);
@@ -110,7 +78,12 @@ void AddFigure(ArchiveBuilder& b, std::int32_t version) {
   const TEntJwwBlockRef ref{SampleHeader(17), 100, 200, 2, 3, 0.5, 42};
 
   b.Count(12);
-  b.Add(line).Add(arc).Add(Point(3, false)).Add(Point(4, true)).Add(text).Add(dim);
+  b.Add(line)
+      .Add(arc)
+      .Add(SamplePoint(3, false, 0.0))
+      .Add(SamplePoint(4, true, 0.0))
+      .Add(text)
+      .Add(dim);
   b.Add(solid).Add(colored).Add(arc_solid).Add(ref);
   b.Add(TEntJwwBlockRef{SampleHeader(18), -5, 5, 1, 1, 0, 44});
   b.Add(TEntJwwBlockRef{SampleHeader(19), 0, 0, 1, 1, 0, 99});  // no such definition
