@@ -112,7 +112,7 @@ void SplitBlanksEndFields(std::string_view line, FigureLineFields& out) {
       while (i < n && line[i] != ',') {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         if (IsBlankOrControl(c)) break;
-        i += IsLeadByte(c) && i + 1 < n ? 2 : 1;  // a double-byte character stays whole
+        i += IsLeadByte(c) && i + 1 < n ? 2u : 1u;  // a double-byte character stays whole
       }
       out.fields.push_back(line.substr(begin, i - begin));
     }

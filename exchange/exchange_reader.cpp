@@ -116,7 +116,9 @@ bool ParseDrawingValue(ExchangeData& data, std::string_view key, const Fields& f
   if (key == "hk" && c >= 2) {
     data.hk = Real(f, 1);
   } else if (key == "hs" && c >= 17) {
-    for (int i = 0; i < kLayerGroupCount; ++i) data.layer_group_scales[i] = Real(f, i + 1);
+    for (int i = 0; i < kLayerGroupCount; ++i) {
+      data.layer_group_scales[static_cast<std::size_t>(i)] = Real(f, i + 1);
+    }
   } else if (key == "hzs" && c >= 3) {
     data.paper_width = Real(f, 1);
     data.paper_height = Real(f, 2);
@@ -133,7 +135,7 @@ bool ParseDrawingValue(ExchangeData& data, std::string_view key, const Fields& f
   } else if (key == "bz") {
     data.paper_size = true;
   } else if (key == "hn" && c >= 5) {
-    for (int i = 0; i < 4; ++i) data.hn[i] = Real(f, i + 1);
+    for (int i = 0; i < 4; ++i) data.hn[static_cast<std::size_t>(i)] = Real(f, i + 1);
   } else if (key == "hrgb" && c >= 9) {
     // Room for 356 values, as many as Jw_cad writes; further values (a line
     // can carry up to 399) are ignored.

@@ -50,7 +50,7 @@ void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
   out.resize(line.size());
   char* const base = out.data();
   char* w = base;
-  int current = 0;
+  std::size_t current = 0;  // index into fields.starts
   fields.starts[0] = 0;
   const char* p = line.data();
   const char* const end = p + line.size();
@@ -64,7 +64,7 @@ void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
       ++p;
       const auto size = static_cast<std::size_t>(w - base);
       if (size == fields.starts[current]) continue;  // runs of blanks count once
-      if (current + 1 == kMaxExchangeFields) {
+      if (current + 1 == static_cast<std::size_t>(kMaxExchangeFields)) {
         p = end;  // the rest of the line is dropped
         break;
       }
@@ -104,6 +104,6 @@ void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
     }
   }
   out.resize(static_cast<std::size_t>(w - base));
-  fields.count = current + 1;
-  fields.starts[fields.count] = out.size();
+  fields.count = static_cast<int>(current) + 1;
+  fields.starts[current + 1] = out.size();
 }

@@ -24,7 +24,8 @@ struct ExchangeFields {
 
   std::string_view operator[](int i) const {
     if (i < 0 || i >= count) return {};
-    return std::string_view(bytes).substr(starts[i], starts[i + 1] - starts[i]);
+    const auto k = static_cast<std::size_t>(i);
+    return std::string_view(bytes).substr(starts[k], starts[k + 1] - starts[k]);
   }
 };
 

@@ -263,7 +263,7 @@ void UserType(TEdit& edit, const std::string& text) {
     while (i < typed.size() && characters < edit.MaxLength()) {
       const auto b = static_cast<unsigned char>(typed[i]);
       const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-      i += lead && i + 1 < typed.size() ? 2 : 1;
+      i += lead && i + 1 < typed.size() ? 2u : 1u;
       ++characters;
     }
     typed.resize(i);
