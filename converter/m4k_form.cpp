@@ -7,30 +7,9 @@
 #include "common/sjis.h"
 #include "converter/clipboards.h"
 #include "converter/figure_list_writer.h"
+#include "converter/m4k_texts.h"
 
 namespace {
-
-// Texts of the window (Shift-JIS).
-constexpr const char* kFontName =
-    "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";   // ＭＳ Ｐゴシック
-constexpr const char* kReimportCaption = "\x8d\xc4\x8e\xe6\x8d\x9e";  // 再取込
-constexpr const char* kBrowseCaption = "\x8e\x51\x8f\xc6";            // 参照
-
-// Report labels, one per entity kind.
-constexpr const char* kLinesLabel =
-    "\x92\xbc\x90\xfc\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46";  // 直線要素の数　：
-constexpr const char* kArcsLabel =
-    "\x89\x7e\x8c\xca\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46";  // 円弧要素の数　：
-constexpr const char* kPointsLabel =
-    "\x93\x5f\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x40\x81\x46";  // 点要素の数　　：
-constexpr const char* kTextsLabel =
-    "\x95\xb6\x8e\x9a\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46";  // 文字要素の数　：
-constexpr const char* kDimensionsLabel =
-    "\x90\xa1\x96\x40\x90\x7d\x8c\x60\x97\x76\x91\x66\x90\x94\x81\x46";  // 寸法図形要素数：
-constexpr const char* kSolidsLabel =
-    "\x83\x5c\x83\x8a\x83\x62\x83\x68\x90\x7d\x8c\x60\x90\x94\x81\x46";  // ソリッド図形数：
-constexpr const char* kBlocksLabel =
-    "\x83\x75\x83\x8d\x83\x62\x83\x4e\x90\x7d\x8c\x60\x90\x94\x81\x46";  // ブロック図形数：
 
 constexpr const char* kScratchFileName = "prev.1";
 
@@ -81,7 +60,7 @@ TForm1::TForm1() {
   SetBounds(0, 0, 327, 115);
   SetColor(clBtnFace);
   TFont font;
-  font.Name = kFontName;
+  font.Name = m4k_texts::kFontName;
   font.Height = 12;
   font.Charset = SHIFTJIS_CHARSET_;
   SetFont(font);
@@ -91,7 +70,7 @@ TForm1::TForm1() {
   Panel1.SetHeight(27);
   Panel1.SetAlign(TAlign::alBottom);
   Button1.Name = "Button1";
-  Button1.SetCaption(kBrowseCaption);
+  Button1.SetCaption(m4k_texts::kBrowseCaption);
   Button1.SetBounds(0, 0, 57, 25);
   Button1.OnClick = [this](TButton&) { Button1Click(); };
   Edit1.Name = "Edit1";
@@ -99,7 +78,7 @@ TForm1::TForm1() {
   Edit1.SetText("Edit1");
 
   Button2.Name = "Button2";
-  Button2.SetCaption(kReimportCaption);
+  Button2.SetCaption(m4k_texts::kReimportCaption);
   Button2.SetBounds(232, 0, 59, 25);
   Button2.OnClick = [this](TButton&) { Button2Click(); };
 
@@ -163,13 +142,13 @@ void TForm1::ReportFigure(const JwFigure& figure) {
   const JwEntityLists& e = figure.entities;
   TMemoLines& lines = *Memo1.Lines();
   lines.Add(" (V" + std::to_string(figure.version) + ")");
-  lines.Add(kLinesLabel + Number(e.lines.size()));
-  lines.Add(kArcsLabel + Number(e.arcs.size()));
-  lines.Add(kPointsLabel + Number(e.points.size()));
-  lines.Add(kTextsLabel + Number(e.texts.size()));
-  lines.Add(kDimensionsLabel + Number(e.dimensions.size()));
-  lines.Add(kSolidsLabel + Number(e.solids.size()));
-  lines.Add(kBlocksLabel + Number(e.block_refs.size()));
+  lines.Add(m4k_texts::kLinesLabel + Number(e.lines.size()));
+  lines.Add(m4k_texts::kArcsLabel + Number(e.arcs.size()));
+  lines.Add(m4k_texts::kPointsLabel + Number(e.points.size()));
+  lines.Add(m4k_texts::kTextsLabel + Number(e.texts.size()));
+  lines.Add(m4k_texts::kDimensionsLabel + Number(e.dimensions.size()));
+  lines.Add(m4k_texts::kSolidsLabel + Number(e.solids.size()));
+  lines.Add(m4k_texts::kBlocksLabel + Number(e.block_refs.size()));
 }
 
 void TForm1::ConvertJwsFile() {

@@ -11,6 +11,7 @@
 
 #include "archive_builder.h"
 #include "common/file_io.h"
+#include "common/sjis.h"
 #include "converter/clipboards.h"
 #include "converter/figure_list_writer.h"
 #include "converter/jwsunit.h"
@@ -21,13 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kCountLabels = {
-    "\x92\xbc\x90\xfc\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46",  // 直線要素の数　：
-    "\x89\x7e\x8c\xca\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46",  // 円弧要素の数　：
-    "\x93\x5f\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x40\x81\x46",  // 点要素の数　　：
-    "\x95\xb6\x8e\x9a\x97\x76\x91\x66\x82\xcc\x90\x94\x81\x40\x81\x46",  // 文字要素の数　：
-    "\x90\xa1\x96\x40\x90\x7d\x8c\x60\x97\x76\x91\x66\x90\x94\x81\x46",  // 寸法図形要素数：
-    "\x83\x5c\x83\x8a\x83\x62\x83\x68\x90\x7d\x8c\x60\x90\x94\x81\x46",  // ソリッド図形数：
-    "\x83\x75\x83\x8d\x83\x62\x83\x4e\x90\x7d\x8c\x60\x90\x94\x81\x46",  // ブロック図形数：
+    Utf8ToSjis("直線要素の数　："), Utf8ToSjis("円弧要素の数　："), Utf8ToSjis("点要素の数　　："),
+    Utf8ToSjis("文字要素の数　："), Utf8ToSjis("寸法図形要素数："), Utf8ToSjis("ソリッド図形数："),
+    Utf8ToSjis("ブロック図形数："),
 };
 
 // The report of a figure with the given counts, in kind order.
