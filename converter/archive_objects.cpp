@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/numtext.h"
+#include "converter/block_tree.h"
 
 namespace {
 
@@ -306,4 +307,29 @@ void TrimFigureLists(JwFigure& figure) {
   TrimLists(figure.entities);
   for (TEntJwwBlockDef2& def : figure.block_definitions) TrimLists(def.entities);
   figure.block_definitions.shrink_to_fit();
+}
+
+void ReadReferenceAndScales(ArchiveCursor& cursor, JwFigure& figure) {
+  figure.ref_x = ReadDouble(cursor);
+  figure.ref_y = ReadDouble(cursor);
+  for (TEntJwwLayerGroup& group : figure.layer_groups) group.scale = ReadDouble(cursor);
+}
+
+bool LoadArchive(std::string_view bytes, JwFigure& figure,
+                 const std::function<void(ArchiveReadContext&)>& prelude) {
+  ArchiveReadContext context;
+  context.cursor.bytes = bytes;
+  bool ok = true;
+  try {
+    figure.layer_groups.resize(16);
+    prelude(context);
+    ReadFigureLists(context, figure);
+  } catch (const ArchiveReadError&) {
+    ok = false;
+  }
+  figure.version = context.version;
+  figure.bytes_read = context.cursor.pos;
+  TrimFigureLists(figure);
+  BuildBlockTree(figure);
+  return ok;
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "converter/archive_cursor.h"
 #include "converter/jw_records.h"
@@ -50,3 +52,16 @@ void ReadFigureLists(ArchiveReadContext& context, JwFigure& figure);
 
 // Frees the spare capacity of every array once a load has ended.
 void TrimFigureLists(JwFigure& figure);
+
+// The reference point and the 16 layer-group scales, which both formats
+// carry before their lists.
+void ReadReferenceAndScales(ArchiveCursor& cursor, JwFigure& figure);
+
+// One load of a JWS file or of clipboard data into an emptied figure: sizes
+// the 16 layer groups, lets `prelude` read what precedes the object lists
+// (the part in which the formats differ) and set up the context, then reads
+// the lists. What was read before a fault stays; the version, the count of
+// bytes read, the trimmed arrays and the block tree are set in every case.
+// True when everything was read without a fault.
+bool LoadArchive(std::string_view bytes, JwFigure& figure,
+                 const std::function<void(ArchiveReadContext&)>& prelude);

@@ -70,25 +70,11 @@ bool TJcfData::LoadFromFile(const std::filesystem::path& path) {
 
 bool TJcfData::LoadFromBytes(std::string_view bytes) {
   ClearData();
-  ArchiveReadContext context;
-  context.cursor.bytes = bytes;
-  context.version_from_first_class = true;
-  ArchiveCursor& c = context.cursor;
-  bool ok = true;
-  try {
-    figure.layer_groups.resize(16);
-    figure.ref_x = ReadDouble(c);
-    figure.ref_y = ReadDouble(c);
-    for (TEntJwwLayerGroup& group : figure.layer_groups) group.scale = ReadDouble(c);
-    ReadFigureLists(context, figure);
-  } catch (const ArchiveReadError&) {
-    ok = false;
-  }
-  figure.version = context.version;
-  figure.bytes_read = c.pos;
-  TrimFigureLists(figure);
-  BuildBlockTree();
-  return ok;
+  return LoadArchive(bytes, figure, [this](ArchiveReadContext& context) {
+    // No version field: the schema of the first class tells it.
+    context.version_from_first_class = true;
+    ReadReferenceAndScales(context.cursor, figure);
+  });
 }
 
 void TJcfData::BuildBlockTree() {

@@ -47,28 +47,15 @@ bool TJwsData::LoadFromFile(const std::filesystem::path& path) {
 
 bool TJwsData::LoadFromBytes(std::string_view bytes) {
   ClearData();
-  ArchiveReadContext context;
-  context.cursor.bytes = bytes;
-  ArchiveCursor& c = context.cursor;
-  bool ok = true;
-  try {
-    figure.layer_groups.resize(16);
+  return LoadArchive(bytes, figure, [this](ArchiveReadContext& context) {
+    ArchiveCursor& c = context.cursor;
     magic = ReadBytes(c, kJwsMagic.size());
     SkipBytes(c, kUninterpretedHeaderBytes);
-    figure.version = context.version = ReadI32(c);
-    figure.ref_x = ReadDouble(c);
-    figure.ref_y = ReadDouble(c);
-    for (TEntJwwLayerGroup& group : figure.layer_groups) group.scale = ReadDouble(c);
+    context.version = ReadI32(c);
+    ReadReferenceAndScales(c, figure);
     for (std::int32_t& value : header_ints) value = ReadI32(c);
     for (double& value : header_doubles) value = ReadDouble(c);
-    ReadFigureLists(context, figure);
-  } catch (const ArchiveReadError&) {
-    ok = false;
-  }
-  figure.bytes_read = c.pos;
-  TrimFigureLists(figure);
-  BuildBlockTree();
-  return ok;
+  });
 }
 
 void TJwsData::BuildBlockTree() {
