@@ -324,7 +324,8 @@ struct ExchangeData {
 // line buffer empty, all first-seen flags true.
 void ResetExchange(ExchangeData& data);
 // Reads the file line by line (LF or CR LF) into data. False when the file
-// does not exist or cannot be read; data then stays as it was.
+// does not exist or cannot be opened (data then stays as it was), and when a
+// read fails part-way: the lines before the failure are then in data.
 bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path);
 // One line without its line end.
 void ParseExchangeLine(ExchangeData& data, std::string_view line);
