@@ -23,7 +23,8 @@ class TJwsData {
   // Empties every array and zeroes the counts, version, magic, reference
   // point and header values. The extent box is left as it is.
   void ClearData();
-  // Frees the arrays inside each block definition, then ClearData.
+  // The same as ClearData, which already frees every array (the figure is
+  // replaced by an empty one); the destructor calls it.
   void ReleaseData();
 
   // True when the file begins with "JwsData"; any read error gives false.

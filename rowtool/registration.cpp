@@ -219,7 +219,7 @@ void AppendText(FigureListWriter& w, const TextRecord& t, int reference) {
                    t.char_height, t.spacing, font.name, t.text);
 }
 
-// Second pass: one record per entity; returns the number of records.
+// Second pass: one record per entity, in the order of the order list.
 void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
   for (const OrderEntry& entry : data.order_list) {
     const auto i = static_cast<std::size_t>(entry.index);
