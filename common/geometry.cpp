@@ -10,7 +10,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double DegToRad(double deg) {
+// Degrees to radians, dividing first: deg / 180 * pi. The rounding differs
+// in the last bit from deg * pi / 180 (registration's conversion), and the
+// digits written from the result depend on it, so neither order may change.
+double DegOver180TimesPi(double deg) {
   return deg / 180.0 * kPi;
 }
 
@@ -156,7 +159,7 @@ void RotatePoint(double x, double y, double cx, double cy, double theta, double&
 
 void RotatePointDeg(double x, double y, double cx, double cy, double theta, double& xo,
                     double& yo) {
-  RotatePoint(x, y, cx, cy, DegToRad(theta), xo, yo);
+  RotatePoint(x, y, cx, cy, DegOver180TimesPi(theta), xo, yo);
 }
 
 void EllipsePoint(double cx, double cy, double r, double ratio, double tilt, double t, double& xo,
@@ -170,7 +173,7 @@ void EllipsePoint(double cx, double cy, double r, double ratio, double tilt, dou
 
 void EllipsePointDeg(double cx, double cy, double r, double ratio, double tilt, double t,
                      double& xo, double& yo) {
-  EllipsePoint(cx, cy, r, ratio, DegToRad(tilt), DegToRad(t), xo, yo);
+  EllipsePoint(cx, cy, r, ratio, DegOver180TimesPi(tilt), DegOver180TimesPi(t), xo, yo);
 }
 
 bool NearlyEqual(double a, double b) {

@@ -22,7 +22,10 @@ constexpr int kPenStyleSo = 105;
 constexpr int kPenStyleSg = 106;
 constexpr int kPenStyleCodedPoint = 100;
 
-double DegToRad(double deg) {
+// Degrees to radians, multiplying first: deg * pi / 180. The rounding differs
+// in the last bit from deg / 180 * pi (the geometry's conversion), and the
+// registered figure list's digits depend on it, so neither order may change.
+double DegTimesPiOver180(double deg) {
   return deg * kPi / 180;
 }
 
@@ -243,8 +246,8 @@ void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
         const ArcSweep s = SweepOf(a);
         const auto flags = FlagsFromMarks(FlagEntity::kArc, a.header.marks);
         AppendArcRecord(w, AttributesOf(a.header, 0, a.header.line_type, flags), a.x, a.y, a.r,
-                        a.flatness, DegToRad(a.start), DegToRad(s.sweep), DegToRad(a.tilt),
-                        s.full ? 1 : 0);
+                        a.flatness, DegTimesPiOver180(a.start), DegTimesPiOver180(s.sweep),
+                        DegTimesPiOver180(a.tilt), s.full ? 1 : 0);
         break;
       }
       case EntityKind::kText: {
@@ -263,7 +266,7 @@ void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
         const CodedPointRecord& p = data.coded_points.at(i);
         const auto flags = FlagsFromMarks(FlagEntity::kPoint, p.header.marks);
         AppendPointRecord(w, AttributesOf(p.header, 0, kPenStyleCodedPoint, flags), p.x, p.y, 0,
-                          p.code, DegToRad(p.angle), p.scale);
+                          p.code, DegTimesPiOver180(p.angle), p.scale);
         break;
       }
       case EntityKind::kDimension: {
