@@ -16,6 +16,7 @@ function(k318_sjis_header)
     COMMAND ${CMAKE_COMMAND} -DICONV=${K318_ICONV} -DIN=${CMAKE_CURRENT_SOURCE_DIR}/${H_SOURCE}
             -DOUT=${_out} -P ${CMAKE_SOURCE_DIR}/cmake/sjis_header.cmake
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${H_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/sjis_header.cmake
+            ${CMAKE_SOURCE_DIR}/cmake/cp932.cmake
     COMMENT "Shift-JIS header ${_rel}"
     VERBATIM)
   add_custom_target(${H_NAME}_generate DEPENDS ${_out})

@@ -5,22 +5,14 @@
 #   cmake -DICONV=... -DIN=texts.h.utf8 -DOUT=texts.h -P sjis_header.cmake
 # Outside string literals the text must be ASCII: comments of Shift-JIS bytes
 # could end in a backslash and swallow the next line.
+include(${CMAKE_CURRENT_LIST_DIR}/cp932.cmake)
 file(READ "${IN}" utf8)
 # Line ends as LF, one escape per character: the generated file is the same
 # on every machine.
 string(REPLACE "\r\n" "\n" utf8 "${utf8}")
-file(WRITE "${OUT}.utf8.tmp" "${utf8}")
-execute_process(
-  COMMAND "${ICONV}" -f UTF-8 -t CP932 "${OUT}.utf8.tmp"
-  OUTPUT_FILE "${OUT}.sjis.tmp"
-  RESULT_VARIABLE result)
-file(REMOVE "${OUT}.utf8.tmp")
-if(NOT result EQUAL 0)
-  file(REMOVE "${OUT}.sjis.tmp")
-  message(FATAL_ERROR "${IN}: not convertible to Shift-JIS (${result})")
-endif()
-file(READ "${OUT}.sjis.tmp" hex HEX)
-file(REMOVE "${OUT}.sjis.tmp")
+k318_write_cp932("${utf8}" "${OUT}.sjis" "${IN}")
+file(READ "${OUT}.sjis" hex HEX)
+file(REMOVE "${OUT}.sjis")
 string(REGEX MATCHALL ".." bytes "${hex}")
 
 # A small C++ lexer: code, "string", 'character', // line and /* block */
