@@ -28,8 +28,8 @@ std::int32_t Lookup(const std::unordered_map<std::uint32_t, std::int32_t>& first
 // parents.
 bool OnChain(const std::vector<TEntJwwBlockTree>& instances, std::int32_t instance,
              std::int32_t definition) {
-  for (std::int32_t k = instance; k >= 0; k = instances[k].parent) {
-    if (instances[k].definition_index == definition) return true;
+  for (std::int32_t k = instance; k >= 0; k = instances[static_cast<std::size_t>(k)].parent) {
+    if (instances[static_cast<std::size_t>(k)].definition_index == definition) return true;
   }
   return false;
 }
@@ -41,8 +41,8 @@ void MarkUsedDefinitions(JwFigure& figure,
   std::deque<std::int32_t> pending;
   auto reach = [&](std::uint32_t block_number) {
     const std::int32_t d = Lookup(first, block_number);
-    if (d >= 0 && !figure.block_definitions[d].used) {
-      figure.block_definitions[d].used = true;
+    if (d >= 0 && !figure.block_definitions[static_cast<std::size_t>(d)].used) {
+      figure.block_definitions[static_cast<std::size_t>(d)].used = true;
       pending.push_back(d);
     }
   };
@@ -50,7 +50,8 @@ void MarkUsedDefinitions(JwFigure& figure,
   while (!pending.empty()) {
     const std::int32_t d = pending.front();
     pending.pop_front();
-    for (const TEntJwwBlockRef& nested : figure.block_definitions[d].entities.block_refs) {
+    const TEntJwwBlockDef2& def = figure.block_definitions[static_cast<std::size_t>(d)];
+    for (const TEntJwwBlockRef& nested : def.entities.block_refs) {
       reach(nested.block_number);
     }
   }
@@ -90,7 +91,8 @@ void BuildBlockTree(JwFigure& figure) {
   for (std::size_t k = 0; k < instances.size(); ++k) {
     const TEntJwwBlockTree parent = instances[k];  // a copy: the array grows below
     if (parent.definition_index < 0 || parent.depth >= kMaxBlockDepth) continue;
-    const TEntJwwBlockDef2& def = figure.block_definitions[parent.definition_index];
+    const TEntJwwBlockDef2& def =
+        figure.block_definitions[static_cast<std::size_t>(parent.definition_index)];
     for (const TEntJwwBlockRef& n : def.entities.block_refs) {
       if (instances.size() >= kMaxBlockInstances) break;
       const std::int32_t target = Lookup(first, n.block_number);

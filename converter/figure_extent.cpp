@@ -145,8 +145,10 @@ void ComputeFigureExtent(JwFigure& figure, bool with_block_contents) {
           instance.definition_index >= static_cast<std::int32_t>(figure.block_definitions.size())) {
         continue;
       }
-      AddEntities(PointSink{box, &instance},
-                  figure.block_definitions[instance.definition_index].entities, false);
+      AddEntities(
+          PointSink{box, &instance},
+          figure.block_definitions[static_cast<std::size_t>(instance.definition_index)].entities,
+          false);
     }
   }
   figure.extent = box;

@@ -180,7 +180,7 @@ TEST(ClipboardReader, RecognisesClipboardDataByScalesAndSchema) {
   // 148 bytes hold the tag but not the schema number.
   EXPECT_FALSE(TJcfData::IsClipboardBytes(data(1, 600, 148)));
   std::string one_zero_scale = data(1, 600);
-  for (int i = 0; i < 8; ++i) one_zero_scale[16 + 15 * 8 + i] = 0;
+  for (std::size_t i = 0; i < 8; ++i) one_zero_scale[16 + 15 * 8 + i] = 0;
   EXPECT_FALSE(TJcfData::IsClipboardBytes(one_zero_scale));
   // A 32-bit entity count is skipped before the tag.
   ArchiveBuilder big(600);

@@ -119,7 +119,8 @@ DWORD ControlStyle(const TControl& c) {
       style |= BS_CHECKBOX;
       break;
     case TControlKind::kButton:
-      style |= static_cast<const TButton&>(c).Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+      style |= static_cast<DWORD>(static_cast<const TButton&>(c).Default() ? BS_DEFPUSHBUTTON
+                                                                           : BS_PUSHBUTTON);
       break;
     case TControlKind::kMemo: {
       const auto& memo = static_cast<const TMemo&>(c);
