@@ -566,12 +566,34 @@ TEST_F(Dialog, SwitchingAFigureKindShowsTheMeasuredSize) {
   EXPECT_EQ(r.EditW.Text(), "12.5");
   // The stored pattern is untouched until OK.
   EXPECT_EQ(f.Settings().patterns[1].figure_kind, 1);
-  // Boxes with other names do nothing.
-  TComboBox stray(&f);
-  stray.Name = "ComboBoxZ13";
-  stray.AddItem("x");
-  stray.SetItemIndex(0);
-  f.ComboBoxZ1Change(stray);
+  // A box of another name changes no row, even with a figure to measure;
+  // the last name shows that the same box does reach a row of its number.
+  Put("sel.txt", "-6.25,-1,6.25,1\r\n");
+  const auto sizes = [&f] {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= kPatternCount; ++i) {
+      texts.push_back(f.Row(i).EditW.Text());
+      texts.push_back(f.Row(i).EditH.Text());
+    }
+    return texts;
+  };
+  const std::vector<std::string> before = sizes();
+  for (const char* name : {"ComboBoxZ13", "ComboBoxZ0", "ComboBoxZ-1", "ComboBoxZ", "Edit1"}) {
+    SCOPED_TRACE(name);
+    TComboBox stray(&f);
+    stray.Name = name;
+    stray.AddItem("x");
+    stray.SetItemIndex(0);
+    f.ComboBoxZ1Change(stray);
+    EXPECT_EQ(sizes(), before);
+  }
+  TComboBox twelfth(&f);
+  twelfth.Name = "ComboBoxZ12";
+  twelfth.AddItem("x");
+  twelfth.SetItemIndex(0);
+  f.ComboBoxZ1Change(twelfth);
+  EXPECT_EQ(f.Row(12).EditW.Text(), "12.5");
+  EXPECT_EQ(f.Row(12).EditH.Text(), "2");
 }
 
 TEST_F(Dialog, MeasuringFigureFiles) {
