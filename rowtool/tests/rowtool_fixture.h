@@ -19,8 +19,10 @@
 
 class ToolFolderTest : public ::testing::Test {
  protected:
+  // Tables of cases call SetUp again for each case: the folder of the case
+  // before goes first, so that none stays in the system's temporary folder.
   void SetUp() override {
-    forms_headless::Reset();
+    TearDown();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
            ("k318_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
@@ -31,7 +33,7 @@ class ToolFolderTest : public ::testing::Test {
   void TearDown() override {
     form_.reset();
     forms_headless::Reset();
-    std::filesystem::remove_all(dir_);
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   // Creates TForm1 for a program started with these arguments and shows it:
