@@ -193,4 +193,93 @@ TEST_F(Win32Test, ScreenSizeAndBottomLeftPlacement) {
   EXPECT_EQ(r.right - r.left, 327);
 }
 
+// The same rules as in the headless backend, on real windows.
+
+TEST_F(Win32Test, RadioButtonsOfOneParentFormOneGroup) {
+  TForm form;
+  TRadioButton r1(&form), r2(&form), r3(&form);
+  TGroupBox group(&form);
+  TRadioButton other(&group);
+  // A click lands inside the button: a window of no size takes none.
+  group.SetBounds(0, 100, 200, 60);
+  int top = 0;
+  for (TRadioButton* r : {&r1, &r2, &r3, &other}) {
+    r->SetBounds(10, top, 100, 20);
+    top += 25;
+  }
+  int clicks = 0;
+  r2.OnClick = [&](TRadioButton&) { ++clicks; };
+  other.SetChecked(true);
+  r1.SetChecked(true);
+  SendMessageW(H(r2), BM_CLICK, 0, 0);
+  EXPECT_FALSE(r1.Checked());
+  EXPECT_TRUE(r2.Checked());
+  EXPECT_FALSE(r3.Checked());
+  EXPECT_TRUE(other.Checked());  // another parent, another group
+  EXPECT_EQ(SendMessageW(H(r1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessageW(H(other), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(clicks, 1);
+  SendMessageW(H(r2), BM_CLICK, 0, 0);  // already checked: nothing changes
+  EXPECT_EQ(clicks, 1);
+  r2.SetChecked(false);  // unchecking leaves the group with none
+  EXPECT_FALSE(r1.Checked() || r2.Checked() || r3.Checked());
+  EXPECT_EQ(SendMessageW(H(r2), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(Win32Test, TabOrderIsTheOrderOfTheWindowsAndFollowsCreationUnlessSet) {
+  TForm form;
+  TEdit e1(&form);
+  TButton b1(&form);
+  TGroupBox group(&form);
+  TCheckBox c1(&group), c2(&group);
+  TMemo memo(&form);
+  const auto next = [](const TControl& c) { return GetWindow(H(c), GW_HWNDNEXT); };
+  EXPECT_EQ(GetWindow(H(form), GW_CHILD), H(e1));
+  EXPECT_EQ(next(e1), H(b1));
+  EXPECT_EQ(next(b1), H(group));
+  EXPECT_EQ(next(group), H(memo));
+  EXPECT_EQ(GetWindow(H(group), GW_CHILD), H(c1));
+  memo.SetTabOrder(1);
+  EXPECT_EQ(next(e1), H(memo));
+  EXPECT_EQ(next(memo), H(b1));
+  EXPECT_EQ(next(b1), H(group));
+  c2.SetTabOrder(0);
+  EXPECT_EQ(GetWindow(H(group), GW_CHILD), H(c2));
+  EXPECT_EQ(next(c2), H(c1));
+  EXPECT_TRUE(GetWindowLongPtrW(H(e1), GWL_STYLE) & WS_TABSTOP);
+  EXPECT_FALSE(GetWindowLongPtrW(H(group), GWL_STYLE) & WS_TABSTOP);
+  memo.SetTabStop(false);
+  EXPECT_FALSE(GetWindowLongPtrW(H(memo), GWL_STYLE) & WS_TABSTOP);
+}
+
+TEST_F(Win32Test, OnShowRunsBeforeTheWindowAppearsAndCloseThereKeepsItHidden) {
+  TForm form;
+  bool visible_in_show = true;
+  bool window_visible_in_show = true;
+  int closes = 0;
+  form.OnShow = [&](TForm& f) {
+    visible_in_show = f.Visible();
+    window_visible_in_show = IsWindowVisible(H(f)) != 0;
+    f.Minimize();
+    f.Close();
+  };
+  form.OnClose = [&](TForm&) { ++closes; };
+  Application->SetMainForm(&form);
+  Application->Run();
+  EXPECT_FALSE(visible_in_show);
+  EXPECT_FALSE(window_visible_in_show);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(IsWindowVisible(H(form)));
+  EXPECT_TRUE(form.Minimized());
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(Application->Terminated());
+  form.Close();
+  EXPECT_EQ(closes, 1);
+  // The run ended before its message loop: take the quit message that the
+  // end posted, so that no later loop in this process sees it.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
 }  // namespace
