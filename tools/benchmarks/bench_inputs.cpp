@@ -457,7 +457,8 @@ void AddEntity(ArchiveBuilder& b, Source& s, int i, std::uint32_t block_count, d
         e.header = Header(s, i);
         e.x = c(), e.y = c(), e.scale_x = 1, e.scale_y = 1, e.angle = s.Uniform(0, 6);
         // Chains start at every third definition.
-        e.block_number = 1 + 3 * static_cast<std::uint32_t>(s.Int(0, (block_count - 1) / 3));
+        const int last_chain = static_cast<int>((block_count - 1) / 3);
+        e.block_number = 1 + 3 * static_cast<std::uint32_t>(s.Int(0, last_chain));
         b.Add(e);
         break;
       }
