@@ -64,7 +64,8 @@ void BM_SplitAndFromChars(benchmark::State& state) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
-      const char* eol = static_cast<const char*>(std::memchr(p, '\n', end - p));
+      const char* eol =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
       if (eol == nullptr) eol = end;
       const char* q = p;
       while (q < eol) {

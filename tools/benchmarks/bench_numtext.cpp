@@ -55,7 +55,7 @@ void FormatAll(benchmark::State& state, Format format) {
     for (double v : values) format(out, v);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
 void BM_ToCharsShortest(benchmark::State& state) {
@@ -90,7 +90,7 @@ void ParseAll(benchmark::State& state, Parse parse) {
     for (std::string_view t : texts.views) sum += parse(t);
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.views.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.views.size()));
 }
 
 void BM_FromChars(benchmark::State& state) {
