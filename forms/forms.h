@@ -446,10 +446,28 @@ class TApplication {
 
 extern TApplication* const Application;
 
+// A rectangle in screen pixels; right and bottom lie just outside it.
+struct TRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool operator==(const TRect&) const = default;
+};
+
+// The rectangle moved, not resized, to lie wholly inside area; one larger
+// than the area keeps its top-left corner in the area's, so that a window's
+// caption and system menu stay within reach.
+TRect MoveInside(const TRect& rect, const TRect& area);
+
 class TScreen {
  public:
   int Width() const;
   int Height() const;
+  // The work area (the monitor without its task bars) of the monitor
+  // nearest to rect: the one it overlaps most, or else the closest one. A
+  // window saved on a monitor that is gone since finds its way back here.
+  TRect WorkAreaNear(const TRect& rect) const;
 };
 extern TScreen* const Screen;
 

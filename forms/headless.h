@@ -60,6 +60,9 @@ struct OpenDialogRequest {
 std::vector<OpenDialogRequest> OpenDialogRequests();
 
 void SetScreenSize(int width, int height);
+// The monitors' work areas, for Screen->WorkAreaNear; with none set (after
+// Reset) there is one monitor whose work area is the whole screen.
+void SetWorkAreas(std::vector<TRect> areas);
 
 // While busy, opening the clipboard fails as when another program holds it.
 void SetClipboardBusy(bool busy);

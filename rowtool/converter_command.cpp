@@ -14,13 +14,15 @@ std::string ToolFolderText(const ToolPaths& paths) {
   return folder;
 }
 
-std::string ConverterCommandLine(std::string_view tool_folder, std::string_view jws_file) {
+std::string ConverterCommandLine(std::string_view tool_folder, std::string_view jws_file,
+                                 std::string_view output_name) {
   std::string line;
   line += '"';
   line += tool_folder;
   line += "m4k.exe\" /1 \"";
   line += tool_folder;
-  line += "jws.txt\" \"";
+  line += output_name;
+  line += "\" \"";
   line += jws_file;
   line += '"';
   return line;
@@ -36,4 +38,15 @@ bool PrepareConverterRun(const ToolPaths& paths, std::string_view jws_file) {
   const std::filesystem::path source = SjisToPath(jws_file);
   std::error_code ec;
   return std::filesystem::is_regular_file(source, ec);
+}
+
+bool CommitPendingJwsFigure(const ToolPaths& paths) {
+  if (!FileExists(paths.jws_figure_pending)) return DeleteFileAt(paths.jws_figure);
+  std::error_code ec;
+  std::filesystem::rename(paths.jws_figure_pending, paths.jws_figure, ec);
+  return !ec;
+}
+
+void DiscardPendingJwsFigure(const ToolPaths& paths) {
+  DeleteFileAt(paths.jws_figure_pending);
 }

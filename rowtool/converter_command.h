@@ -12,16 +12,28 @@
 
 #include "rowtool/tool_paths.h"
 
-// `"<folder>m4k.exe" /1 "<folder>jws.txt" "<jws file>"`; tool_folder is the
-// Shift-JIS ToolFolder ending with a path separator.
-std::string ConverterCommandLine(std::string_view tool_folder, std::string_view jws_file);
+// `"<folder>m4k.exe" /1 "<folder><output>" "<jws file>"`; tool_folder is the
+// Shift-JIS ToolFolder ending with a path separator, output the name of the
+// figure list file in it.
+std::string ConverterCommandLine(std::string_view tool_folder, std::string_view jws_file,
+                                 std::string_view output_name = "jws.txt");
 
-// Program path, "/1", output file, JWS file: the argument vector, Shift-JIS.
+// Program path, "/1", output file (paths.jws_figure), JWS file: the argument
+// vector, Shift-JIS.
 std::vector<std::string> ConverterArguments(const ToolPaths& paths, std::string_view jws_file);
 
-// First steps of a converter run: deletes an old jws.txt, then tells whether
-// there is a JWS file to convert (jws_file names an existing file).
+// First steps of a converter run: deletes an old paths.jws_figure, then
+// tells whether there is a JWS file to convert (jws_file names an existing
+// file).
 bool PrepareConverterRun(const ToolPaths& paths, std::string_view jws_file);
+
+// OK in the settings dialog after a conversion: the pending figure becomes
+// jws.txt, or, when the conversion gave none, jws.txt is deleted as a
+// conversion into it would have done. False when jws.txt could not be
+// replaced or deleted.
+bool CommitPendingJwsFigure(const ToolPaths& paths);
+// Cancel: the pending figure is deleted and jws.txt stays as it was.
+void DiscardPendingJwsFigure(const ToolPaths& paths);
 
 // ToolFolder as Shift-JIS text ending with a path separator.
 std::string ToolFolderText(const ToolPaths& paths);

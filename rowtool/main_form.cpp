@@ -9,6 +9,7 @@
 #include "rowtool/placement.h"
 #include "rowtool/registration.h"
 #include "rowtool/run_mode.h"
+#include "rowtool/run_reply.h"
 
 namespace dt = dialog_texts;
 
@@ -237,6 +238,8 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormClose() {
+  // Whatever closed the dialog, a figure not taken by OK is not kept.
+  if (dialog_open_) DiscardPendingJwsFigure(paths_);
   ReleaseExchange(exchange_);
   ++release_count_;
 }
@@ -311,7 +314,13 @@ void TForm1::Button1Click() {
   settings_.check_boxes.writing_layer = CheckBox2->Checked();
   settings_.check_boxes.writing_colour = CheckBox3->Checked();
   settings_.check_boxes.writing_line_type = CheckBox4->Checked();
-  SaveSettings(paths_.settings_file, settings_);
+  // The settings first: a new jws.txt with the old settings would stamp the
+  // new figure at the old figure's spacing.
+  if (!SaveSettings(paths_.settings_file, settings_)) {
+    WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kSettingsNotSaved);
+  } else if (converted_while_open_ && !CommitPendingJwsFigure(paths_)) {
+    WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kJwsFigureNotReplaced);
+  }
   Close();
 }
 
@@ -340,24 +349,43 @@ void TForm1::ShowSettingsDialog() {
   LoadSettings();
   const FigureSize selected = MeasureFigure(kFigureSelected);
   const FigureSize jws = MeasureFigure(kFigureJws);
-  SetLeft(settings_.window_left);
-  SetTop(settings_.window_top);
+  PlaceWindow(settings_.window_left, settings_.window_top);
   LabelU->SetCaption(Str(exchange_.paper_size ? dt::kUnitPaper : dt::kUnitReal));
   FillPatternRows(selected.width, selected.height, jws.width, jws.height);
+  dialog_open_ = true;
+}
+
+// The stored place, unless that is no longer wholly on a monitor (one
+// unplugged since, a smaller screen): a window nobody can see would keep
+// Jw_cad waiting for ever. It then moves onto the nearest monitor.
+void TForm1::PlaceWindow(int left, int top) {
+  const TRect stored{left, top, left + Width(), top + Height()};
+  const TRect placed = MoveInside(stored, Screen->WorkAreaNear(stored));
+  SetLeft(placed.left);
+  SetTop(placed.top);
+}
+
+ToolPaths TForm1::ConversionPaths() const {
+  ToolPaths paths = paths_;
+  if (dialog_open_) paths.jws_figure = paths_.jws_figure_pending;
+  return paths;
 }
 
 void TForm1::RunConverter() {
   const std::string jws_file = Edit1->Text();
-  if (!PrepareConverterRun(paths_, jws_file)) return;
+  const ToolPaths paths = ConversionPaths();
+  converted_while_open_ = dialog_open_;
+  if (!PrepareConverterRun(paths, jws_file)) return;
   ProcessCommand command;
-  command.command_line = ConverterCommandLine(ToolFolderText(paths_), jws_file);
-  command.argv = ConverterArguments(paths_, jws_file);
+  command.command_line = ConverterCommandLine(ToolFolderText(paths), jws_file,
+                                              PathToSjis(paths.jws_figure.filename()));
+  command.argv = ConverterArguments(paths, jws_file);
   // Success shows only as jws.txt; the exit code tells nothing.
   RunProcessAndWait(command);
 }
 
 FigureSize TForm1::MeasureFigure(int kind) {
-  return ::MeasureFigure(kind, paths_, [this] { RunConverter(); });
+  return ::MeasureFigure(kind, ConversionPaths(), [this] { RunConverter(); });
 }
 
 void TForm1::Button3Click() {
@@ -381,9 +409,11 @@ void TForm1::Button3Click() {
 
   Edit1->SetText(chosen);
   const FigureSize size = MeasureFigure(kFigureJws);
+  // Every row that shows the JWS figure now, as the user set it in this
+  // dialog; OK takes figure kinds and sizes from the rows.
   for (int i = 1; i <= kPatternCount; ++i) {
     Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
-    if (p.figure_kind != kFigureJws) continue;
+    if (Row(i).ComboBoxZ.ItemIndex() != kFigureJws) continue;
     p.width = size.width;
     p.height = size.height;
     ShowSize(Row(i), RealToGeneralText(size.width), RealToGeneralText(size.height));

@@ -82,6 +82,10 @@ class TForm1 : public TForm {
  private:
   void CreateControls();
   void ShowSize(PatternRow& row, const std::string& width, const std::string& height);
+  void PlaceWindow(int left, int top);
+  // The files a conversion uses now: once the dialog is open, the JWS figure
+  // goes to the pending file, which OK makes jws.txt and Cancel discards.
+  ToolPaths ConversionPaths() const;
 
   ExchangeData exchange_;
   PatternSettings settings_;
@@ -89,4 +93,6 @@ class TForm1 : public TForm {
   ToolPaths paths_;
   int run_mode_ = 0;
   int release_count_ = 0;
+  bool dialog_open_ = false;
+  bool converted_while_open_ = false;
 };

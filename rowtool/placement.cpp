@@ -3,12 +3,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/mathfn.h"
+#include "rowtool/run_reply.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// A length at most this is no length.
+constexpr double kZeroSize = 1e-8;
 
 // Line values of a pattern's upper, middle and lower line.
 constexpr int kLineInGaps = 1;
@@ -220,9 +225,35 @@ int CountRunPoints(const ExchangeData& data, int mode) {
   return n;
 }
 
+std::string_view NothingToDrawReason(const Pattern& pattern, const ToolPaths& paths) {
+  namespace rt = reply_texts;
+  if (pattern.figure_kind != kFigureSelected && pattern.figure_kind != kFigureJws) return {};
+  const bool selected = pattern.figure_kind == kFigureSelected;
+  if (!FileExists(selected ? paths.selected_figure : paths.jws_figure)) {
+    return selected ? rt::kNoSelectedFigure : rt::kNoJwsFigure;
+  }
+  // Each copy takes its width and one spacing along the row: with neither,
+  // no copy can be placed (a registered point measures 0 x 0). A figure of
+  // no size of its own still makes a row at a width or spacing given.
+  const double spacing = pattern.spacing > 0.0 ? pattern.spacing : 0.0;
+  if (!(pattern.width + spacing > kZeroSize)) return rt::kFigureWidthZero;
+  return {};
+}
+
 bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& run,
              const ToolPaths& paths) {
-  LoadSettings(paths.settings_file, settings);
+  namespace rt = reply_texts;
+  const bool have_settings = FileExists(paths.settings_file);
+  if (!LoadSettings(paths.settings_file, settings)) {
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kSettingsNotRead);
+    return false;
+  }
+  if (!have_settings) {
+    // The default pattern's 10 x 10 is no figure's size: a row drawn with it
+    // would be spaced wrongly.
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kNoSettings);
+    return false;
+  }
   ResetWriter(data);
   run.writing.layer_group = data.initial.layer_group;
   run.writing.layer = data.initial.layer;
@@ -232,7 +263,15 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
 
   run.point_count = CountRunPoints(data, mode);
   const int n = run.point_count;
-  if (n < 2) return false;
+  if (n < 2) {
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kTooFewPoints);
+    return false;
+  }
+  const Pattern pattern = CurrentPatternOrDefault(settings);
+  if (const std::string_view reason = NothingToDrawReason(pattern, paths); !reason.empty()) {
+    WriteReply(paths.exchange_file, ReplyKind::kError, reason);
+    return false;
+  }
 
   if (data.paper_size) AppendLine(data, "bz");
   run.draw_flags = settings.check_boxes;
@@ -243,7 +282,6 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
   stamp.attributes.writing = run.writing;
   stamp.selected_figure = paths.selected_figure;
   stamp.jws_figure = paths.jws_figure;
-  const Pattern pattern = CurrentPatternOrDefault(settings);
   stamp.copies_to_reserve = CountRunCopies(data, pattern, mode, n);
 
   if (mode == 1) {
@@ -256,5 +294,8 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
       PlaceRow(data, stamp, pattern, run.writing, j, n);
     }
   }
-  return WriteExchangeFile(data, paths.exchange_file);
+  if (WriteExchangeFile(data, paths.exchange_file)) return true;
+  // The drawing did not fit (a full disk); the short answer may still do.
+  WriteReply(paths.exchange_file, ReplyKind::kError, rt::kDrawingNotWritten);
+  return false;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "exchange/jww_gaibu.h"
 #include "rowtool/patterns.h"
@@ -52,9 +53,18 @@ void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
 // the set slots from 1 upwards up to the first unset one.
 int CountRunPoints(const ExchangeData& data, int mode);
 
+// Why a drawing run with this pattern would draw no figure, as the text of
+// its error reply: the pattern's figure file is missing, or the pattern's
+// width and spacing are both 0, so that no copy can be placed. Empty when
+// there is a figure to draw (or the figure kind is neither figure, which a
+// hand-edited settings file may hold).
+std::string_view NothingToDrawReason(const Pattern& pattern, const ToolPaths& paths);
+
 // The job of run modes 1 and 2: loads the settings, draws the row and writes
-// JWC_TEMP.TXT. Returns false, writing nothing, when fewer than two points
-// are picked (the window then closes at once) or when the file could not be
-// written. The window (minimise, close) stays with the caller.
+// JWC_TEMP.TXT. When there is nothing to draw (no settings file, settings
+// that cannot be read, fewer than two picked points, no figure, or a width
+// and spacing of 0) or the drawing cannot be written, JWC_TEMP.TXT gets one error
+// reply line instead (or stays as it was when even that cannot be written)
+// and false is returned. The window (minimise, close) stays with the caller.
 bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& run,
              const ToolPaths& paths);

@@ -9,6 +9,7 @@
 #include "common/file_io.h"
 #include "common/numtext.h"
 #include "rowtool/figure_source.h"
+#include "rowtool/run_reply.h"
 
 namespace {
 
@@ -417,16 +418,45 @@ bool RegisterSelection(const ExchangeData& data, const std::filesystem::path& pa
   return WriteWholeFile(path, SelectionFigureText(data), OnWriteFailure::kDeleteTarget);
 }
 
+bool SelectionIsEmpty(const ExchangeData& data) {
+  return WrittenRecordCount(data) == 0;
+}
+
+// Each failure keeps the figure and sizes the user registered before: a
+// row drawn afterwards still matches them.
 bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths) {
-  LoadSettings(paths.settings_file, settings);
-  const bool registered = RegisterSelection(data, paths.selected_figure);
-  // A file that could not be written measures 0 x 0.
+  namespace rt = reply_texts;
+  if (!LoadSettings(paths.settings_file, settings)) {
+    // Saving now would replace the user's twelve patterns with defaults.
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kSettingsNotRead);
+    return false;
+  }
+  if (SelectionIsEmpty(data)) {
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kNothingSelected);
+    return false;
+  }
+  std::string previous_figure;
+  const bool had_figure = ReadWholeFile(paths.selected_figure, previous_figure);
+  if (!WriteWholeFile(paths.selected_figure, SelectionFigureText(data), OnWriteFailure::kKeepOld)) {
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kFigureNotWritten);
+    return false;
+  }
   const FigureSize size = MeasureFigure(kFigureSelected, paths);
   for (Pattern& pattern : settings.patterns) {
     if (pattern.figure_kind != kFigureSelected) continue;
     pattern.width = size.width;
     pattern.height = size.height;
   }
-  const bool saved = SaveSettings(paths.settings_file, settings);
-  return registered && saved;
+  if (!SaveSettings(paths.settings_file, settings)) {
+    // The sizes kept in the settings belong to the previous figure.
+    if (had_figure) {
+      WriteWholeFile(paths.selected_figure, previous_figure, OnWriteFailure::kKeepOld);
+    } else {
+      DeleteFileAt(paths.selected_figure);
+    }
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kRegistrationUndone);
+    return false;
+  }
+  WriteReply(paths.exchange_file, ReplyKind::kNotice, RegisteredNotice(size.width, size.height));
+  return true;
 }

@@ -36,8 +36,14 @@ std::string SelectionFigureText(const ExchangeData& data);
 // left there and false is returned.
 bool RegisterSelection(const ExchangeData& data, const std::filesystem::path& path);
 
+// True when the selection holds nothing that a figure list file can keep
+// (nothing at all, or only block references).
+bool SelectionIsEmpty(const ExchangeData& data);
+
 // The job of run mode 3: loads the settings, writes sel.txt, measures it,
 // gives every pattern of the selected figure its size and saves the
-// settings. JWC_TEMP.TXT is not written. Returns false when sel.txt or the
-// settings file could not be written.
+// settings, then answers Jw_cad with a notice of the size in JWC_TEMP.TXT.
+// An empty selection, settings that cannot be read, and a sel.txt or
+// settings file that cannot be written keep the previous sel.txt and
+// settings as they were and answer with an error; false is returned.
 bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths);

@@ -8,6 +8,7 @@ ToolPaths MakeToolPaths(const std::filesystem::path& executable) {
   paths.exchange_file = paths.tool_folder / "JWC_TEMP.TXT";
   paths.selected_figure = paths.tool_folder / "sel.txt";
   paths.jws_figure = paths.tool_folder / "jws.txt";
+  paths.jws_figure_pending = paths.tool_folder / "jws_new.txt";
 #ifdef _WIN32
   paths.converter = paths.tool_folder / "m4k.exe";
 #else

@@ -10,7 +10,10 @@ struct ToolPaths {
   std::filesystem::path exchange_file;    // JWC_TEMP.TXT
   std::filesystem::path selected_figure;  // sel.txt
   std::filesystem::path jws_figure;       // jws.txt
-  std::filesystem::path converter;        // m4k.exe on Windows, m4k elsewhere
+  // jws_new.txt: what the settings dialog converts while it is open; it
+  // becomes jws.txt only when the user presses OK.
+  std::filesystem::path jws_figure_pending;
+  std::filesystem::path converter;  // m4k.exe on Windows, m4k elsewhere
 };
 
 ToolPaths MakeToolPaths(const std::filesystem::path& executable);

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "exchange/jww_gaibu.h"
 #include "fault_folders.h"
+#include "rowtool/patterns.h"
+#include "rowtool/placement.h"
+#include "rowtool/registration.h"
+#include "rowtool/run_reply.h"
 #include "writers.h"
 
 namespace {
@@ -18,6 +23,37 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kOld = "a good file from an earlier run\r\n";
+
+// The files of a k318 folder before a run: settings, a registered figure,
+// and Jw_cad's exchange file with a selection of some kilobytes and two
+// picked points.
+struct ToolFiles {
+  std::string settings, figure, exchange;
+};
+
+ToolFiles PutToolFiles(const fs::path& folder) {
+  ToolFiles f;
+  PatternSettings s;
+  s.patterns[0].width = 10;
+  s.patterns[0].height = 10;
+  f.settings = SettingsFileText(s);
+  f.figure =
+      "-5,-5,5,5\r\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\nN,1\r\nL,0,0,0,1,1,0,0,-5,-5,5,5\r\nBD,"
+      "0\r\n";
+  f.exchange = "hq\r\nhp1 0 0\r\nhp2 100 0\r\n";
+  for (int i = 0; i < 300; ++i) f.exchange += std::to_string(i) + " 0 100 100\r\n";
+  EXPECT_TRUE(WriteWholeFile(folder / "k318.dat", f.settings, OnWriteFailure::kKeepOld));
+  EXPECT_TRUE(WriteWholeFile(folder / "sel.txt", f.figure, OnWriteFailure::kKeepOld));
+  EXPECT_TRUE(WriteWholeFile(folder / "JWC_TEMP.TXT", f.exchange, OnWriteFailure::kKeepOld));
+  return f;
+}
+
+ExchangeData ReadExchange(const ToolPaths& paths) {
+  ExchangeData data;
+  ResetExchange(data);
+  ReadExchangeFile(data, paths.exchange_file);
+  return data;
+}
 
 std::string Contents(const fs::path& p) {
   std::string bytes;
@@ -83,6 +119,51 @@ TEST(WriteFaults, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(Contents(target), kOld);
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{w.name});
   }
+}
+
+// Registration on a full disk: the figure registered before and its sizes
+// stay, so rows drawn afterwards still match them; no temporary file is
+// left. Jw_cad's file holds its own data or, where it fitted, the reply.
+TEST(WriteFaults, RegistrationOnAFullDiskKeepsTheFigureAndSettings) {
+  TempFolder t("register_full");
+  const fs::path folder = t.path() / "disk";
+  FullDisk disk(folder);
+  const ToolFiles before = PutToolFiles(folder);
+  if (!disk.Fill()) GTEST_SKIP() << "cannot fill a file system or limit file sizes here";
+  const ToolPaths paths = MakeToolPaths(folder / "k318");
+  PatternSettings settings;
+  EXPECT_FALSE(RegistrationRun(ReadExchange(paths), settings, paths));
+  EXPECT_EQ(Contents(folder / "sel.txt"), before.figure);
+  EXPECT_EQ(Contents(folder / "k318.dat"), before.settings);
+  const std::string reply = ReplyLine(ReplyKind::kError, reply_texts::kFigureNotWritten);
+  const std::string exchange = Contents(folder / "JWC_TEMP.TXT");
+  EXPECT_TRUE(exchange == before.exchange || exchange == reply) << exchange.substr(0, 80);
+  std::vector<std::string> expected = {"JWC_TEMP.TXT", "k318.dat", "sel.txt"};
+  if (!disk.filler().empty()) expected.push_back("filler");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(folder), expected);
+}
+
+// A folder that cannot be written: registration and drawing fail, and no
+// file changes, Jw_cad's own included (its "hq" then reports the run as not
+// executed).
+TEST(WriteFaults, RunsInAReadOnlyFolderLeaveEveryFileAsItWas) {
+  TempFolder t("runs_ro");
+  const fs::path folder = t.path() / "ro";
+  ReadOnlyFolder ro(folder);
+  const ToolFiles before = PutToolFiles(folder);
+  if (!ro.Lock()) GTEST_SKIP() << "cannot make a folder read-only here";
+  const ToolPaths paths = MakeToolPaths(folder / "k318");
+  PatternSettings settings;
+  EXPECT_FALSE(RegistrationRun(ReadExchange(paths), settings, paths));
+  ExchangeData data = ReadExchange(paths);
+  RunState run;
+  EXPECT_FALSE(DrawRun(1, data, settings, run, paths));
+  EXPECT_EQ(Contents(folder / "sel.txt"), before.figure);
+  EXPECT_EQ(Contents(folder / "k318.dat"), before.settings);
+  EXPECT_EQ(Contents(folder / "JWC_TEMP.TXT"), before.exchange);
+  EXPECT_EQ(FolderEntries(folder),
+            (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "sel.txt"}));
 }
 
 // The path names a folder: the folder and everything in it stay.

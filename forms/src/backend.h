@@ -89,6 +89,7 @@ struct Backend {
 
   static int ScreenWidth();
   static int ScreenHeight();
+  static TRect WorkAreaNear(const TRect& rect);
 
   static void OpenClipboard();  // raises EClipboardError
   static void CloseClipboard();

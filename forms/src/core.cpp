@@ -633,6 +633,25 @@ void TApplication::Minimize() {
   Backend::MinimizeApplication();
 }
 
+TRect MoveInside(const TRect& rect, const TRect& area) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  TRect moved = rect;
+  // Right and bottom edges first, so that a rectangle larger than the area
+  // ends with its left and top edges on the area's.
+  if (moved.right > area.right) moved.left = area.right - width;
+  if (moved.bottom > area.bottom) moved.top = area.bottom - height;
+  if (moved.left < area.left) moved.left = area.left;
+  if (moved.top < area.top) moved.top = area.top;
+  moved.right = moved.left + width;
+  moved.bottom = moved.top + height;
+  return moved;
+}
+
+TRect TScreen::WorkAreaNear(const TRect& rect) const {
+  return Backend::WorkAreaNear(rect);
+}
+
 int TScreen::Width() const {
   return Backend::ScreenWidth();
 }

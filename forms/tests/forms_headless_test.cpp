@@ -297,6 +297,36 @@ TEST_F(FormsTest, ApplicationArgumentsAndScreen) {
   EXPECT_EQ(Screen->Height(), 1024);
 }
 
+TEST(MoveInside, MovesWithoutResizingAndKeepsTheTopLeftOfALargeRect) {
+  const TRect area{0, 0, 1000, 700};
+  struct Case {
+    TRect rect, moved;
+  };
+  const Case cases[] = {
+      {{10, 20, 110, 70}, {10, 20, 110, 70}},          // inside: stays
+      {{950, 20, 1050, 70}, {900, 20, 1000, 70}},      // right edge out
+      {{-40, 680, 60, 730}, {0, 650, 100, 700}},       // left and bottom out
+      {{5000, -900, 5100, -850}, {900, 0, 1000, 50}},  // far away
+      {{300, 300, 1500, 1200}, {0, 0, 1200, 900}},     // larger than the area
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MoveInside(c.rect, area), c.moved) << c.rect.left << "," << c.rect.top;
+  }
+}
+
+// The simulated monitors answer as MonitorFromRect(MONITOR_DEFAULTTONEAREST)
+// does: the one the rectangle overlaps most, else the closest.
+TEST_F(FormsTest, WorkAreaNearPicksTheMonitorOfMostOverlapOrTheClosest) {
+  EXPECT_EQ(Screen->WorkAreaNear({5000, 5000, 5100, 5100}), (TRect{0, 0, 1024, 768}));
+  const TRect main{0, 0, 1920, 1040};
+  const TRect left{-1280, 200, 0, 1224};
+  forms_headless::SetWorkAreas({main, left});
+  EXPECT_EQ(Screen->WorkAreaNear({-100, 300, 50, 400}), left);      // more on the left
+  EXPECT_EQ(Screen->WorkAreaNear({-50, 300, 100, 400}), main);      // more on the main
+  EXPECT_EQ(Screen->WorkAreaNear({-2000, 900, -1900, 950}), left);  // off both, left closer
+  EXPECT_EQ(Screen->WorkAreaNear({2500, 100, 2600, 200}), main);    // off both, main closer
+}
+
 TEST_F(FormsTest, OpenDialogAnswersFromTheScriptAndRecordsItsSetUp) {
   TForm form;
   TOpenDialog dialog(&form);

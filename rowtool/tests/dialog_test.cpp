@@ -506,6 +506,49 @@ TEST_F(Dialog, CancelAndCloseDoNotSave) {
   EXPECT_FALSE(Exists("k318.dat"));
 }
 
+// A stored position that is no longer wholly on a monitor (a second monitor
+// unplugged, a smaller screen) moves onto the nearest monitor's work area;
+// one that is still on a monitor stays. The window is 863 x 382 outside.
+TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
+  const TRect kMain{0, 0, 1920, 1040};  // a task bar of 40 pixels below
+  const TRect kLeft{-1280, 0, 0, 1024};
+  const TRect kRight{1920, 0, 3200, 1024};
+  struct Case {
+    const char* what;
+    std::vector<TRect> monitors;
+    int left, top;
+    int placed_left, placed_top;
+  };
+  const Case cases[] = {
+      {"on the monitor", {kMain}, 100, 50, 100, 50},
+      {"second monitor unplugged", {kMain}, 2500, 300, 1920 - 863, 300},
+      {"far up and left", {kMain}, -5000, -3000, 0, 0},
+      {"under the task bar", {kMain}, 200, 900, 200, 1040 - 382},
+      {"on the left monitor", {kMain, kLeft}, -1100, 100, -1100, 100},
+      {"across two monitors: onto the one holding more of it",
+       {kMain, kRight},
+       1500,
+       100,
+       1920,
+       100},
+      {"beyond the right monitor", {kMain, kRight}, 3300, 100, 3200 - 863, 100},
+      {"window larger than the screen", {TRect{0, 0, 800, 300}}, 50, 50, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    forms_headless::SetWorkAreas(c.monitors);
+    PatternSettings s;
+    s.window_left = c.left;
+    s.window_top = c.top;
+    PutSettings(s);
+    TForm1& f = Start();
+    EXPECT_EQ(f.Left(), c.placed_left);
+    EXPECT_EQ(f.Top(), c.placed_top);
+    TearDown();
+  }
+}
+
 TEST_F(Dialog, CheckBoxRules) {
   TForm1& f = Start();
   using forms_headless::UserClick;
@@ -698,8 +741,8 @@ TEST_F(Dialog, SwitchingToJwsRunsTheConverter) {
 }
 
 // Browsing: the dialog opens at the current file; a ".jws" in any case is
-// taken and measured, and every row whose stored kind is 1 shows the size,
-// whatever its box shows now.
+// taken and measured, and every row whose box shows the JWS figure now shows
+// its size, also one switched to it since the dialog opened.
 TEST_F(Dialog, BrowseTakesAJwsFile) {
   PutFakeConverter(dir_, "-1.5,-1,1.5,1");
   fs::create_directories(dir_ / "figs");
@@ -723,13 +766,75 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   EXPECT_EQ(SjisToUtf8(f.Edit1->Text()), (dir_ / "figs" / "FIG.JWS").string());
   EXPECT_EQ(f.Row(1).EditW.Text(), "3");
   EXPECT_EQ(f.Row(1).EditH.Text(), "2");
-  EXPECT_EQ(f.Row(2).EditW.Text(), "3");
-  EXPECT_EQ(f.Row(3).EditW.Text(), "0");
+  EXPECT_EQ(f.Row(2).EditW.Text(), "0");
+  EXPECT_EQ(f.Row(3).EditW.Text(), "3");
+  EXPECT_EQ(f.Row(3).EditH.Text(), "2");
 
   forms_headless::UserClick(*f.Button1);
   const PatternSettings saved = SavedSettings();
   EXPECT_EQ(SjisToUtf8(saved.jws_file), (dir_ / "figs" / "FIG.JWS").string());
   EXPECT_EQ(saved.patterns[0].width, 3.0);
+  EXPECT_EQ(saved.patterns[2].figure_kind, 1);
+  EXPECT_EQ(saved.patterns[2].width, 3.0);
+  EXPECT_EQ(saved.patterns[2].height, 2.0);
+}
+
+// A figure browsed to is converted beside jws.txt and replaces it only on
+// OK; Cancel leaves jws.txt and the settings exactly as they were, so a row
+// never stamps the new figure at the old figure's size.
+TEST_F(Dialog, BrowsedFigureReplacesJwsTxtOnlyOnOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    SetUp();
+    PutFakeConverter(dir_);  // 12.5 x 4
+    Put("old.jws", "");
+    Put("new.jws", "");
+    PatternSettings s;
+    s.jws_file = Utf8ToSjis((dir_ / "old.jws").string());
+    s.patterns[0].figure_kind = 1;
+    s.patterns[0].width = 12.5;
+    s.patterns[0].height = 4;
+    PutSettings(s);
+    const std::string settings = Get("k318.dat");
+    TForm1& f = Start();
+    const std::string old_figure = Get("jws.txt");
+    ASSERT_FALSE(old_figure.empty());
+
+    PutFakeConverter(dir_, "-1.5,-1,1.5,1");
+    forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
+    forms_headless::UserClick(*f.Button3);
+    EXPECT_EQ(f.Row(1).EditW.Text(), "3");
+    EXPECT_EQ(Get("jws.txt"), old_figure);
+
+    forms_headless::UserClick(ok ? *f.Button1 : *f.Button2);
+    EXPECT_FALSE(Exists("jws_new.txt"));
+    if (ok) {
+      EXPECT_EQ(Get("jws.txt").substr(0, 15), "-1.5,-1,1.5,1\r\n");
+      EXPECT_EQ(SavedSettings().patterns[0].width, 3.0);
+    } else {
+      EXPECT_EQ(Get("jws.txt"), old_figure);
+      EXPECT_EQ(Get("k318.dat"), settings);
+    }
+    TearDown();
+  }
+}
+
+// OK with a settings file that cannot be saved: Jw_cad is told, and the
+// figure browsed to does not replace jws.txt either.
+TEST_F(Dialog, UnsavableSettingsAnswerWithAnErrorLine) {
+  PutFakeConverter(dir_, "-1.5,-1,1.5,1");
+  Put("new.jws", "");
+  fs::create_directories(dir_ / "k318.dat");
+  Put("JWC_TEMP.TXT", "hq\r\n");
+  TForm1& f = Start();
+  Put("jws.txt", "old\r\n");
+  forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
+  forms_headless::UserClick(*f.Button3);
+  forms_headless::UserClick(*f.Button1);
+  EXPECT_FALSE(f.Showing());
+  EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), "he設定ファイルを保存できません\r\n");
+  EXPECT_EQ(Get("jws.txt"), "old\r\n");
+  EXPECT_FALSE(Exists("jws_new.txt"));
 }
 
 TEST_F(Dialog, BrowseIgnoresOtherFilesAndCancel) {

@@ -30,7 +30,7 @@ constexpr RunCase kRunCases[] = {
     {"mode2_corner", 2},
     // Registration: polyline lines, a marked circle, a text with a styled
     // font, a block reference left out; sizes stored in the patterns of
-    // the selected figure; JWC_TEMP.TXT untouched.
+    // the selected figure; JWC_TEMP.TXT holds the notice of the size.
     {"mode3_register", 3},
 };
 

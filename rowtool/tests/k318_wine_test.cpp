@@ -311,3 +311,118 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   wdriver::Click(Find("Button2"));
   EXPECT_TRUE(Ends());
 }
+
+namespace {
+
+// The visible file-open dialog (class "#32770") of the program.
+HWND WaitForFileDialog(const wdriver::Program& program, DWORD timeout_ms) {
+  struct Search {
+    DWORD id;
+    HWND found;
+  } search{program.id, nullptr};
+  const ULONGLONG until = GetTickCount64() + timeout_ms;
+  while (search.found == nullptr && GetTickCount64() < until) {
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(param);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(hwnd, &pid);
+          wchar_t class_name[16] = {};
+          GetClassNameW(hwnd, class_name, 16);
+          if (pid != s->id || !IsWindowVisible(hwnd) || wcscmp(class_name, L"#32770") != 0) {
+            return TRUE;
+          }
+          s->found = hwnd;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Sleep(50);
+  }
+  return search.found;
+}
+
+// Waits until the control's text is no longer `old_text`; its last text.
+std::string WaitForNewText(HWND control, const std::string& old_text, DWORD timeout_ms) {
+  const ULONGLONG until = GetTickCount64() + timeout_ms;
+  std::string text = wdriver::GetText(control);
+  while (text == old_text && GetTickCount64() < until) {
+    Sleep(50);
+    text = wdriver::GetText(control);
+  }
+  return text;
+}
+
+}  // namespace
+
+// A stored position on a monitor that is gone: the window opens wholly on
+// the nearest monitor's work area, where the user can answer it.
+TEST_F(K318Dialog, WindowOffEveryMonitorOpensOnTheNearest) {
+  ToolFolder folder("offscreen");
+  std::string settings = "30000\r\n-20000\r\n\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
+  for (int i = 1; i <= 12; ++i) settings += "0\r\n10\r\n10\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
+  std::ofstream(folder.path() / "k318.dat", std::ios::binary) << settings;
+  Open(folder);
+  RECT window{};
+  ASSERT_TRUE(GetWindowRect(form_, &window));
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONULL), &info))
+      << "the window lies on no monitor: " << window.left << "," << window.top;
+  EXPECT_GE(window.left, info.rcWork.left);
+  EXPECT_GE(window.top, info.rcWork.top);
+  if (window.right - window.left <= info.rcWork.right - info.rcWork.left) {
+    EXPECT_LE(window.right, info.rcWork.right);
+  }
+  if (window.bottom - window.top <= info.rcWork.bottom - info.rcWork.top) {
+    EXPECT_LE(window.bottom, info.rcWork.bottom);
+  }
+  wdriver::Click(Find("Button2"));
+  EXPECT_TRUE(Ends());
+}
+
+// Browse to another JWS file, then Cancel: the figure converted meanwhile
+// is discarded, and jws.txt and the settings stay exactly as they were.
+TEST_F(K318Dialog, BrowseThenCancelKeepsJwsTxtAndSettings) {
+  if (!fs::exists(ExeFolder() / "m4k.exe")) GTEST_SKIP() << "m4k.exe is not built";
+  const fs::path library = HostPath(K318_SHARED_DATA) / "jws";
+  const fs::path first =
+      library / fs::path(L"\u300a\u56f3\u5f6201\u300b\u5efa\u7bc9\uff11__TEL.jws");
+  const fs::path second = library / fs::path(
+                                        L"\u300a\u56f3\u5f62\u300b\u6728\u9020\u5e73\u9762(900)__46"
+                                        L"\u4e0a\u308a\u6846900.jws");
+  if (!fs::exists(first) || !fs::exists(second)) GTEST_SKIP() << "shared data not present";
+  ToolFolder folder("browse_cancel", true);
+  fs::copy_file(first, folder.path() / "first.jws");
+  fs::copy_file(second, folder.path() / "second.jws");
+  std::string settings = "0\r\n0\r\n";
+  settings += Sjis((folder.path() / "first.jws").wstring());
+  settings += "\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
+  for (int i = 1; i <= 12; ++i) {
+    settings += i == 1 ? "1" : "0";
+    settings += "\r\n10\r\n10\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
+  }
+  std::ofstream(folder.path() / "k318.dat", std::ios::binary) << settings;
+
+  Open(folder);
+  const std::string figure = ReadBytes(folder.path() / "jws.txt");
+  ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws.txt";
+  const std::string width = wdriver::GetText(Find("EditW1"));
+
+  // The click opens a modal dialog: posted, so the driver is not held up.
+  PostMessageW(Find("Button3"), BM_CLICK, 0, 0);
+  HWND dialog = WaitForFileDialog(program_, 60000);
+  ASSERT_NE(dialog, nullptr);
+  const std::wstring chosen = (folder.path() / "second.jws").wstring();
+  // The file name box: a combo box (cmb13) in the Explorer-style dialog.
+  SetDlgItemTextW(dialog, 0x47c, chosen.c_str());
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_NE(WaitForNewText(Find("EditW1"), width, 60000), width)
+      << "the new figure was not measured";
+  EXPECT_EQ(ReadBytes(folder.path() / "jws.txt"), figure);
+
+  wdriver::Click(Find("Button2"));
+  ASSERT_TRUE(Ends());
+  EXPECT_EQ(ReadBytes(folder.path() / "jws.txt"), figure);
+  EXPECT_EQ(ReadBytes(folder.path() / "k318.dat"), settings);
+  EXPECT_FALSE(fs::exists(folder.path() / "jws_new.txt"));
+}

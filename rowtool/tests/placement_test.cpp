@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sjis.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {
@@ -276,10 +277,11 @@ TEST(DrawRun, ModeTwoPointCountAndSkippedSegments) {
   EXPECT_EQ(same.folder.Read("JWC_TEMP.TXT"), CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0"}));
 }
 
-TEST(DrawRun, FewerThanTwoPointsWritesNothing) {
+// Fewer than two points: nothing is drawn, and Jw_cad is told why.
+TEST(DrawRun, FewerThanTwoPointsDrawsNothingAndSaysWhy) {
   DrawFolder one({"hp1 0 0", "lc3"}, MakePattern(10, 10, 0, 0, 1));
   EXPECT_FALSE(DrawRun(2, one.data, one.settings, one.run, one.paths));
-  EXPECT_EQ(one.folder.Read("JWC_TEMP.TXT"), CrLf({"hp1 0 0", "lc3"}));
+  EXPECT_EQ(SjisToUtf8(one.folder.Read("JWC_TEMP.TXT")), "he点を 2 つ以上指示してください\r\n");
 }
 
 TEST(DrawRun, ModeOneWithoutPointsAndPaperSizeFlag) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/sjis.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {
@@ -168,16 +169,75 @@ TEST(RegistrationRun, StoresTheSizeInPatternsOfTheSelectedFigure) {
   EXPECT_EQ(settings.window_left, 40);
 }
 
-TEST(RegistrationRun, UnwritableFigureLeavesNoFileAndSizeZero) {
-  ScratchFolder folder("register_fail");
+// Registration that cannot finish keeps the figure and the sizes the user
+// registered before, and says why in JWC_TEMP.TXT: one error line, nothing
+// that draws or deletes in Jw_cad.
+TEST(RegistrationRun, FailuresKeepThePreviousFigureAndSettings) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::string_view> selection;
+    bool settings_unwritable;
+    const char* reply;  // UTF-8
+  };
+  const Case cases[] = {
+      {"nothing selected",
+       {"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"},
+       false,
+       "he登録する図形が選択されていません\r\n"},
+      {"only a block reference",
+       {"BL 1000 1000 blk"},
+       false,
+       "he登録する図形が選択されていません\r\n"},
+      {"settings cannot be saved",
+       {"0 0 30 20"},
+       true,
+       "he設定を保存できないため登録を取り消しました\r\n"},
+  };
+  const std::string previous_figure =
+      CrLf({"-5,-5,5,5", kScales, "N,1", "L,0,0,0,1,1,0,0,-5,-5,5,5", "BD,0"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder("register_keep");
+    const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+    folder.Write("sel.txt", previous_figure);
+    folder.Write("JWC_TEMP.TXT", "hq\r\n");
+    PatternSettings stored;
+    stored.patterns[0].width = 10;
+    std::string stored_text = SettingsFileText(stored);
+    if (c.settings_unwritable) {
+      // A folder where the settings file belongs: nothing can be saved.
+      std::filesystem::create_directories(paths.settings_file);
+      stored_text.clear();
+    } else {
+      folder.Write("k318.dat", stored_text);
+    }
+    PatternSettings settings;
+    EXPECT_FALSE(RegistrationRun(ExchangeFrom(c.selection), settings, paths));
+    EXPECT_EQ(folder.Read("sel.txt"), previous_figure);
+    EXPECT_EQ(folder.Read("k318.dat"), stored_text);
+    EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")), c.reply);
+  }
+}
+
+// The first registration into a folder where the settings cannot be saved
+// leaves no figure behind: sizes and figure never disagree.
+TEST(RegistrationRun, UndoneFirstRegistrationLeavesNoFigure) {
+  ScratchFolder folder("register_first");
   const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
-  // sel.txt is a folder: it cannot be written.
-  std::filesystem::create_directories(paths.selected_figure);
+  std::filesystem::create_directories(paths.settings_file);
   PatternSettings settings;
   EXPECT_FALSE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
-  EXPECT_TRUE(std::filesystem::is_directory(paths.selected_figure));
-  EXPECT_EQ(settings.patterns[0].width, 0.0);
-  EXPECT_EQ(settings.patterns[0].height, 0.0);
+  EXPECT_FALSE(std::filesystem::exists(paths.selected_figure));
+}
+
+TEST(RegistrationRun, FinishedRegistrationAnswersWithItsSize) {
+  ScratchFolder folder("register_notice");
+  const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  folder.Write("JWC_TEMP.TXT", "hq\r\n0 0 71.534 51.0861\r\n");
+  PatternSettings settings;
+  EXPECT_TRUE(RegistrationRun(ExchangeFrom({"0 0 71.534 51.0861"}), settings, paths));
+  EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
+            "h#図形を登録しました (幅 71.53 高さ 51.09)\r\n");
 }
 
 }  // namespace

@@ -101,20 +101,61 @@ TEST_F(RunModes, Mode2DrawsAlongThePolyline) {
                                         "lc2", "167 132 157 162", "lc1"}));
 }
 
-// Fewer than two points in run mode 2: nothing is written.
-TEST_F(RunModes, Mode2WithOnePointLeavesTheFile) {
-  Put("sel.txt", kDiagonalFigure);
-  const std::string input = ExchangeWithPoints("hp1 0 0\r\nhp3 50 0\r\n");
-  Put("JWC_TEMP.TXT", input);
-  TForm1& f = RunProgram({"2"});
-  EXPECT_FALSE(f.Showing());
-  EXPECT_EQ(Get("JWC_TEMP.TXT"), input);
-  EXPECT_EQ(f.ReleaseCount(), 1);
+// A drawing run with nothing to draw answers Jw_cad with one error line
+// instead of ending silently ("未実行"); the user's files stay as they were.
+TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
+  struct Case {
+    const char* what;
+    const char* mode;
+    const char* points;
+    int figure_kind;
+    double width;
+    const char* sel;  // nullptr: no sel.txt
+    const char* jws;  // nullptr: no jws.txt
+    bool settings;
+    const char* reply;  // UTF-8
+  };
+  // A single point measures 0 x 0.
+  const char* const kPoint =
+      "0,0,0,0\r\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\nN,1\r\nT,0,0,0,1,1,0,0,0,0,0,0,0,1\r\nBD,"
+      "0\r\n";
+  const Case cases[] = {
+      {"no settings file", "1", "hp1 0 0\r\nhp2 100 0\r\n", 0, 30, kDiagonalFigure, nullptr, false,
+       "he設定がありません。K318_SET で設定してください\r\n"},
+      {"one point", "2", "hp1 0 0\r\nhp3 50 0\r\n", 0, 30, kDiagonalFigure, nullptr, true,
+       "he点を 2 つ以上指示してください\r\n"},
+      {"no figure registered", "1", "hp1 0 0\r\nhp2 100 0\r\n", 0, 30, nullptr, kDiagonalFigure,
+       true, "he図形がありません。K318_3 で登録してください\r\n"},
+      {"no JWS figure", "2", "hp1 0 0\r\nhp2 100 0\r\n", 1, 30, kDiagonalFigure, nullptr, true,
+       "heJWS図形がありません。K318_SET で選んでください\r\n"},
+      // A registered point: width 0, and no spacing given.
+      {"figure of width 0", "1", "hp1 0 0\r\nhp2 100 0\r\n", 0, 0, kPoint, nullptr, true,
+       "he図形の幅が 0 です。間隔を入れるか別の図形にしてください\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.sel) Put("sel.txt", c.sel);
+    if (c.jws) Put("jws.txt", c.jws);
+    if (c.settings) {
+      PutSettings(
+          RowPattern(Pattern{c.figure_kind, c.width, 10, 0, c.width > 0 ? 2.0 : 0.0, 1, 2, 2, 2}));
+    }
+    const std::string settings = Get("k318.dat");
+    Put("JWC_TEMP.TXT", ExchangeWithPoints(c.points));
+    TForm1& f = RunProgram({c.mode});
+    EXPECT_FALSE(f.Showing());
+    EXPECT_EQ(f.ReleaseCount(), 1);
+    EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), c.reply);
+    EXPECT_EQ(Get("k318.dat"), settings);
+    EXPECT_EQ(Get("sel.txt"), c.sel ? c.sel : "");
+    TearDown();
+  }
 }
 
 // Run mode 3: the selection becomes sel.txt around its centre; patterns of
-// the selected figure take its size; nothing else in the settings changes
-// and JWC_TEMP.TXT stays as Jw_cad wrote it.
+// the selected figure take its size; nothing else in the settings changes,
+// and JWC_TEMP.TXT holds only the notice of the size for Jw_cad.
 TEST_F(RunModes, Mode3RegistersTheSelection) {
   PatternSettings s;
   s.window_left = 11;
@@ -138,7 +179,7 @@ TEST_F(RunModes, Mode3RegistersTheSelection) {
   EXPECT_EQ(f.ReleaseCount(), 1);
   EXPECT_EQ(Get("sel.txt"), Lines({"-10,-5,10,5", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1",
                                    "L,0,0,0,2,1,0,0,-10,-5,10,5", "BD,0"}));
-  EXPECT_EQ(Get("JWC_TEMP.TXT"), input);
+  EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), "h#図形を登録しました (幅 20 高さ 10)\r\n");
 
   PatternSettings expected = s;
   for (Pattern& p : expected.patterns) {
@@ -152,6 +193,7 @@ TEST_F(RunModes, Mode3RegistersTheSelection) {
 
 // Without JWC_TEMP.TXT every mode still reaches its job.
 TEST_F(RunModes, MissingExchangeFileStillRunsTheJob) {
+  Put("sel.txt", kDiagonalFigure);
   PutSettings(RowPattern(Pattern{0, 10, 10, 0, 0, 1, 0, 0, 2}));
   RunProgram({"1"});
   // Points 1 and 2 both default to (0, 0): a segment of no length, so only
@@ -159,11 +201,12 @@ TEST_F(RunModes, MissingExchangeFileStillRunsTheJob) {
   EXPECT_EQ(Get("JWC_TEMP.TXT"), Lines({"lg0", "ly0", "lc1", "lt1"}));
 
   std::filesystem::remove(dir_ / "JWC_TEMP.TXT");
+  const std::string settings = Get("k318.dat");
   RunProgram({"3"});
-  EXPECT_EQ(Get("sel.txt"), Lines({"0,0,0,0", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,0", "BD,0"}));
-  EXPECT_FALSE(Exists("JWC_TEMP.TXT"));
-  // An empty selection measures 0 x 0.
-  EXPECT_EQ(SavedSettings().patterns[0].width, 0.0);
+  // Nothing is selected: the registered figure and its size stay.
+  EXPECT_EQ(Get("sel.txt"), kDiagonalFigure);
+  EXPECT_EQ(Get("k318.dat"), settings);
+  EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), "he登録する図形が選択されていません\r\n");
 }
 
 // Any other argument opens the dialog; the user's OK saves it, and the

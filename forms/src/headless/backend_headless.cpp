@@ -29,6 +29,8 @@ struct HeadlessWorld {
   std::vector<forms_headless::OpenDialogRequest> dialog_requests;
   int screen_width = 1024;
   int screen_height = 768;
+  // Work areas of the monitors; none set means one monitor, the whole screen.
+  std::vector<TRect> work_areas;
   bool clipboard_busy = false;
   bool clipboard_open = false;
   std::map<unsigned, std::unique_ptr<std::string>> clipboard;
@@ -137,6 +139,43 @@ int Backend::ScreenHeight() {
   return World().screen_height;
 }
 
+namespace {
+
+long long Overlap(const TRect& a, const TRect& b) {
+  const long long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+  const long long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Squared gap between two rectangles that do not overlap.
+long long GapSquared(const TRect& a, const TRect& b) {
+  const long long dx = std::max({0, b.left - a.right, a.left - b.right});
+  const long long dy = std::max({0, b.top - a.bottom, a.top - b.bottom});
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+// As MonitorFromRect with MONITOR_DEFAULTTONEAREST: most overlap, else the
+// smallest gap; the first monitor wins a tie.
+TRect Backend::WorkAreaNear(const TRect& rect) {
+  const HeadlessWorld& w = World();
+  if (w.work_areas.empty()) return {0, 0, w.screen_width, w.screen_height};
+  const TRect* best = &w.work_areas.front();
+  long long best_overlap = Overlap(rect, *best);
+  long long best_gap = GapSquared(rect, *best);
+  for (const TRect& area : w.work_areas) {
+    const long long overlap = Overlap(rect, area);
+    const long long gap = GapSquared(rect, area);
+    if (overlap > best_overlap || (best_overlap == 0 && overlap == 0 && gap < best_gap)) {
+      best = &area;
+      best_overlap = overlap;
+      best_gap = gap;
+    }
+  }
+  return *best;
+}
+
 void Backend::OpenClipboard() {
   if (World().clipboard_busy) throw EClipboardError("Cannot open clipboard");
   World().clipboard_open = true;
@@ -203,6 +242,7 @@ void Reset() {
   w.dialog_requests.clear();
   w.screen_width = 1024;
   w.screen_height = 768;
+  w.work_areas.clear();
   w.clipboard_busy = false;
   w.clipboard_open = false;
   w.clipboard.clear();
@@ -309,6 +349,10 @@ std::vector<OpenDialogRequest> OpenDialogRequests() {
 void SetScreenSize(int width, int height) {
   World().screen_width = width;
   World().screen_height = height;
+}
+
+void SetWorkAreas(std::vector<TRect> areas) {
+  World().work_areas = std::move(areas);
 }
 
 void SetClipboardBusy(bool busy) {

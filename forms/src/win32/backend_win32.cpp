@@ -840,4 +840,14 @@ int Backend::ScreenHeight() {
   return GetSystemMetrics(SM_CYSCREEN);
 }
 
+TRect Backend::WorkAreaNear(const TRect& rect) {
+  const RECT r{rect.left, rect.top, rect.right, rect.bottom};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info)) {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+  }
+  return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
+
 }  // namespace forms_detail

@@ -1,0 +1,29 @@
+#include "rowtool/run_reply.h"
+
+#include "common/file_io.h"
+#include "common/numtext.h"
+#include "common/sjis.h"
+
+std::string RegisteredNotice(double width, double height) {
+  return "図形を登録しました (幅 " + RealToShortText(2, width) + " 高さ " +
+         RealToShortText(2, height) + ")";
+}
+
+std::string ReplyLine(ReplyKind kind, std::string_view utf8_text) {
+  std::string line = kind == ReplyKind::kError ? "he" : "h#";
+  const std::string sjis = Utf8ToSjis(utf8_text);
+  for (std::size_t i = 0; i < sjis.size();) {
+    const auto c = static_cast<unsigned char>(sjis[i]);
+    const std::size_t length = IsLeadByte(c) && i + 1 < sjis.size() ? 2 : 1;
+    if (line.size() + length > kMaxReplyBytes) break;
+    if (length == 2 || c >= 0x20) line.append(sjis, i, length);
+    i += length;
+  }
+  line += "\r\n";
+  return line;
+}
+
+bool WriteReply(const std::filesystem::path& exchange_file, ReplyKind kind,
+                std::string_view utf8_text) {
+  return WriteWholeFile(exchange_file, ReplyLine(kind, utf8_text), OnWriteFailure::kKeepOld);
+}

@@ -1,0 +1,54 @@
+// The answer a run leaves for Jw_cad. Jw_cad reads JWC_TEMP.TXT back after
+// the program ends; a line "he<text>" shows <text> as an error and a line
+// "h#<text>" as a notice. Neither draws, deletes or moves anything, so a run
+// that has nothing to draw, or that only kept the user's files, can still
+// say why instead of leaving Jw_cad to report "未実行" or nothing at all.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+enum class ReplyKind {
+  kError,   // "he": shown as an error
+  kNotice,  // "h#": shown as a notice
+};
+
+// Longest reply line in bytes, its key included and its CR LF not: Jw_cad
+// shows the text on one line of its status bar.
+inline constexpr std::size_t kMaxReplyBytes = 64;
+
+// The texts of the replies, UTF-8 here and Shift-JIS in the file.
+namespace reply_texts {
+inline constexpr std::string_view kNothingSelected = "登録する図形が選択されていません";
+inline constexpr std::string_view kFigureNotWritten =
+    "図形を登録できません（sel.txt を書けません）";
+inline constexpr std::string_view kRegistrationUndone =
+    "設定を保存できないため登録を取り消しました";
+inline constexpr std::string_view kSettingsNotRead = "設定ファイルを読み込めません";
+inline constexpr std::string_view kSettingsNotSaved = "設定ファイルを保存できません";
+inline constexpr std::string_view kNoSettings = "設定がありません。K318_SET で設定してください";
+inline constexpr std::string_view kNoSelectedFigure = "図形がありません。K318_3 で登録してください";
+inline constexpr std::string_view kNoJwsFigure = "JWS図形がありません。K318_SET で選んでください";
+inline constexpr std::string_view kFigureWidthZero =
+    "図形の幅が 0 です。間隔を入れるか別の図形にしてください";
+inline constexpr std::string_view kTooFewPoints = "点を 2 つ以上指示してください";
+inline constexpr std::string_view kDrawingNotWritten = "作図データを書き込めません";
+inline constexpr std::string_view kJwsFigureNotReplaced = "JWS図形を更新できません";
+}  // namespace reply_texts
+
+// "図形を登録しました (幅 71.53 高さ 51.09)": the notice of a finished
+// registration, sizes with up to two decimals, UTF-8.
+std::string RegisteredNotice(double width, double height);
+
+// The reply line as Jw_cad reads it: the key, the text converted to
+// Shift-JIS, CR LF. Control characters are left out (a line break would
+// start another command, such as "hd", which deletes the selection), and a
+// long text is cut at a character boundary to kMaxReplyBytes.
+std::string ReplyLine(ReplyKind kind, std::string_view utf8_text);
+
+// Writes the reply line over the exchange file. A write that fails (a folder
+// that cannot be written, a full disk) leaves the file as it was: Jw_cad
+// then reads its own data back unchanged. True when the reply was written.
+bool WriteReply(const std::filesystem::path& exchange_file, ReplyKind kind,
+                std::string_view utf8_text);

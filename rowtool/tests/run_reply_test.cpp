@@ -1,0 +1,78 @@
+// The reply lines Jw_cad reads back from JWC_TEMP.TXT.
+#include "rowtool/run_reply.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/sjis.h"
+#include "rowtool/tests/draw_test_support.h"
+
+namespace {
+
+TEST(ReplyLine, KeyTextAndOneLineEnd) {
+  struct Case {
+    ReplyKind kind;
+    const char* text;      // UTF-8
+    const char* expected;  // UTF-8
+  };
+  const Case cases[] = {
+      {ReplyKind::kError, "登録する図形が選択されていません",
+       "he登録する図形が選択されていません\r\n"},
+      {ReplyKind::kNotice, "図形を登録しました", "h#図形を登録しました\r\n"},
+      // A line break in a text would start a command of its own ("hd"
+      // deletes the selection): control characters are left out.
+      {ReplyKind::kError, "a\r\nhd\tb", "heahdb\r\n"},
+      {ReplyKind::kNotice, "", "h#\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SjisToUtf8(ReplyLine(c.kind, c.text)), c.expected) << c.text;
+  }
+}
+
+// A long text is cut at a character boundary: the line stays within the
+// limit, and no double-byte character loses its second byte.
+TEST(ReplyLine, LongTextCutBetweenCharacters) {
+  for (const char* prefix : {"", "a"}) {
+    SCOPED_TRACE(prefix);
+    std::string text = prefix;
+    for (int i = 0; i < 60; ++i) text += "図";
+    const std::string line = ReplyLine(ReplyKind::kError, text);
+    ASSERT_GE(line.size(), 2u);
+    const std::string body = line.substr(0, line.size() - 2);
+    EXPECT_LE(body.size(), kMaxReplyBytes);
+    EXPECT_GE(body.size(), kMaxReplyBytes - 1);
+    EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+    // Every character survives the round trip: none was split.
+    const std::string utf8 = SjisToUtf8(body);
+    EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos);  // U+FFFD
+    EXPECT_EQ(Utf8ToSjis(utf8), body);
+  }
+}
+
+TEST(ReplyLine, EveryReplyTextFitsWhole) {
+  namespace rt = reply_texts;
+  for (std::string_view text :
+       {rt::kNothingSelected, rt::kFigureNotWritten, rt::kRegistrationUndone, rt::kSettingsNotRead,
+        rt::kSettingsNotSaved, rt::kNoSettings, rt::kNoSelectedFigure, rt::kNoJwsFigure,
+        rt::kFigureWidthZero, rt::kTooFewPoints, rt::kDrawingNotWritten,
+        rt::kJwsFigureNotReplaced}) {
+    EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, text)), "he" + std::string(text) + "\r\n");
+  }
+  EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kNotice, RegisteredNotice(71.534, 51.0861))),
+            "h#図形を登録しました (幅 71.53 高さ 51.09)\r\n");
+  EXPECT_EQ(RegisteredNotice(20, 0.5), "図形を登録しました (幅 20 高さ 0.5)");
+}
+
+TEST(WriteReply, ReplacesTheFileOrLeavesItAsItWas) {
+  ScratchFolder folder("reply");
+  const std::filesystem::path file = folder.path() / "JWC_TEMP.TXT";
+  folder.Write("JWC_TEMP.TXT", "hq\r\nhp1 0 0\r\n");
+  EXPECT_TRUE(WriteReply(file, ReplyKind::kNotice, "ok"));
+  EXPECT_EQ(folder.Read("JWC_TEMP.TXT"), "h#ok\r\n");
+  // A folder that does not exist cannot be written; nothing is created.
+  EXPECT_FALSE(WriteReply(folder.path() / "gone" / "JWC_TEMP.TXT", ReplyKind::kError, "x"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "gone"));
+}
+
+}  // namespace
