@@ -100,8 +100,9 @@ struct RowFixture {
   StampRun stamp;
   WritingAttributes writing{0, 0, 1, 1, 0};
 
-  explicit RowFixture(std::initializer_list<std::string_view> exchange_lines, bool figure = true) {
-    data = ExchangeFrom(exchange_lines);
+  explicit RowFixture(const std::vector<std::string_view>& exchange_lines, bool figure = true) {
+    ResetExchange(data);
+    for (std::string_view line : exchange_lines) ParseExchangeLine(data, line);
     ResetWriter(data);
     if (figure) {
       folder.Write("sel.txt", CrLf({"0,0,0,0", "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
@@ -149,11 +150,11 @@ TEST(PlaceRow, SegmentShorterThanTheFigure) {
   Pattern p = MakePattern(30, 10, 0, 2, 2);
   p.lower_line = 1;
   p.upper_line = 2;
-  // Given spacing: a line over half of Len + D from A0, and the trailing
-  // line from A0 to B0; no figure; the full-length line as usual.
+  // Given spacing: the whole segment is one gap, drawn once from A0 to B0;
+  // no figure; the full-length line as usual.
   RowFixture given({"hp1 0 0", "hp2 20 0"});
-  EXPECT_EQ(given.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 11 0", "0 0 20 0",
-                                        "6.12323399573677E-16 10 20 10"}));
+  EXPECT_EQ(given.Place(p, 1, 2),
+            CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 20 0", "6.12323399573677E-16 10 20 10"}));
   // Even distribution: no gap line at all.
   p.layout = 1;
   RowFixture even({"hp1 0 0", "hp2 20 0"});
@@ -201,6 +202,42 @@ TEST(PlaceRow, RightAngleJoinsFullLengthLinesAtOneCorner) {
   PlaceRow(f.data, f.stamp, p, f.writing, 2, 3);
   EXPECT_EQ(ExchangeFileBytes(f.data),
             CrLf({"lg0", "ly0", "lc1", "lt1", "6.12323399573677E-16 10 90 10", "90 10 90 100"}));
+}
+
+// A point picked twice makes a segment of no length, which the run skips;
+// the lines on either side of it still meet at the corner, whether the
+// repeated point sits at the corner or closes the polyline.
+TEST(PlaceRow, RepeatedPointStillJoinsTheCorner) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> points;
+    int point_count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"at the corner",
+       {"hp1 0 0", "hp2 100 0", "hp3 100 0", "hp4 100 100"},
+       4,
+       CrLf({"lg0", "ly0", "lc1", "lt1", "6.12323399573677E-16 10 90 10", "90 10 90 100"})},
+      {"closing point repeated",
+       {"hp1 0 0", "hp2 100 0", "hp3 100 100", "hp4 0 100", "hp5 0 0", "hp6 0 0"},
+       6,
+       CrLf({"lg0", "ly0", "lc1", "lt1", "10 10 90 10", "90 10 90 90", "90 90 10 90",
+             "10 90 10 10"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RowFixture f(c.points, false);
+    Pattern p = MakePattern(10, 10, 0, 0, 2);
+    p.upper_line = 2;
+    for (int j = 1; j < c.point_count; ++j) {
+      const PickedPoint& a = f.data.picked[static_cast<std::size_t>(j)];
+      const PickedPoint& b = f.data.picked[static_cast<std::size_t>(j + 1)];
+      if (a.x == b.x && a.y == b.y) continue;  // as the drawing run skips it
+      PlaceRow(f.data, f.stamp, p, f.writing, j, c.point_count);
+    }
+    EXPECT_EQ(ExchangeFileBytes(f.data), c.expected);
+  }
 }
 
 TEST(PlaceRow, CornersOfAReferenceOutsideTheListAreThoseOfTheBottom) {
