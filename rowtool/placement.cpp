@@ -5,6 +5,7 @@
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
+#include "rowtool/figure_scale.h"
 
 namespace {
 
@@ -267,6 +268,7 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
   stamp.attributes.writing = run.writing;
   stamp.selected_figure = paths.selected_figure;
   stamp.jws_figure = paths.jws_figure;
+  stamp.output_scale = OutputScale(data);
   const Pattern pattern = CurrentPatternOrDefault(settings);
   stamp.copies_to_reserve = CountRunCopies(data, pattern, mode, n);
 

@@ -330,6 +330,46 @@ TEST(DrawRun, ModeOneWithoutPointsAndPaperSizeFlag) {
   EXPECT_EQ(f.run.writing.line_width, 6);
 }
 
+// The converted figure (2 paper millimetres at 1:100) is drawn at its real
+// size, or in a paper-size run at the size it takes at the writing layer
+// group's scale.
+TEST(DrawRun, ConvertedFigureAtItsTrueSize) {
+  struct Case {
+    std::vector<std::string_view> exchange;
+    double width;
+    const char* line;
+  };
+  const std::string_view hs = "hs 1 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
+  const Case cases[] = {
+      {{hs, "lg1", "hp1 0 0", "hp2 200 0"}, 200, "0 0 200 0"},
+      {{hs, "bz", "lg1", "hp1 0 0", "hp2 4 0"}, 4, "0 0 4 0"},
+      {{hs, "bz", "lg0", "hp1 0 0", "hp2 200 0"}, 200, "0 0 200 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScratchFolder folder("truesize");
+    const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+    std::string exchange;
+    for (std::string_view line : c.exchange) exchange += std::string(line) + "\r\n";
+    folder.Write("JWC_TEMP.TXT", exchange);
+    PatternSettings s;
+    s.patterns[0] = MakePattern(c.width, c.width, 0, 0, 1);
+    s.patterns[0].figure_kind = kFigureJws;
+    folder.Write("k318.dat", SettingsFileText(s));
+    folder.Write("jws.txt", CrLf({"-1,0,1,0",
+                                  "100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100",
+                                  "N,1", "L,0,0,0,1,1,0,0,-1,0,1,0", "BD,0"}));
+    ExchangeData data;
+    PatternSettings settings;
+    RunState run;
+    ResetExchange(data);
+    ReadExchangeFile(data, paths.exchange_file);
+    EXPECT_TRUE(DrawRun(1, data, settings, run, paths));
+    const std::string out = folder.Read("JWC_TEMP.TXT");
+    EXPECT_NE(out.find("\r\n" + std::string(c.line) + "\r\n"), std::string::npos) << out;
+  }
+}
+
 TEST(DrawRun, PatternOutsideTheTwelveUsesDefaults) {
   DrawFolder f({"hp1 0 0", "hp2 20 0"}, MakePattern(3, 3, 0, 0, 1));
   PatternSettings s;
