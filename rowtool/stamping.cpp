@@ -486,7 +486,9 @@ void ScaleLoadedFigure(LoadedFigure& figure, const FigureScaling& scaling) {
   for (std::int32_t record = 0; record < figure.record_count && i < figure.lines.size(); ++record) {
     const FigureLine& header = figure.lines[i++];
     const FigureField* fields = figure.fields.data() + header.first_field;
-    if (header.field_count < 3) continue;  // draws nothing: no layer group
+    // A header without its layer group ends every copy there (and its kind
+    // decided how many sub-lines were read with it).
+    if (header.field_count < 3) break;
     const std::string_view kind =
         std::string_view(figure.text).substr(fields[0].text_start, fields[0].text_size);
     const double factor = ScaleFactor(scaling, fields[2].integer);

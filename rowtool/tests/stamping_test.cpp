@@ -453,6 +453,18 @@ TEST(StampTrueSize, MixedLayerGroupsAndUnusableScales) {
   EXPECT_EQ(ScaleFactor(MakeFigureScaling(FigureScales{1e300}, 1e-300), 0), 1.0);
 }
 
+// A header without its layer group ends every copy where it stands; the
+// lines read with it (a dimension's) are not taken for records of their own,
+// so their layer groups do not widen the extent.
+TEST(StampTrueSize, RecordCutShortEndsTheScalingToo) {
+  LoadedFigure loaded = ParseFigureList(
+      CrLf({"-1,-1,1,1", "1,10,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,2", "D", "L,0,1,0,1,1,0,0,-1,0,1,0",
+            "M,0,1,0,1,1,0,0,0,0,1,0,1,2,2,0,\"F\",\"1\"", "L,0,0,0,1,1,0,0,-1,-1,1,1", "BD,0"}));
+  ScaleLoadedFigure(loaded, MakeFigureScaling(loaded.scales, 1.0));
+  EXPECT_EQ(ExtentWidth(loaded), 2.0);
+  EXPECT_EQ(ExtentHeight(loaded), 2.0);
+}
+
 // The output scale is the drawing's scale of the writing layer group, and
 // only in a paper-size run.
 TEST(StampTrueSize, OutputScaleIsTheWritingLayerGroupsInAPaperSizeRun) {
