@@ -7,6 +7,7 @@
 
 #include "common/figure_list.h"
 #include "common/file_io.h"
+#include "rowtool/stamping.h"
 
 FigureSize MeasureFigureFile(const std::filesystem::path& figure_list) {
   if (!FileExists(figure_list)) return {};
@@ -23,11 +24,22 @@ FigureSize MeasureFigureFile(const std::filesystem::path& figure_list) {
   return size;
 }
 
-FigureSize MeasureFigure(int kind, const ToolPaths& paths, const ConverterRunner& run_converter) {
+FigureSize MeasureConvertedFigureFile(const std::filesystem::path& figure_list,
+                                      double output_scale) {
+  std::string bytes;
+  if (!FileExists(figure_list) || !ReadWholeFile(figure_list, bytes)) return {};
+  LoadedFigure figure = ParseFigureList(bytes);
+  if (!figure.has_extent) return {};
+  ScaleLoadedFigure(figure, MakeFigureScaling(figure.scales, output_scale));
+  return {ExtentWidth(figure), ExtentHeight(figure)};
+}
+
+FigureSize MeasureFigure(int kind, const ToolPaths& paths, const ConverterRunner& run_converter,
+                         double output_scale) {
   if (kind == 0) return MeasureFigureFile(paths.selected_figure);
   if (kind == 1) {
     if (run_converter) run_converter();
-    return MeasureFigureFile(paths.jws_figure);
+    return MeasureConvertedFigureFile(paths.jws_figure, output_scale);
   }
   return {};
 }

@@ -17,10 +17,17 @@ struct FigureSize {
 // fields.
 FigureSize MeasureFigureFile(const std::filesystem::path& figure_list);
 
+// Width and height of a converted figure (jws.txt) at its true size: the
+// extent as the stamping scales it (figure_scale.h), for the drawing's scale
+// output_scale of a paper-size run (1 in a real-size run). 0 x 0 as above.
+FigureSize MeasureConvertedFigureFile(const std::filesystem::path& figure_list,
+                                      double output_scale);
+
 // Makes jws.txt afresh from the JWS file (deleting the old one first).
 using ConverterRunner = std::function<void()>;
 
-// Kind 0 measures sel.txt; kind 1 first calls run_converter (when given)
-// and then measures jws.txt; any other kind gives 0 x 0.
+// Kind 0 measures sel.txt as it is; kind 1 first calls run_converter (when
+// given) and then measures jws.txt at its true size for output_scale; any
+// other kind gives 0 x 0.
 FigureSize MeasureFigure(int kind, const ToolPaths& paths,
-                         const ConverterRunner& run_converter = {});
+                         const ConverterRunner& run_converter = {}, double output_scale = 1.0);

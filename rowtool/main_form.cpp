@@ -6,6 +6,7 @@
 #include "common/sjis.h"
 #include "rowtool/converter_command.h"
 #include "rowtool/dialog_texts.h"
+#include "rowtool/figure_scale.h"
 #include "rowtool/placement.h"
 #include "rowtool/registration.h"
 #include "rowtool/run_mode.h"
@@ -385,7 +386,10 @@ void TForm1::RunConverter() {
 }
 
 FigureSize TForm1::MeasureFigure(int kind) {
-  return ::MeasureFigure(kind, ConversionPaths(), [this] { RunConverter(); });
+  // The JWS figure is measured in the units the dialog shows: real
+  // millimetres, or paper millimetres of the writing layer group's scale.
+  return ::MeasureFigure(
+      kind, ConversionPaths(), [this] { RunConverter(); }, OutputScale(exchange_));
 }
 
 void TForm1::Button3Click() {

@@ -7,6 +7,7 @@
 #include "common/geometry.h"
 #include "common/mathfn.h"
 #include "rowtool/run_reply.h"
+#include "rowtool/figure_scale.h"
 
 namespace {
 
@@ -76,6 +77,30 @@ void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2,
   if (result == 1 || result == 2) end = {px, py};
 }
 
+// The nearest segment before (step -1) or after (step +1) segment j that has
+// a length, going round a closed polyline: a point picked twice makes a
+// segment of no length, which is never drawn and has no direction to join
+// with. False when there is none. Segment i runs from point i to i + 1; going
+// backwards round a closed polyline, the last segment ends at point 1.
+bool NeighbourSegment(const ExchangeData& data, int j, int point_count, bool closed, int step,
+                      RowPoint& p, RowPoint& q) {
+  int i = j;
+  for (int tried = 0; tried < point_count; ++tried) {
+    i += step;
+    bool wrapped = false;
+    if (i < 1 || i > point_count - 1) {
+      if (!closed) return false;
+      i = i < 1 ? point_count - 1 : 1;
+      wrapped = true;
+    }
+    if (i == j) return false;
+    p = Picked(data, i);
+    q = wrapped && step < 0 ? Picked(data, 1) : Picked(data, i + 1);
+    if (!SamePoint(p.x, p.y, q.x, q.y)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
@@ -142,13 +167,16 @@ void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
 
   EmitWritingAttributes(data, writing);
 
-  if (!r.too_many) {
+  if (!r.too_many && r.count <= 0) {
+    // No copy fits: the whole segment is one gap, drawn once.
+    if (!NearlyEqual(r.lead, 0.0)) EmitGapLines(data, lines, r.a0, r.b0, r.v);
+  } else if (!r.too_many) {
     const RowPoint s1{r.a0.x + r.lead * r.u.x, r.a0.y + r.lead * r.u.y};
     const bool has_lead = !NearlyEqual(r.lead, 0.0);
     if (has_lead) EmitGapLines(data, lines, r.a0, s1, r.v);
 
     RowPoint slot = s1;
-    RowPoint slot_end = r.a0;  // E(n); A0 stands for it when n is 0
+    RowPoint slot_end = r.a0;  // E(n)
     const double step = w + r.gap;
     for (std::int32_t i = 1; i <= r.count; ++i) {
       const RowPoint centre{slot.x + (w / 2) * r.u.x + (h / 2) * r.v.x,
@@ -180,15 +208,12 @@ void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
       // lines; for a reference outside 0..2 k is 0, as for the bottom
       // reference it stands for.
       const double offset = line.level - r.k * h;
-      if (j > 1) {
-        JoinCorner(Picked(data, j - 1), Picked(data, j), offset, t1, t2, t1);
-      } else if (closed) {
-        JoinCorner(Picked(data, point_count - 1), Picked(data, 1), offset, t1, t2, t1);
+      RowPoint p, q;
+      if (NeighbourSegment(data, j, point_count, closed, -1, p, q)) {
+        JoinCorner(p, q, offset, t1, t2, t1);
       }
-      if (j < point_count - 1) {
-        JoinCorner(Picked(data, j + 1), Picked(data, j + 2), offset, t1, t2, t2);
-      } else if (closed) {
-        JoinCorner(Picked(data, 1), Picked(data, 2), offset, t1, t2, t2);
+      if (NeighbourSegment(data, j, point_count, closed, +1, p, q)) {
+        JoinCorner(p, q, offset, t1, t2, t2);
       }
     }
     EmitLine(data, t1.x, t1.y, t2.x, t2.y);
@@ -282,6 +307,7 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
   stamp.attributes.writing = run.writing;
   stamp.selected_figure = paths.selected_figure;
   stamp.jws_figure = paths.jws_figure;
+  stamp.output_scale = OutputScale(data);
   stamp.copies_to_reserve = CountRunCopies(data, pattern, mode, n);
 
   if (mode == 1) {

@@ -397,15 +397,20 @@ LoadedFigure ParseFigureList(std::string_view bytes) {
   if (!NextFigureLine(rest, line)) return figure;
   SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
   if (split.fields.size() < 4) return figure;
-  const double min_x = TextToReal(split.fields[0]);
-  const double min_y = TextToReal(split.fields[1]);
-  const double max_x = TextToReal(split.fields[2]);
-  const double max_y = TextToReal(split.fields[3]);
-  figure.centre_x = (min_x + max_x) / 2;
-  figure.centre_y = (min_y + max_y) / 2;
+  figure.has_extent = true;
+  figure.extent_x1 = TextToReal(split.fields[0]);
+  figure.extent_y1 = TextToReal(split.fields[1]);
+  figure.extent_x2 = TextToReal(split.fields[2]);
+  figure.extent_y2 = TextToReal(split.fields[3]);
+  figure.centre_x = (figure.extent_x1 + figure.extent_x2) / 2;
+  figure.centre_y = (figure.extent_y1 + figure.extent_y2) / 2;
 
-  // The scale line is not used.
+  // The scale line: used only to scale a converted figure.
   if (!NextFigureLine(rest, line)) return figure;
+  SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
+  for (std::size_t g = 0; g < figure.scales.size() && g < split.fields.size(); ++g) {
+    figure.scales[g] = TextToReal(split.fields[g]);
+  }
   // Count line "N,n".
   if (!NextFigureLine(rest, line)) return figure;
   SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
@@ -428,6 +433,112 @@ LoadedFigure ParseFigureList(std::string_view bytes) {
     }
   }
   return figure;
+}
+
+namespace {
+
+// The fields of each line of a record that hold coordinates or lengths, by
+// the record's kind (for solids, by its form); the lines of a dimension in
+// their order after the header.
+struct ScaledFields {
+  std::uint32_t first = 8;
+  std::uint32_t last = 11;
+  bool also_15 = false;  // a ring solid's second radius
+};
+
+constexpr ScaledFields kEnds{8, 11};      // start and end, or two corners
+constexpr ScaledFields kPosition{8, 9};   // a point
+constexpr ScaledFields kCircle{8, 10};    // centre and radius
+constexpr ScaledFields kCorners{8, 15};   // four corners
+constexpr ScaledFields kArcSolid{8, 10};  // centre and radius
+
+void ScaleLine(LoadedFigure& figure, const FigureLine& line, ScaledFields which, double factor) {
+  FigureField* fields = figure.fields.data() + line.first_field;
+  for (std::uint32_t i = which.first; i <= which.last && i < line.field_count; ++i) {
+    fields[i].real *= factor;
+  }
+  if (which.also_15 && line.field_count > 15) fields[15].real *= factor;
+}
+
+ScaledFields SolidFields(const FigureField* header, std::uint32_t field_count) {
+  const std::int32_t code = field_count > 5 ? header[5].integer : 0;
+  if (code <= 100) return kCorners;
+  // Codes 101 and 111 keep a kind value in field 15, the others a radius.
+  ScaledFields arc = kArcSolid;
+  arc.also_15 = code != 101 && code != 111;
+  return arc;
+}
+
+// [low, high] of a stored box side a..b at the given factor, merged into
+// [low, high].
+void Widen(double a, double b, double factor, double& low, double& high) {
+  for (double v : {a * factor, b * factor}) {
+    if (v < low) low = v;
+    if (v > high) high = v;
+  }
+}
+
+}  // namespace
+
+void ScaleLoadedFigure(LoadedFigure& figure, const FigureScaling& scaling) {
+  std::vector<double> factors_used;
+  std::size_t i = 0;
+  for (std::int32_t record = 0; record < figure.record_count && i < figure.lines.size(); ++record) {
+    const FigureLine& header = figure.lines[i++];
+    const FigureField* fields = figure.fields.data() + header.first_field;
+    // A header without its layer group ends every copy there (and its kind
+    // decided how many sub-lines were read with it).
+    if (header.field_count < 3) break;
+    const std::string_view kind =
+        std::string_view(figure.text).substr(fields[0].text_start, fields[0].text_size);
+    const double factor = ScaleFactor(scaling, fields[2].integer);
+    bool known = false;
+    for (double f : factors_used) known = known || f == factor;
+    if (!known) factors_used.push_back(factor);
+
+    if (kind == "L" || kind == "M") {
+      ScaleLine(figure, header, kEnds, factor);
+    } else if (kind == "E") {
+      ScaleLine(figure, header, kCircle, factor);
+    } else if (kind == "T") {
+      ScaleLine(figure, header, kPosition, factor);
+    } else if (kind == "S") {
+      ScaleLine(figure, header, SolidFields(fields, header.field_count), factor);
+    } else if (kind == "D" || kind == "X") {
+      // Dimension line and text; for "X" two auxiliary lines and two points.
+      const ScaledFields sub_lines[6] = {kEnds, kEnds, kEnds, kEnds, kPosition, kPosition};
+      const int count = kind == "D" ? 2 : 6;
+      for (int s = 0; s < count && i < figure.lines.size(); ++s) {
+        ScaleLine(figure, figure.lines[i++], sub_lines[s], factor);
+      }
+    }
+    // Any other kind is skipped when drawn; its layer group still counts
+    // for the extent, which covers it.
+  }
+  if (factors_used.empty()) factors_used.push_back(scaling.unknown);
+
+  double low_x = figure.extent_x1 * factors_used[0];
+  double high_x = low_x;
+  double low_y = figure.extent_y1 * factors_used[0];
+  double high_y = low_y;
+  for (double f : factors_used) {
+    Widen(figure.extent_x1, figure.extent_x2, f, low_x, high_x);
+    Widen(figure.extent_y1, figure.extent_y2, f, low_y, high_y);
+  }
+  figure.extent_x1 = low_x;
+  figure.extent_y1 = low_y;
+  figure.extent_x2 = high_x;
+  figure.extent_y2 = high_y;
+  figure.centre_x = (low_x + high_x) / 2;
+  figure.centre_y = (low_y + high_y) / 2;
+}
+
+double ExtentWidth(const LoadedFigure& figure) {
+  return std::fabs(figure.extent_x2 - figure.extent_x1);
+}
+
+double ExtentHeight(const LoadedFigure& figure) {
+  return std::fabs(figure.extent_y2 - figure.extent_y1);
 }
 
 void StampLoadedFigure(ExchangeData& data, const LoadedFigure& figure,
@@ -472,6 +583,10 @@ void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, d
     std::string bytes;
     const std::filesystem::path& path = figure_kind == 0 ? run.selected_figure : run.jws_figure;
     loaded = ReadWholeFile(path, bytes) ? ParseFigureList(bytes) : LoadedFigure{};
+    // A converted figure holds paper millimetres of its own layer groups.
+    if (figure_kind == 1) {
+      ScaleLoadedFigure(*loaded, MakeFigureScaling(loaded->scales, run.output_scale));
+    }
   }
   const std::size_t before = data.writer.bytes.size();
   StampLoadedFigure(data, *loaded, run.attributes, x, y, angle);

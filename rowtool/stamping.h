@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "exchange/jww_gaibu.h"
+#include "rowtool/figure_scale.h"
 #include "rowtool/patterns.h"
 
 // One field of a figure list line, converted both ways once.
@@ -36,9 +37,16 @@ struct FigureLine {
 
 // A figure list file as the stamping needs it.
 struct LoadedFigure {
-  bool drawable = false;  // extent and count lines read, count above 0
-  double centre_x = 0.0;  // middle of the extent line
+  bool has_extent = false;  // the extent line holds four fields
+  bool drawable = false;    // extent and count lines read, count above 0
+  // The extent box as the file gives it (minimum before maximum or not).
+  double extent_x1 = 0.0;
+  double extent_y1 = 0.0;
+  double extent_x2 = 0.0;
+  double extent_y2 = 0.0;
+  double centre_x = 0.0;  // middle of the extent box
   double centre_y = 0.0;
+  FigureScales scales{};          // the scale line; a missing field reads as 0
   std::int32_t record_count = 0;  // the count line's n
   // The lines after the count line, as far as n records can reach.
   std::vector<FigureLine> lines;
@@ -49,6 +57,17 @@ struct LoadedFigure {
 // Parses the bytes of a figure list file, each line split with the rule
 // FieldSplitRule::kBlanksEndFields.
 LoadedFigure ParseFigureList(std::string_view bytes);
+
+// Multiplies every coordinate and length of each record by the factor of the
+// record's layer group (the header's field 2), see figure_scale.h, and makes
+// the extent box the box that holds the stored box at every factor the
+// records use (the stored box itself times the factor when they share one),
+// its middle the new centre.
+void ScaleLoadedFigure(LoadedFigure& figure, const FigureScaling& scaling);
+
+// Width and height of the extent box.
+double ExtentWidth(const LoadedFigure& figure);
+double ExtentHeight(const LoadedFigure& figure);
 
 // Who decides the attributes of stamped entities.
 struct StampAttributes {
@@ -73,6 +92,9 @@ struct StampRun {
   StampAttributes attributes;
   std::filesystem::path selected_figure;  // figure kind 0: sel.txt
   std::filesystem::path jws_figure;       // figure kind 1: jws.txt
+  // The drawing's scale that the JWS figure's real millimetres are divided
+  // by (OutputScale: 1 in a real-size run).
+  double output_scale = 1.0;
   std::array<std::optional<LoadedFigure>, 2> loaded;
   // Copies the run is going to stamp. The first copy shows how many bytes a
   // copy writes, and room for all of them is reserved in the line buffer
@@ -82,8 +104,8 @@ struct StampRun {
   std::size_t max_output_bytes = kMaxRunOutputBytes;
 };
 
-// One copy of the figure of figure kind 0 (sel.txt) or 1 (jws.txt) at (x, y),
-// turned by angle (radians). Any other kind, or a missing or unreadable file,
-// draws nothing.
+// One copy of the figure of figure kind 0 (sel.txt) or 1 (jws.txt, scaled to
+// its true size) at (x, y), turned by angle (radians). Any other kind, or a
+// missing or unreadable file, draws nothing.
 void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, double y,
                  double angle);

@@ -740,6 +740,40 @@ TEST_F(Dialog, SwitchingToJwsRunsTheConverter) {
   EXPECT_EQ(f.Row(7).EditH.Text(), "4");
 }
 
+// A converted figure holds paper millimetres and the scale of each layer
+// group: the dialog shows it at its real size, or at the paper size of the
+// writing layer group's scale in a paper-size run.
+TEST_F(Dialog, JwsFigureShowsItsTrueSize) {
+  // 6 x 6 paper millimetres in a layer group of scale 100.
+  PutFakeConverter(dir_,
+                   "0,-3,6,3\r\n100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100\r\n"
+                   "N,1\r\nL,0,0,0,1,1,0,0,0,-3,6,3\r\nBD,0");
+  Put("fig.jws", "");
+  struct Case {
+    const char* exchange;
+    const char* size;
+  };
+  const Case cases[] = {
+      {"hs 100 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nlg1\r\nhp1 0 0\r\n", "600"},
+      {"hs 100 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nbz\r\nlg1\r\nhp1 0 0\r\n", "12"},
+      {"hs 100 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nbz\r\nlg0\r\nhp1 0 0\r\n", "6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exchange);
+    PatternSettings s;
+    s.jws_file = Utf8ToSjis((dir_ / "fig.jws").string());
+    s.patterns[0].figure_kind = 1;
+    PutSettings(s);
+    Put("JWC_TEMP.TXT", c.exchange);
+    TForm1& f = Start();
+    EXPECT_EQ(f.Row(1).EditW.Text(), c.size);
+    EXPECT_EQ(f.Row(1).EditH.Text(), c.size);
+    forms_headless::UserSelect(f.Row(2).ComboBoxZ, 1);
+    EXPECT_EQ(f.Row(2).EditW.Text(), c.size);
+    forms_headless::UserClick(*f.Button2);
+  }
+}
+
 // Browsing: the dialog opens at the current file; a ".jws" in any case is
 // taken and measured, and every row whose box shows the JWS figure now shows
 // its size, also one switched to it since the dialog opened.

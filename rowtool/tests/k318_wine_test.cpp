@@ -275,8 +275,10 @@ TEST(K318Exe, RunModesWriteTheSameBytesAsTheNativeProgram) {
 }
 
 // Measuring a JWS figure: the dialog starts m4k.exe, which writes jws.txt,
-// and shows its size in the rows of the JWS figure. The file's name holds
-// Japanese characters and brackets; quoted, it reaches m4k as one argument.
+// and shows its real size in the rows of the JWS figure: the extent (paper
+// millimetres) times the scale of the layer group that all of this figure's
+// records are on. The file's name holds Japanese characters and brackets;
+// quoted, it reaches m4k as one argument.
 TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   if (!fs::exists(ExeFolder() / "m4k.exe")) GTEST_SKIP() << "m4k.exe is not built";
   const fs::path jws = HostPath(K318_SHARED_DATA) / "jws" /
@@ -298,12 +300,25 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   Open(folder);
   const std::string figure = ReadBytes(folder.path() / "jws.txt");
   ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws.txt";
+  // Lines 1 to 4: extent, scales, count, first record (the views point into
+  // the lines).
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; lines.size() < 4 && at < figure.size();) {
+    const std::size_t end = figure.find("\r\n", at);
+    lines.push_back(figure.substr(at, end - at));
+    at = end == std::string::npos ? figure.size() : end + 2;
+  }
+  ASSERT_EQ(lines.size(), 4u);
   FigureLineFields fields;
-  const std::string extent_line = figure.substr(0, figure.find('\r'));  // the views point into it
-  SplitFigureLine(extent_line, FieldSplitRule::kBlanksEndFields, fields);
-  const double width = std::fabs(FieldReal(fields, 2) - FieldReal(fields, 0));
-  const double height = std::fabs(FieldReal(fields, 3) - FieldReal(fields, 1));
-  EXPECT_GT(width, 0.0);
+  SplitFigureLine(lines[3], FieldSplitRule::kBlanksEndFields, fields);
+  const std::size_t layer_group = static_cast<std::size_t>(FieldInt(fields, 2));
+  SplitFigureLine(lines[1], FieldSplitRule::kBlanksEndFields, fields);
+  const double scale = FieldReal(fields, layer_group);
+  EXPECT_EQ(scale, 100.0);
+  SplitFigureLine(lines[0], FieldSplitRule::kBlanksEndFields, fields);
+  const double width = std::fabs(FieldReal(fields, 2) * scale - FieldReal(fields, 0) * scale);
+  const double height = std::fabs(FieldReal(fields, 3) * scale - FieldReal(fields, 1) * scale);
+  EXPECT_NEAR(width, 850.0, 0.001);
   EXPECT_EQ(wdriver::GetText(Find("EditW2")), RealToGeneralText(width));
   EXPECT_EQ(wdriver::GetText(Find("EditH2")), RealToGeneralText(height));
   EXPECT_EQ(wdriver::GetText(Find("EditW1")), "0");  // the selected figure: no sel.txt

@@ -101,8 +101,9 @@ struct RowFixture {
   StampRun stamp;
   WritingAttributes writing{0, 0, 1, 1, 0};
 
-  explicit RowFixture(std::initializer_list<std::string_view> exchange_lines, bool figure = true) {
-    data = ExchangeFrom(exchange_lines);
+  explicit RowFixture(const std::vector<std::string_view>& exchange_lines, bool figure = true) {
+    ResetExchange(data);
+    for (std::string_view line : exchange_lines) ParseExchangeLine(data, line);
     ResetWriter(data);
     if (figure) {
       folder.Write("sel.txt", CrLf({"0,0,0,0", "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
@@ -150,11 +151,11 @@ TEST(PlaceRow, SegmentShorterThanTheFigure) {
   Pattern p = MakePattern(30, 10, 0, 2, 2);
   p.lower_line = 1;
   p.upper_line = 2;
-  // Given spacing: a line over half of Len + D from A0, and the trailing
-  // line from A0 to B0; no figure; the full-length line as usual.
+  // Given spacing: the whole segment is one gap, drawn once from A0 to B0;
+  // no figure; the full-length line as usual.
   RowFixture given({"hp1 0 0", "hp2 20 0"});
-  EXPECT_EQ(given.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 11 0", "0 0 20 0",
-                                        "6.12323399573677E-16 10 20 10"}));
+  EXPECT_EQ(given.Place(p, 1, 2),
+            CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 20 0", "6.12323399573677E-16 10 20 10"}));
   // Even distribution: no gap line at all.
   p.layout = 1;
   RowFixture even({"hp1 0 0", "hp2 20 0"});
@@ -202,6 +203,42 @@ TEST(PlaceRow, RightAngleJoinsFullLengthLinesAtOneCorner) {
   PlaceRow(f.data, f.stamp, p, f.writing, 2, 3);
   EXPECT_EQ(ExchangeFileBytes(f.data),
             CrLf({"lg0", "ly0", "lc1", "lt1", "6.12323399573677E-16 10 90 10", "90 10 90 100"}));
+}
+
+// A point picked twice makes a segment of no length, which the run skips;
+// the lines on either side of it still meet at the corner, whether the
+// repeated point sits at the corner or closes the polyline.
+TEST(PlaceRow, RepeatedPointStillJoinsTheCorner) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> points;
+    int point_count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"at the corner",
+       {"hp1 0 0", "hp2 100 0", "hp3 100 0", "hp4 100 100"},
+       4,
+       CrLf({"lg0", "ly0", "lc1", "lt1", "6.12323399573677E-16 10 90 10", "90 10 90 100"})},
+      {"closing point repeated",
+       {"hp1 0 0", "hp2 100 0", "hp3 100 100", "hp4 0 100", "hp5 0 0", "hp6 0 0"},
+       6,
+       CrLf({"lg0", "ly0", "lc1", "lt1", "10 10 90 10", "90 10 90 90", "90 90 10 90",
+             "10 90 10 10"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RowFixture f(c.points, false);
+    Pattern p = MakePattern(10, 10, 0, 0, 2);
+    p.upper_line = 2;
+    for (int j = 1; j < c.point_count; ++j) {
+      const PickedPoint& a = f.data.picked[static_cast<std::size_t>(j)];
+      const PickedPoint& b = f.data.picked[static_cast<std::size_t>(j + 1)];
+      if (a.x == b.x && a.y == b.y) continue;  // as the drawing run skips it
+      PlaceRow(f.data, f.stamp, p, f.writing, j, c.point_count);
+    }
+    EXPECT_EQ(ExchangeFileBytes(f.data), c.expected);
+  }
 }
 
 TEST(PlaceRow, CornersOfAReferenceOutsideTheListAreThoseOfTheBottom) {
@@ -293,6 +330,46 @@ TEST(DrawRun, ModeOneWithoutPointsAndPaperSizeFlag) {
   EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"), CrLf({"bz", "lg2", "ly3", "lc4", "lt5", "lw6"}));
   EXPECT_EQ(f.run.writing.layer_group, 2);
   EXPECT_EQ(f.run.writing.line_width, 6);
+}
+
+// The converted figure (2 paper millimetres at 1:100) is drawn at its real
+// size, or in a paper-size run at the size it takes at the writing layer
+// group's scale.
+TEST(DrawRun, ConvertedFigureAtItsTrueSize) {
+  struct Case {
+    std::vector<std::string_view> exchange;
+    double width;
+    const char* line;
+  };
+  const std::string_view hs = "hs 1 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
+  const Case cases[] = {
+      {{hs, "lg1", "hp1 0 0", "hp2 200 0"}, 200, "0 0 200 0"},
+      {{hs, "bz", "lg1", "hp1 0 0", "hp2 4 0"}, 4, "0 0 4 0"},
+      {{hs, "bz", "lg0", "hp1 0 0", "hp2 200 0"}, 200, "0 0 200 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScratchFolder folder("truesize");
+    const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+    std::string exchange;
+    for (std::string_view line : c.exchange) exchange += std::string(line) + "\r\n";
+    folder.Write("JWC_TEMP.TXT", exchange);
+    PatternSettings s;
+    s.patterns[0] = MakePattern(c.width, c.width, 0, 0, 1);
+    s.patterns[0].figure_kind = kFigureJws;
+    folder.Write("k318.dat", SettingsFileText(s));
+    folder.Write("jws.txt", CrLf({"-1,0,1,0",
+                                  "100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100",
+                                  "N,1", "L,0,0,0,1,1,0,0,-1,0,1,0", "BD,0"}));
+    ExchangeData data;
+    PatternSettings settings;
+    RunState run;
+    ResetExchange(data);
+    ReadExchangeFile(data, paths.exchange_file);
+    EXPECT_TRUE(DrawRun(1, data, settings, run, paths));
+    const std::string out = folder.Read("JWC_TEMP.TXT");
+    EXPECT_NE(out.find("\r\n" + std::string(c.line) + "\r\n"), std::string::npos) << out;
+  }
 }
 
 TEST(DrawRun, PatternOutsideTheTwelveUsesDefaults) {

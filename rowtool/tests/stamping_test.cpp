@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -350,6 +351,148 @@ TEST(StampReading, RecordCutShortEndsEveryCopyAtTheSamePlace) {
   EXPECT_EQ(Stamp(text), CrLf({"lg0", "ly0", "cn1", "cc0", "cn\"$<F>", "z2"}));
   // A header too short for its flags field: only its layer group and layer.
   EXPECT_EQ(Stamp(Figure("N,1", {"L,0,3,4,1"})), CrLf({"lg3", "ly4"}));
+}
+
+// ---- True size of converted figures ----
+
+// A converted figure stamps as the same figure written out at its true size:
+// every coordinate and length of a record times its layer group's scale,
+// divided by the output scale; angles, flatness, kinds, character sizes and
+// the magnification of special points stay as stored.
+TEST(StampTrueSize, CoordinatesAndLengthsTakeTheLayerGroupScale) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> stored;  // layer group 1, extent 0,0,4,2
+    std::vector<std::string_view> scaled;  // times 50, scale 1
+  };
+  const Case cases[] = {
+      {"line", {"L,0,1,0,1,1,0,0,1,2,3,4"}, {"L,0,1,0,1,1,0,0,50,100,150,200"}},
+      {"arc",
+       {"E,0,1,0,1,1,0,0,1,2,3,0.5,0.1,1.2,0.3,0"},
+       {"E,0,1,0,1,1,0,0,50,100,150,0.5,0.1,1.2,0.3,0"}},
+      {"special point",
+       {"T,0,1,0,1,100,0,0,1,2,0,3,0.5,2"},
+       {"T,0,1,0,1,100,0,0,50,100,0,3,0.5,2"}},
+      {"text",
+       {"M,0,1,0,1,1,0,0,1,2,3,2,1,2.5,3,0.5,\"F\",\"AB\""},
+       {"M,0,1,0,1,1,0,0,50,100,150,100,1,2.5,3,0.5,\"F\",\"AB\""}},
+      {"dimension",
+       {"X,0,1,0,1,1,0,0,", "L,0,1,0,1,1,0,0,0,1,4,1",
+        "M,0,1,0,1,1,0,0,1,1,3,1,1,2,2,0,\"F\",\"4\"", "L,0,1,0,1,1,0,0,0,0,0,1",
+        "L,0,1,0,1,1,0,0,4,0,4,1", "T,0,1,0,1,1,0,0,0,0,0,0,0,0", "T,0,1,0,1,1,0,0,4,0,0,0,0,0"},
+       {"X,0,1,0,1,1,0,0,", "L,0,1,0,1,1,0,0,0,50,200,50",
+        "M,0,1,0,1,1,0,0,50,50,150,50,1,2,2,0,\"F\",\"4\"", "L,0,1,0,1,1,0,0,0,0,0,50",
+        "L,0,1,0,1,1,0,0,200,0,200,50", "T,0,1,0,1,1,0,0,0,0,0,0,0,0",
+        "T,0,1,0,1,1,0,0,200,0,0,0,0,0"}},
+      {"four-corner solid",
+       {"S,0,1,0,1,1,0,0,0,0,4,0,4,2,0,2,0"},
+       {"S,0,1,0,1,1,0,0,0,0,200,0,200,100,0,100,0"}},
+      {"elliptic solid",
+       {"S,0,1,0,1,101,0,0,2,1,1,0.5,0.2,0.1,3,-1,0"},
+       {"S,0,1,0,1,101,0,0,100,50,50,0.5,0.2,0.1,3,-1,0"}},
+      {"ring solid",
+       {"S,0,1,0,1,105,0,0,2,1,1,0.5,0.2,0.1,3,0.5,0"},
+       {"S,0,1,0,1,105,0,0,100,50,50,0.5,0.2,0.1,3,25,0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string stored = CrLf({"0,0,4,2", "1,50,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1"});
+    std::string scaled = CrLf({"0,0,200,100", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1"});
+    for (std::string_view line : c.stored) stored += std::string(line) + "\r\n";
+    for (std::string_view line : c.scaled) scaled += std::string(line) + "\r\n";
+    // Stamped off the centre and turned, so that a wrong centre shows too.
+    ExchangeData data = FreshWriter();
+    LoadedFigure figure = ParseFigureList(stored);
+    ScaleLoadedFigure(figure, MakeFigureScaling(figure.scales, 1.0));
+    StampLoadedFigure(data, figure, {}, 30, 20, 0.5);
+    const std::string out = ExchangeFileBytes(data);
+    EXPECT_EQ(out, Stamp(scaled, {}, 30, 20, 0.5));
+    // A paper-size run at 1:25 gives half of it (50 / 25 = 2 times stored).
+    ExchangeData paper = FreshWriter();
+    LoadedFigure at_25 = ParseFigureList(stored);
+    ScaleLoadedFigure(at_25, MakeFigureScaling(at_25.scales, 25.0));
+    StampLoadedFigure(paper, at_25, {}, 0, 0, 0);
+    LoadedFigure doubled = ParseFigureList(stored);
+    ScaleLoadedFigure(doubled, MakeFigureScaling(FigureScales{0, 2}, 1.0));
+    ExchangeData expected = FreshWriter();
+    StampLoadedFigure(expected, doubled, {}, 0, 0, 0);
+    EXPECT_EQ(ExchangeFileBytes(paper), ExchangeFileBytes(expected));
+    EXPECT_NE(ExchangeFileBytes(paper), Stamp(stored));
+  }
+}
+
+// Layer groups of different scales: each record takes its own, and the box
+// holds the stored box at every scale in use, centred in it.
+TEST(StampTrueSize, MixedLayerGroupsAndUnusableScales) {
+  const std::string figure = CrLf({"1,1,3,2", "1,2,-5,0,nan,1e400,1,1,1,1,1,1,1,1,1,1", "N,2",
+                                   "L,0,0,0,1,1,0,0,1,1,3,2", "L,0,1,0,1,1,0,0,1,1,3,2", "BD,0"});
+  LoadedFigure loaded = ParseFigureList(figure);
+  ScaleLoadedFigure(loaded, MakeFigureScaling(loaded.scales, 1.0));
+  // x: [1, 3] and [2, 6]; y: [1, 2] and [2, 4].
+  EXPECT_EQ(ExtentWidth(loaded), 5.0);
+  EXPECT_EQ(ExtentHeight(loaded), 3.0);
+  EXPECT_EQ(loaded.centre_x, 3.5);
+  EXPECT_EQ(loaded.centre_y, 2.5);
+  ExchangeData data = FreshWriter();
+  StampLoadedFigure(data, loaded, {}, 3.5, 2.5, 0);
+  EXPECT_EQ(ExchangeFileBytes(data),
+            CrLf({"lg0", "ly0", "lc1", "lt1", "lw0", "1 1 3 2", "lg1", "ly0", "2 2 6 4"}));
+
+  // 0, negative, not a number and overflowing scales count as 1, for the
+  // figure's layer groups and for the output scale alike.
+  const std::int32_t groups[] = {2, 3, 4, 5, 16, -1};
+  for (std::int32_t g : groups) {
+    SCOPED_TRACE(g);
+    EXPECT_EQ(ScaleFactor(MakeFigureScaling(loaded.scales, 1.0), g), 1.0);
+  }
+  for (double output : {0.0, -100.0, std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(ScaleFactor(MakeFigureScaling(loaded.scales, output), 1), 2.0) << output;
+  }
+  // A quotient that overflows counts as 1 rather than infinity.
+  EXPECT_EQ(ScaleFactor(MakeFigureScaling(FigureScales{1e300}, 1e-300), 0), 1.0);
+}
+
+// A header without its layer group ends every copy where it stands; the
+// lines read with it (a dimension's) are not taken for records of their own,
+// so their layer groups do not widen the extent.
+TEST(StampTrueSize, RecordCutShortEndsTheScalingToo) {
+  LoadedFigure loaded = ParseFigureList(
+      CrLf({"-1,-1,1,1", "1,10,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,2", "D", "L,0,1,0,1,1,0,0,-1,0,1,0",
+            "M,0,1,0,1,1,0,0,0,0,1,0,1,2,2,0,\"F\",\"1\"", "L,0,0,0,1,1,0,0,-1,-1,1,1", "BD,0"}));
+  ScaleLoadedFigure(loaded, MakeFigureScaling(loaded.scales, 1.0));
+  EXPECT_EQ(ExtentWidth(loaded), 2.0);
+  EXPECT_EQ(ExtentHeight(loaded), 2.0);
+}
+
+// The output scale is the drawing's scale of the writing layer group, and
+// only in a paper-size run.
+TEST(StampTrueSize, OutputScaleIsTheWritingLayerGroupsInAPaperSizeRun) {
+  const std::string_view hs = "hs 1 2 50 4 5 6 7 8 9 10 11 12 13 14 15 16";
+  EXPECT_EQ(OutputScale(ExchangeFrom({hs, "lg2", "lg3"})), 1.0);
+  EXPECT_EQ(OutputScale(ExchangeFrom({hs, "bz", "lg2", "lg3"})), 50.0);
+  EXPECT_EQ(OutputScale(ExchangeFrom({"bz", "lg2"})), 1.0);  // no "hs": every scale 1
+  EXPECT_EQ(OutputScale(ExchangeFrom({"hs 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "bz", "lg2"})), 1.0);
+}
+
+// Drawing runs scale the converted figure (jws.txt), never the registered
+// selection (sel.txt).
+TEST(StampFigureFiles, OnlyTheConvertedFigureIsScaled) {
+  ScratchFolder folder("scaled");
+  const std::string figure =
+      CrLf({"0,0,2,0", "100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100", "N,1",
+            "L,0,0,0,1,1,0,0,0,0,2,0", "BD,0"});
+  folder.Write("sel.txt", figure);
+  folder.Write("jws.txt", figure);
+  StampRun run;
+  run.selected_figure = folder.path() / "sel.txt";
+  run.jws_figure = folder.path() / "jws.txt";
+  run.output_scale = 50;
+  ExchangeData data = FreshWriter();
+  StampFigure(data, run, 0, 0, 0, 0);
+  StampFigure(data, run, 1, 0, 0, 0);
+  EXPECT_EQ(ExchangeFileBytes(data),
+            CrLf({"lg0", "ly0", "lc1", "lt1", "lw0", "-1 0 1 0", "-2 0 2 0"}));
 }
 
 TEST(StampFigureFiles, KindsAndFilesAndReadingOnce) {
