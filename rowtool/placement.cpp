@@ -10,30 +10,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Line values of a pattern's upper, middle and lower line.
-constexpr int kLineInGaps = 1;
-constexpr int kLineFullLength = 2;
-
-// The three row lines in the order they are drawn, with their height above
-// the base line.
-struct RowLine {
-  int value = 0;
-  double level = 0.0;
-};
-
-std::array<RowLine, 3> RowLines(const Pattern& pattern) {
-  const double h = pattern.height;
-  return {{{pattern.upper_line, h}, {pattern.middle_line, h / 2}, {pattern.lower_line, 0.0}}};
-}
-
-void EmitWritingAttributes(ExchangeData& data, const WritingAttributes& writing) {
-  EmitLayerGroup(data, writing.layer_group);
-  EmitLayer(data, writing.layer);
-  EmitColour(data, writing.colour);
-  EmitLineType(data, writing.line_type);
-  EmitLineWidth(data, writing.line_width);
-}
-
 // p + level * v, evaluated per coordinate as written.
 RowPoint Lifted(RowPoint p, double level, RowPoint v) {
   return {p.x + level * v.x, p.y + level * v.y};
@@ -72,6 +48,19 @@ void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2,
 }
 
 }  // namespace
+
+std::array<RowLine, 3> RowLines(const Pattern& pattern) {
+  const double h = pattern.height;
+  return {{{pattern.upper_line, h}, {pattern.middle_line, h / 2}, {pattern.lower_line, 0.0}}};
+}
+
+void EmitWritingAttributes(ExchangeData& data, const WritingAttributes& writing) {
+  EmitLayerGroup(data, writing.layer_group);
+  EmitLayer(data, writing.layer);
+  EmitColour(data, writing.colour);
+  EmitLineType(data, writing.line_type);
+  EmitLineWidth(data, writing.line_width);
+}
 
 RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   RowLayout r;
@@ -122,16 +111,15 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   return r;
 }
 
-void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
-              const WritingAttributes& writing, int j, int point_count) {
+void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+                     const WritingAttributes& writing, RowPoint a, RowPoint b,
+                     const SegmentNeighbours& neighbours) {
   const double w = pattern.width;
   const double h = pattern.height;
   // Too small a slot (or a size that is not a number at all, from a
   // hand-edited settings file) leaves the segment empty.
   if (!(w > 1e-8) || !(h > 1e-8) || !std::isfinite(w) || !std::isfinite(h)) return;
 
-  const RowPoint a = Picked(data, j);
-  const RowPoint b = Picked(data, j + 1);
   const RowLayout r = ComputeRowLayout(pattern, a, b);
   const std::array<RowLine, 3> lines = RowLines(pattern);
 
@@ -161,33 +149,45 @@ void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
 
   // Full-length lines; in a polyline their ends meet the same lines of the
   // neighbouring segments.
-  const bool closed = [&] {
-    const RowPoint first = Picked(data, 1);
-    const RowPoint last = Picked(data, point_count);
-    return SamePoint(first.x, first.y, last.x, last.y);
-  }();
   for (const RowLine& line : lines) {
     if (line.value != kLineFullLength) continue;
     RowPoint t1 = Lifted(r.a0, line.level, r.v);
     RowPoint t2 = Lifted(r.b0, line.level, r.v);
-    if (point_count != 2) {
-      // The neighbours' lines lie at the same height above their own base
-      // lines; for a reference outside 0..2 k is 0, as for the bottom
-      // reference it stands for.
-      const double offset = line.level - r.k * h;
-      if (j > 1) {
-        JoinCorner(Picked(data, j - 1), Picked(data, j), offset, t1, t2, t1);
-      } else if (closed) {
-        JoinCorner(Picked(data, point_count - 1), Picked(data, 1), offset, t1, t2, t1);
-      }
-      if (j < point_count - 1) {
-        JoinCorner(Picked(data, j + 1), Picked(data, j + 2), offset, t1, t2, t2);
-      } else if (closed) {
-        JoinCorner(Picked(data, 1), Picked(data, 2), offset, t1, t2, t2);
-      }
+    // The neighbours' lines lie at the same height above their own base
+    // lines; for a reference outside 0..2 k is 0, as for the bottom
+    // reference it stands for.
+    const double offset = line.level - r.k * h;
+    if (neighbours.previous) {
+      JoinCorner(neighbours.previous->from, neighbours.previous->to, offset, t1, t2, t1);
+    }
+    if (neighbours.next) {
+      JoinCorner(neighbours.next->from, neighbours.next->to, offset, t1, t2, t2);
     }
     EmitLine(data, t1.x, t1.y, t2.x, t2.y);
   }
+}
+
+void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+              const WritingAttributes& writing, int j, int point_count) {
+  SegmentNeighbours neighbours;
+  if (point_count != 2) {
+    const bool closed = [&] {
+      const RowPoint first = Picked(data, 1);
+      const RowPoint last = Picked(data, point_count);
+      return SamePoint(first.x, first.y, last.x, last.y);
+    }();
+    if (j > 1) {
+      neighbours.previous = RowSegment{Picked(data, j - 1), Picked(data, j)};
+    } else if (closed) {
+      neighbours.previous = RowSegment{Picked(data, point_count - 1), Picked(data, 1)};
+    }
+    if (j < point_count - 1) {
+      neighbours.next = RowSegment{Picked(data, j + 1), Picked(data, j + 2)};
+    } else if (closed) {
+      neighbours.next = RowSegment{Picked(data, 1), Picked(data, 2)};
+    }
+  }
+  PlaceSegmentRow(data, stamp, pattern, writing, Picked(data, j), Picked(data, j + 1), neighbours);
 }
 
 namespace {
