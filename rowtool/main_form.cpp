@@ -6,6 +6,7 @@
 #include "common/sjis.h"
 #include "rowtool/converter_command.h"
 #include "rowtool/dialog_texts.h"
+#include "rowtool/path_row.h"
 #include "rowtool/placement.h"
 #include "rowtool/registration.h"
 #include "rowtool/run_mode.h"
@@ -228,6 +229,11 @@ void TForm1::FormShow() {
     case kRunModeRegister:
       Minimize();
       RegistrationRun(exchange_, settings_, paths_);
+      Close();
+      break;
+    case kRunModePath:
+      Minimize();
+      PathRun(exchange_, settings_, run_, paths_);
       Close();
       break;
     default:
