@@ -119,6 +119,45 @@ void JoinStraightParts(OffsetPiece& first, OffsetPiece& second) {
   }
 }
 
+// OffsetAlong with the pieces' start distances and the path's length
+// computed once by the caller; only the pieces that the range covers are
+// visited, so a long path with many copies costs no more per gap than a short
+// one.
+std::vector<OffsetPiece> OffsetAlongMeasured(const RowPath& path, const std::vector<double>& starts,
+                                             double length, double from, double to, double offset) {
+  std::vector<OffsetPiece> parts;
+  if (path.pieces.empty() || !(to > from)) return parts;
+  struct Range {
+    double from;
+    double to;
+  };
+  std::vector<Range> ranges;
+  if (path.closed && to > length) {
+    ranges.push_back({from, length});
+    ranges.push_back({0.0, std::min(to - length, length)});
+  } else {
+    ranges.push_back({from, std::min(to, length)});
+  }
+  bool joins_previous = false;  // the last part ends where the next one starts
+  for (const Range& range : ranges) {
+    for (std::size_t k = Locate(path, starts, range.from).piece;
+         k < path.pieces.size() && starts[k] < range.to; ++k) {
+      const double t0 = std::max(range.from - starts[k], 0.0);
+      const double t1 = std::min(range.to - starts[k], path.pieces[k].length);
+      if (!(t1 - t0 > kShortestPart)) continue;
+      std::optional<OffsetPiece> part = OffsetPart(path, k, t0, t1, offset);
+      if (!part) {
+        joins_previous = false;
+        continue;
+      }
+      if (joins_previous) JoinStraightParts(parts.back(), *part);
+      parts.push_back(*part);
+      joins_previous = true;
+    }
+  }
+  return parts;
+}
+
 void EmitOffsetPieces(ExchangeData& data, const std::vector<OffsetPiece>& parts) {
   for (const OffsetPiece& part : parts) {
     if (!part.is_arc) {
@@ -132,12 +171,21 @@ void EmitOffsetPieces(ExchangeData& data, const std::vector<OffsetPiece>& parts)
   }
 }
 
+// A path with its pieces' start distances, measured once for a row.
+struct MeasuredPath {
+  const RowPath& path;
+  std::vector<double> starts;
+  double length = 0.0;
+};
+
 // The gap lines between distances from and to, one per line in the gaps.
-void EmitPathGapLines(ExchangeData& data, const RowPath& path, const std::array<RowLine, 3>& lines,
-                      double base_offset, double from, double to) {
+void EmitPathGapLines(ExchangeData& data, const MeasuredPath& measured,
+                      const std::array<RowLine, 3>& lines, double base_offset, double from,
+                      double to) {
   for (const RowLine& line : lines) {
     if (line.value != kLineInGaps) continue;
-    EmitOffsetPieces(data, OffsetAlong(path, from, to, line.level + base_offset));
+    EmitOffsetPieces(data, OffsetAlongMeasured(measured.path, measured.starts, measured.length,
+                                               from, to, line.level + base_offset));
   }
 }
 
@@ -229,38 +277,7 @@ std::vector<PathCopy> PathCopies(const Pattern& pattern, const RowPath& path,
 }
 
 std::vector<OffsetPiece> OffsetAlong(const RowPath& path, double from, double to, double offset) {
-  std::vector<OffsetPiece> parts;
-  if (path.pieces.empty() || !(to > from)) return parts;
-  const std::vector<double> starts = PieceStarts(path);
-  const double length = PathLength(path);
-  struct Range {
-    double from;
-    double to;
-  };
-  std::vector<Range> ranges;
-  if (path.closed && to > length) {
-    ranges.push_back({from, length});
-    ranges.push_back({0.0, std::min(to - length, length)});
-  } else {
-    ranges.push_back({from, std::min(to, length)});
-  }
-  bool joins_previous = false;  // the last part ends where the next one starts
-  for (const Range& range : ranges) {
-    for (std::size_t k = 0; k < path.pieces.size(); ++k) {
-      const double t0 = std::max(range.from - starts[k], 0.0);
-      const double t1 = std::min(range.to - starts[k], path.pieces[k].length);
-      if (!(t1 - t0 > kShortestPart)) continue;
-      std::optional<OffsetPiece> part = OffsetPart(path, k, t0, t1, offset);
-      if (!part) {
-        joins_previous = false;
-        continue;
-      }
-      if (joins_previous) JoinStraightParts(parts.back(), *part);
-      parts.push_back(*part);
-      joins_previous = true;
-    }
-  }
-  return parts;
+  return OffsetAlongMeasured(path, PieceStarts(path), PathLength(path), from, to, offset);
 }
 
 std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset) {
@@ -285,6 +302,7 @@ void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
   const PathRowLayout layout = ComputePathRowLayout(pattern, path);
   const std::array<RowLine, 3> lines = RowLines(pattern);
   const double w = pattern.width;
+  const MeasuredPath measured{path, PieceStarts(path), layout.length};
 
   EmitWritingAttributes(data, writing);
 
@@ -297,12 +315,12 @@ void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
     if (n == 0) {
       // Nothing fits: with given spacing the whole path is one gap.
       if (pattern.layout == 0) {
-        EmitPathGapLines(data, path, lines, layout.base_offset, 0.0, layout.length);
+        EmitPathGapLines(data, measured, lines, layout.base_offset, 0.0, layout.length);
       }
     } else {
       const bool has_lead = !path.closed && !NearlyEqual(layout.first_start, 0.0);
       if (has_lead) {
-        EmitPathGapLines(data, path, lines, layout.base_offset, 0.0, layout.first_start);
+        EmitPathGapLines(data, measured, lines, layout.base_offset, 0.0, layout.first_start);
       }
       for (std::int32_t i = 0; i < n; ++i) {
         const PathCopy& copy = copies[static_cast<std::size_t>(i)];
@@ -310,15 +328,15 @@ void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
         // The figure's entities may have changed the attributes.
         EmitWritingAttributes(data, writing);
         if (i + 1 < n && !NearlyEqual(layout.gap, 0.0)) {
-          EmitPathGapLines(data, path, lines, layout.base_offset, slot_start(i) + w,
+          EmitPathGapLines(data, measured, lines, layout.base_offset, slot_start(i) + w,
                            slot_start(i + 1));
         }
       }
       const double last_end = slot_start(n - 1) + w;
       if (has_lead) {
-        EmitPathGapLines(data, path, lines, layout.base_offset, last_end, layout.length);
+        EmitPathGapLines(data, measured, lines, layout.base_offset, last_end, layout.length);
       } else if (path.closed && !NearlyEqual(layout.end_gap, 0.0)) {
-        EmitPathGapLines(data, path, lines, layout.base_offset, last_end,
+        EmitPathGapLines(data, measured, lines, layout.base_offset, last_end,
                          layout.length + layout.first_start);
       }
     }
