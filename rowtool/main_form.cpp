@@ -7,6 +7,7 @@
 #include "rowtool/converter_command.h"
 #include "rowtool/dialog_texts.h"
 #include "rowtool/figure_scale.h"
+#include "rowtool/path_row.h"
 #include "rowtool/placement.h"
 #include "rowtool/registration.h"
 #include "rowtool/run_mode.h"
@@ -230,6 +231,11 @@ void TForm1::FormShow() {
     case kRunModeRegister:
       Minimize();
       RegistrationRun(exchange_, settings_, paths_);
+      Close();
+      break;
+    case kRunModePath:
+      Minimize();
+      PathRun(exchange_, settings_, run_, paths_);
       Close();
       break;
     default:

@@ -6,8 +6,8 @@
 #include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/mathfn.h"
-#include "rowtool/run_reply.h"
 #include "rowtool/figure_scale.h"
+#include "rowtool/run_reply.h"
 
 namespace {
 
@@ -15,30 +15,6 @@ constexpr double kPi = std::numbers::pi;
 
 // A length at most this is no length.
 constexpr double kZeroSize = 1e-8;
-
-// Line values of a pattern's upper, middle and lower line.
-constexpr int kLineInGaps = 1;
-constexpr int kLineFullLength = 2;
-
-// The three row lines in the order they are drawn, with their height above
-// the base line.
-struct RowLine {
-  int value = 0;
-  double level = 0.0;
-};
-
-std::array<RowLine, 3> RowLines(const Pattern& pattern) {
-  const double h = pattern.height;
-  return {{{pattern.upper_line, h}, {pattern.middle_line, h / 2}, {pattern.lower_line, 0.0}}};
-}
-
-void EmitWritingAttributes(ExchangeData& data, const WritingAttributes& writing) {
-  EmitLayerGroup(data, writing.layer_group);
-  EmitLayer(data, writing.layer);
-  EmitColour(data, writing.colour);
-  EmitLineType(data, writing.line_type);
-  EmitLineWidth(data, writing.line_width);
-}
 
 // p + level * v, evaluated per coordinate as written.
 RowPoint Lifted(RowPoint p, double level, RowPoint v) {
@@ -80,28 +56,41 @@ void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2,
 // The nearest segment before (step -1) or after (step +1) segment j that has
 // a length, going round a closed polyline: a point picked twice makes a
 // segment of no length, which is never drawn and has no direction to join
-// with. False when there is none. Segment i runs from point i to i + 1; going
+// with. Empty when there is none. Segment i runs from point i to i + 1; going
 // backwards round a closed polyline, the last segment ends at point 1.
-bool NeighbourSegment(const ExchangeData& data, int j, int point_count, bool closed, int step,
-                      RowPoint& p, RowPoint& q) {
+std::optional<RowSegment> NeighbourSegment(const ExchangeData& data, int j, int point_count,
+                                           bool closed, int step) {
   int i = j;
   for (int tried = 0; tried < point_count; ++tried) {
     i += step;
     bool wrapped = false;
     if (i < 1 || i > point_count - 1) {
-      if (!closed) return false;
+      if (!closed) return std::nullopt;
       i = i < 1 ? point_count - 1 : 1;
       wrapped = true;
     }
-    if (i == j) return false;
-    p = Picked(data, i);
-    q = wrapped && step < 0 ? Picked(data, 1) : Picked(data, i + 1);
-    if (!SamePoint(p.x, p.y, q.x, q.y)) return true;
+    if (i == j) return std::nullopt;
+    const RowPoint p = Picked(data, i);
+    const RowPoint q = wrapped && step < 0 ? Picked(data, 1) : Picked(data, i + 1);
+    if (!SamePoint(p.x, p.y, q.x, q.y)) return RowSegment{p, q};
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace
+
+std::array<RowLine, 3> RowLines(const Pattern& pattern) {
+  const double h = pattern.height;
+  return {{{pattern.upper_line, h}, {pattern.middle_line, h / 2}, {pattern.lower_line, 0.0}}};
+}
+
+void EmitWritingAttributes(ExchangeData& data, const WritingAttributes& writing) {
+  EmitLayerGroup(data, writing.layer_group);
+  EmitLayer(data, writing.layer);
+  EmitColour(data, writing.colour);
+  EmitLineType(data, writing.line_type);
+  EmitLineWidth(data, writing.line_width);
+}
 
 RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   RowLayout r;
@@ -152,16 +141,15 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   return r;
 }
 
-void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
-              const WritingAttributes& writing, int j, int point_count) {
+void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+                     const WritingAttributes& writing, RowPoint a, RowPoint b,
+                     const SegmentNeighbours& neighbours) {
   const double w = pattern.width;
   const double h = pattern.height;
   // Too small a slot (or a size that is not a number at all, from a
   // hand-edited settings file) leaves the segment empty.
   if (!(w > 1e-8) || !(h > 1e-8) || !std::isfinite(w) || !std::isfinite(h)) return;
 
-  const RowPoint a = Picked(data, j);
-  const RowPoint b = Picked(data, j + 1);
   const RowLayout r = ComputeRowLayout(pattern, a, b);
   const std::array<RowLine, 3> lines = RowLines(pattern);
 
@@ -194,30 +182,37 @@ void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
 
   // Full-length lines; in a polyline their ends meet the same lines of the
   // neighbouring segments.
-  const bool closed = [&] {
-    const RowPoint first = Picked(data, 1);
-    const RowPoint last = Picked(data, point_count);
-    return SamePoint(first.x, first.y, last.x, last.y);
-  }();
   for (const RowLine& line : lines) {
     if (line.value != kLineFullLength) continue;
     RowPoint t1 = Lifted(r.a0, line.level, r.v);
     RowPoint t2 = Lifted(r.b0, line.level, r.v);
-    if (point_count != 2) {
-      // The neighbours' lines lie at the same height above their own base
-      // lines; for a reference outside 0..2 k is 0, as for the bottom
-      // reference it stands for.
-      const double offset = line.level - r.k * h;
-      RowPoint p, q;
-      if (NeighbourSegment(data, j, point_count, closed, -1, p, q)) {
-        JoinCorner(p, q, offset, t1, t2, t1);
-      }
-      if (NeighbourSegment(data, j, point_count, closed, +1, p, q)) {
-        JoinCorner(p, q, offset, t1, t2, t2);
-      }
+    // The neighbours' lines lie at the same height above their own base
+    // lines; for a reference outside 0..2 k is 0, as for the bottom
+    // reference it stands for.
+    const double offset = line.level - r.k * h;
+    if (neighbours.previous) {
+      JoinCorner(neighbours.previous->from, neighbours.previous->to, offset, t1, t2, t1);
+    }
+    if (neighbours.next) {
+      JoinCorner(neighbours.next->from, neighbours.next->to, offset, t1, t2, t2);
     }
     EmitLine(data, t1.x, t1.y, t2.x, t2.y);
   }
+}
+
+void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+              const WritingAttributes& writing, int j, int point_count) {
+  SegmentNeighbours neighbours;
+  if (point_count != 2) {
+    const bool closed = [&] {
+      const RowPoint first = Picked(data, 1);
+      const RowPoint last = Picked(data, point_count);
+      return SamePoint(first.x, first.y, last.x, last.y);
+    }();
+    neighbours.previous = NeighbourSegment(data, j, point_count, closed, -1);
+    neighbours.next = NeighbourSegment(data, j, point_count, closed, +1);
+  }
+  PlaceSegmentRow(data, stamp, pattern, writing, Picked(data, j), Picked(data, j + 1), neighbours);
 }
 
 namespace {

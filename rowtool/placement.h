@@ -6,7 +6,9 @@
 // lines of a polyline are joined at its corners.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "exchange/jww_gaibu.h"
@@ -19,6 +21,23 @@
 // the run's time and memory unbounded: such a segment gets no copies and no
 // gap lines; its full-length lines are still drawn.
 inline constexpr std::int32_t kMaxCopiesPerSegment = 10000;
+
+// Line values of a pattern's upper, middle and lower line.
+inline constexpr int kLineInGaps = 1;
+inline constexpr int kLineFullLength = 2;
+
+// One of the three row lines with its height above the base line.
+struct RowLine {
+  int value = 0;
+  double level = 0.0;
+};
+
+// The upper, middle and lower line, in the order they are drawn.
+std::array<RowLine, 3> RowLines(const Pattern& pattern);
+
+// The writing attributes that every row line is drawn with, written again
+// after each copy (the figure's entities may have changed them).
+void EmitWritingAttributes(ExchangeData& data, const WritingAttributes& writing);
 
 struct RowPoint {
   double x = 0.0;
@@ -43,6 +62,25 @@ struct RowLayout {
 };
 
 RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b);
+
+// A straight piece of a row from `from` to `to`.
+struct RowSegment {
+  RowPoint from;
+  RowPoint to;
+};
+
+// The segments before and after a segment of a polyline, where their
+// full-length lines meet the segment's own at the corners.
+struct SegmentNeighbours {
+  std::optional<RowSegment> previous;
+  std::optional<RowSegment> next;
+};
+
+// Draws one straight segment from a to b: copies, gap lines and full-length
+// lines, whose ends meet the same lines of the given neighbours.
+void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+                     const WritingAttributes& writing, RowPoint a, RowPoint b,
+                     const SegmentNeighbours& neighbours);
 
 // Draws segment j (picked point j to j + 1) of a polyline of point_count
 // points with the given pattern.

@@ -4,5 +4,6 @@ int RunModeFromArgument(std::string_view first_argument) {
   if (first_argument == "1") return kRunModeTwoPoints;
   if (first_argument == "2") return kRunModePolyline;
   if (first_argument == "3") return kRunModeRegister;
+  if (first_argument == "4") return kRunModePath;
   return kRunModeDialog;
 }

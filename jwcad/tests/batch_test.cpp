@@ -28,6 +28,7 @@ const BatchFile kBatches[] = {
     {"K318_1", {"#jww", "#cd", "#zw", "#h0", "#1-", "#2", "#e"}, "k318.exe 1"},
     {"K318_2", {"#jww", "#cd", "#zw", "#h0", "#1-", "#2-", "#99#", "#e"}, "k318.exe 2"},
     {"K318_3", {"#jww", "#cd", "#h1", "#hc", "#g1", "#zz", "#zc", "#zw", "#e"}, "k318.exe 3"},
+    {"K318_4", {"#jww", "#cd", "#zw", "#h1", "#hc", "#g1", "#e"}, "k318.exe 4"},
     {"K318_SET", {"#jww", "#cd", "#h0", "#e"}, "k318.exe"},
 };
 
@@ -213,8 +214,13 @@ TEST(BatchFileTest, RunModesAskJwcadForWhatK318Reads) {
   // kinds and line widths.
   const auto reg = keysOf(kBatches[2]);
   for (const char* key : {"#h1", "#zz", "#zc", "#zw", "#jww"}) EXPECT_TRUE(has(reg, key)) << key;
+  // Rows along a path: a range selection of lines and arcs, the row's line
+  // width back, real-size millimetres.
+  const auto path = keysOf(kBatches[3]);
+  for (const char* key : {"#h1", "#zw", "#jww"}) EXPECT_TRUE(has(path, key)) << key;
+  EXPECT_FALSE(has(path, "#bz"));
   // Settings: nothing to pick or select.
-  const auto set = keysOf(kBatches[3]);
+  const auto set = keysOf(kBatches[4]);
   EXPECT_TRUE(has(set, "#h0"));
   EXPECT_EQ(std::count_if(set.begin(), set.end(),
                           [](const std::string& k) { return std::isdigit(k[1]) != 0; }),

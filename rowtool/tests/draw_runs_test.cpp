@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/file_io.h"
+#include "rowtool/path_row.h"
 #include "rowtool/placement.h"
 #include "rowtool/registration.h"
 #include "rowtool/tests/draw_test_support.h"
@@ -32,6 +33,16 @@ constexpr RunCase kRunCases[] = {
     // font, a block reference left out; sizes stored in the patterns of
     // the selected figure; JWC_TEMP.TXT holds the notice of the size.
     {"mode3_register", 3},
+    // Rows along selected paths: a single line (the same bytes as run mode
+    // 1 on its two points), a semicircle (reference bottom, gap arcs inside,
+    // the full-length line on the path), a circle (even distribution, a
+    // full-length circle inside, gap arcs outside) and a rounded rectangle
+    // selected in mixed order and directions, travelled clockwise from the
+    // corner nearest picked point 1, with joined inner gap lines.
+    {"mode4_line", 4},
+    {"mode4_semicircle", 4},
+    {"mode4_circle", 4},
+    {"mode4_rounded_rect", 4},
 };
 
 TEST(DrawRuns, FolderOfInputsToExactOutputBytes) {
@@ -52,6 +63,8 @@ TEST(DrawRuns, FolderOfInputsToExactOutputBytes) {
     RunState run;
     if (c.mode == 3) {
       EXPECT_TRUE(RegistrationRun(data, settings, paths));
+    } else if (c.mode == 4) {
+      EXPECT_TRUE(PathRun(data, settings, run, paths));
     } else {
       EXPECT_TRUE(DrawRun(c.mode, data, settings, run, paths));
     }
@@ -67,6 +80,16 @@ TEST(DrawRuns, FolderOfInputsToExactOutputBytes) {
     }
     EXPECT_GT(compared, 0);
   }
+}
+
+// A selected line is drawn exactly as the row between two picked points at
+// its ends: the two cases share their pattern, figure and attributes.
+TEST(DrawRuns, SelectedLineGivesTheTwoPointRowBytes) {
+  const fs::path runs = fs::path(K318_SOURCE_DIR) / "rowtool" / "tests" / "data" / "runs";
+  std::string two_points, selected_line;
+  ASSERT_TRUE(ReadWholeFile(runs / "mode1_row" / "expected" / "JWC_TEMP.TXT", two_points));
+  ASSERT_TRUE(ReadWholeFile(runs / "mode4_line" / "expected" / "JWC_TEMP.TXT", selected_line));
+  EXPECT_EQ(selected_line, two_points);
 }
 
 }  // namespace

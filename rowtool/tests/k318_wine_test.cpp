@@ -250,7 +250,7 @@ TEST_F(K318Dialog, CancelWritesNothing) {
   EXPECT_FALSE(fs::exists(folder.path() / "k318.dat"));
 }
 
-// Run modes 1, 2 and 3 write what the native program writes on the same
+// Run modes 1 to 4 write what the native program writes on the same
 // inputs (the program test checks the native side against the same files).
 TEST(K318Exe, RunModesWriteTheSameBytesAsTheNativeProgram) {
   const std::vector<ProgramCase> cases = ProgramCases(HostPath(K318_SOURCE_DIR));

@@ -45,7 +45,8 @@ TEST(RunModeArgument, OnlyExactDigitsSelectAJob) {
   EXPECT_EQ(RunModeFromArgument("1"), 1);
   EXPECT_EQ(RunModeFromArgument("2"), 2);
   EXPECT_EQ(RunModeFromArgument("3"), 3);
-  for (const char* other : {"", "0", "4", "01", "1 ", " 1", "/1", "a", "３"}) {
+  EXPECT_EQ(RunModeFromArgument("4"), 4);
+  for (const char* other : {"", "0", "5", "04", "4 ", "01", "1 ", " 1", "/1", "a", "３"}) {
     EXPECT_EQ(RunModeFromArgument(other), 0) << "[" << other << "]";
   }
 }
@@ -212,7 +213,7 @@ TEST_F(RunModes, MissingExchangeFileStillRunsTheJob) {
 // Any other argument opens the dialog; the user's OK saves it, and the
 // exchange data is released once.
 TEST_F(RunModes, OtherArgumentsOpenTheDialog) {
-  const std::vector<std::vector<std::string>> argument_lists = {{},     {"4"},  {"01"},
+  const std::vector<std::vector<std::string>> argument_lists = {{},     {"5"},  {"01"},
                                                                 {"1 "}, {"/1"}, {"0", "1"}};
   for (const auto& arguments : argument_lists) {
     SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);

@@ -1,0 +1,54 @@
+// Paths of run mode 4: the selected lines, circular arcs and full circles of
+// JWC_TEMP.TXT, chained end to start into paths along which a row is drawn.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "exchange/jww_gaibu.h"
+#include "rowtool/placement.h"
+
+// Ends closer than this (millimetres) are taken as one point of a path.
+inline constexpr double kPathJoinTolerance = 1e-6;
+
+// One line or circular arc of a path, in the direction of travel.
+struct PathPiece {
+  bool is_arc = false;
+  RowPoint start;
+  RowPoint end;
+  // Arcs only: the point at angle a is centre + radius * (cos a, sin a).
+  RowPoint centre;
+  double radius = 0.0;
+  double start_angle = 0.0;  // radians, the direction of `start` from the centre
+  double sweep = 0.0;        // radians; positive counter-clockwise, negative clockwise
+  double length = 0.0;
+};
+
+struct RowPath {
+  std::vector<PathPiece> pieces;
+  bool closed = false;
+};
+
+PathPiece LinePiece(RowPoint from, RowPoint to);
+// An arc from start_angle over sweep (radians, signed); a sweep of 2 pi is a
+// full circle.
+PathPiece ArcPiece(RowPoint centre, double radius, double start_angle, double sweep);
+// The same piece travelled the other way.
+PathPiece ReversedPiece(const PathPiece& piece);
+bool IsFullCircle(const PathPiece& piece);
+
+// The selected lines, circular arcs and full circles in file order. Elliptic
+// arcs, other entities and pieces of no length are left out.
+std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data);
+
+// Chains the pieces (file order) into paths. A path grows from the first
+// unused piece, in that piece's direction, at its end and then at its start,
+// with the first piece in file order whose end meets (either way round; the
+// piece is reversed as needed). A path whose end meets its start is closed; a
+// full circle is a closed path of its own. When start_near is given, an open
+// path starts at its end nearest to it, and a closed path at its corner (or,
+// for a circle, its point) nearest to it.
+std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
+                                const std::optional<RowPoint>& start_near);
+
+double PathLength(const RowPath& path);

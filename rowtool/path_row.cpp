@@ -1,0 +1,385 @@
+#include "rowtool/path_row.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string_view>
+
+#include "common/file_io.h"
+#include "common/geometry.h"
+#include "common/mathfn.h"
+#include "rowtool/figure_scale.h"
+#include "rowtool/run_reply.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Parts of a path shorter than this (millimetres) draw no row line.
+constexpr double kShortestPart = 1e-9;
+
+double TurnAngle(double angle) {
+  double a = std::fmod(angle, 2 * kPi);
+  if (a < 0) a += 2 * kPi;
+  return a >= 2 * kPi ? 0.0 : a;
+}
+
+double ArcSign(const PathPiece& piece) {
+  return piece.sweep < 0 ? -1.0 : 1.0;
+}
+
+// The distance along the path at which each piece starts.
+std::vector<double> PieceStarts(const RowPath& path) {
+  std::vector<double> starts;
+  starts.reserve(path.pieces.size());
+  double along = 0.0;
+  for (const PathPiece& piece : path.pieces) {
+    starts.push_back(along);
+    along += piece.length;
+  }
+  return starts;
+}
+
+struct PiecePosition {
+  std::size_t piece = 0;
+  double t = 0.0;  // distance from the piece's start
+};
+
+PiecePosition Locate(const RowPath& path, const std::vector<double>& starts, double along) {
+  if (path.pieces.empty()) return {};
+  const auto it = std::upper_bound(starts.begin(), starts.end(), along);
+  const std::size_t k =
+      it == starts.begin() ? 0 : static_cast<std::size_t>(it - starts.begin()) - 1;
+  const double t = std::clamp(along - starts[k], 0.0, path.pieces[k].length);
+  return {k, t};
+}
+
+PathStation StationOnPiece(const PathPiece& piece, double t, double offset) {
+  if (!piece.is_arc) {
+    const double phi = VectorAngle(piece.end.x - piece.start.x, piece.end.y - piece.start.y);
+    const RowPoint u{Cos(phi), Sin(phi)};
+    const RowPoint v{Cos(phi + kPi / 2), Sin(phi + kPi / 2)};
+    return {{piece.start.x + t * u.x + offset * v.x, piece.start.y + t * u.y + offset * v.y}, phi};
+  }
+  const double sign = ArcSign(piece);
+  const double alpha = piece.start_angle + sign * t / piece.radius;
+  // Left of the direction of travel is towards the centre on a
+  // counter-clockwise arc and away from it on a clockwise one.
+  const double radius = piece.radius - sign * offset;
+  return {{piece.centre.x + radius * Cos(alpha), piece.centre.y + radius * Sin(alpha)},
+          TurnAngle(alpha + sign * kPi / 2)};
+}
+
+// The part of piece k between t0 and t1 at the offset; none when it would be
+// an arc of no radius.
+std::optional<OffsetPiece> OffsetPart(const RowPath& path, std::size_t k, double t0, double t1,
+                                      double offset) {
+  const PathPiece& piece = path.pieces[k];
+  OffsetPiece part;
+  part.path_piece = k;
+  if (!piece.is_arc) {
+    part.from = StationOnPiece(piece, t0, offset).point;
+    part.to = StationOnPiece(piece, t1, offset).point;
+    return part;
+  }
+  const double sign = ArcSign(piece);
+  part.is_arc = true;
+  part.centre = piece.centre;
+  part.radius = piece.radius - sign * offset;
+  if (!(part.radius > 0.0)) return std::nullopt;
+  const double a0 = piece.start_angle + sign * t0 / piece.radius;
+  const double a1 = piece.start_angle + sign * t1 / piece.radius;
+  part.full_circle = std::fabs(a1 - a0) >= 2 * kPi * (1 - 1e-12);
+  // Jw_cad's arcs run counter-clockwise from start to end.
+  part.start_deg = NormalizeDeg(std::min(a0, a1) * 180.0 / kPi);
+  part.end_deg = NormalizeDeg(std::max(a0, a1) * 180.0 / kPi);
+  return part;
+}
+
+// Two straight parts that follow each other meet where their lines cross,
+// as the full-length lines of a polyline do; parallel ones stay as they are.
+void JoinStraightParts(OffsetPiece& first, OffsetPiece& second) {
+  if (first.is_arc || second.is_arc) return;
+  double px = first.to.x;
+  double py = first.to.y;
+  const int result =
+      SegmentIntersection(first.from.x, first.from.y, first.to.x, first.to.y, second.from.x,
+                          second.from.y, second.to.x, second.to.y, px, py);
+  if (result == 1 || result == 2) {
+    first.to = {px, py};
+    second.from = {px, py};
+  }
+}
+
+// OffsetAlong with the pieces' start distances and the path's length
+// computed once by the caller; only the pieces that the range covers are
+// visited, so a long path with many copies costs no more per gap than a short
+// one.
+std::vector<OffsetPiece> OffsetAlongMeasured(const RowPath& path, const std::vector<double>& starts,
+                                             double length, double from, double to, double offset) {
+  std::vector<OffsetPiece> parts;
+  if (path.pieces.empty() || !(to > from)) return parts;
+  struct Range {
+    double from;
+    double to;
+  };
+  std::vector<Range> ranges;
+  if (path.closed && to > length) {
+    ranges.push_back({from, length});
+    ranges.push_back({0.0, std::min(to - length, length)});
+  } else {
+    ranges.push_back({from, std::min(to, length)});
+  }
+  bool joins_previous = false;  // the last part ends where the next one starts
+  for (const Range& range : ranges) {
+    for (std::size_t k = Locate(path, starts, range.from).piece;
+         k < path.pieces.size() && starts[k] < range.to; ++k) {
+      const double t0 = std::max(range.from - starts[k], 0.0);
+      const double t1 = std::min(range.to - starts[k], path.pieces[k].length);
+      if (!(t1 - t0 > kShortestPart)) continue;
+      std::optional<OffsetPiece> part = OffsetPart(path, k, t0, t1, offset);
+      if (!part) {
+        joins_previous = false;
+        continue;
+      }
+      if (joins_previous) JoinStraightParts(parts.back(), *part);
+      parts.push_back(*part);
+      joins_previous = true;
+    }
+  }
+  return parts;
+}
+
+void EmitOffsetPieces(ExchangeData& data, const std::vector<OffsetPiece>& parts) {
+  for (const OffsetPiece& part : parts) {
+    if (!part.is_arc) {
+      EmitLine(data, part.from.x, part.from.y, part.to.x, part.to.y);
+    } else if (part.full_circle) {
+      EmitCircle(data, part.centre.x, part.centre.y, part.radius);
+    } else {
+      EmitArc(data, part.centre.x, part.centre.y, part.radius, part.start_deg, part.end_deg, 1.0,
+              0.0);
+    }
+  }
+}
+
+// A path with its pieces' start distances, measured once for a row.
+struct MeasuredPath {
+  const RowPath& path;
+  std::vector<double> starts;
+  double length = 0.0;
+};
+
+// The gap lines between distances from and to, one per line in the gaps.
+void EmitPathGapLines(ExchangeData& data, const MeasuredPath& measured,
+                      const std::array<RowLine, 3>& lines, double base_offset, double from,
+                      double to) {
+  for (const RowLine& line : lines) {
+    if (line.value != kLineInGaps) continue;
+    EmitOffsetPieces(data, OffsetAlongMeasured(measured.path, measured.starts, measured.length,
+                                               from, to, line.level + base_offset));
+  }
+}
+
+bool ValidSlot(const Pattern& pattern) {
+  const double w = pattern.width;
+  const double h = pattern.height;
+  return w > 1e-8 && h > 1e-8 && std::isfinite(w) && std::isfinite(h);
+}
+
+bool IsStraightOpenPath(const RowPath& path) {
+  return !path.closed && path.pieces.size() == 1 && !path.pieces.front().is_arc;
+}
+
+}  // namespace
+
+PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) {
+  PathRowLayout layout;
+  layout.length = PathLength(path);
+  // The same count, spare length and gaps as a straight segment of the
+  // path's length.
+  const RowLayout straight = ComputeRowLayout(pattern, {0.0, 0.0}, {layout.length, 0.0});
+  const double w = pattern.width;
+  const double h = pattern.height;
+  layout.base_offset = -straight.k * h;
+  layout.centre_offset = h / 2 + layout.base_offset;
+  if (!path.closed) {
+    layout.count = straight.count;
+    layout.too_many = straight.too_many;
+    layout.first_start = straight.lead;
+    layout.gap = straight.gap;
+    layout.end_gap = straight.lead;
+    return layout;
+  }
+  // A closed path has no ends: n copies need n slots and n gaps. Given
+  // spacing puts the leftover length into one gap, the one round the path's
+  // start; even distribution makes every gap equal. Either way the start lies
+  // in the middle of that gap.
+  const double d = straight.spacing;
+  const double quotient = std::trunc(layout.length / (w + d));
+  if (!(quotient <= static_cast<double>(kMaxCopiesPerSegment))) {
+    layout.too_many = true;
+    return layout;
+  }
+  layout.count = static_cast<std::int32_t>(quotient);
+  const std::int32_t n = layout.count;
+  if (n == 0) return layout;
+  if (pattern.layout == 0) {
+    layout.gap = d;
+    layout.end_gap = layout.length - (n * w + (n - 1) * d);
+  } else {
+    layout.gap = layout.length / n - w;
+    layout.end_gap = layout.gap;
+  }
+  layout.first_start = layout.end_gap / 2;
+  return layout;
+}
+
+PathStation PathStationAt(const RowPath& path, double along, double offset) {
+  if (path.pieces.empty()) return {};
+  const std::vector<double> starts = PieceStarts(path);
+  const PiecePosition at = Locate(path, starts, along);
+  return StationOnPiece(path.pieces[at.piece], at.t, offset);
+}
+
+std::vector<PathCopy> PathCopies(const Pattern& pattern, const RowPath& path,
+                                 const PathRowLayout& layout) {
+  std::vector<PathCopy> copies;
+  if (layout.too_many || layout.count <= 0 || path.pieces.empty()) return copies;
+  const std::vector<double> starts = PieceStarts(path);
+  const double w = pattern.width;
+  const double step = w + layout.gap;
+  copies.reserve(static_cast<std::size_t>(layout.count));
+  for (std::int32_t i = 0; i < layout.count; ++i) {
+    double along = layout.first_start + i * step + w / 2;
+    if (path.closed && along > layout.length) along -= layout.length;
+    const PiecePosition at = Locate(path, starts, along);
+    const PathStation station = StationOnPiece(path.pieces[at.piece], at.t, layout.centre_offset);
+    copies.push_back({along, station.point, station.angle});
+  }
+  return copies;
+}
+
+std::vector<OffsetPiece> OffsetAlong(const RowPath& path, double from, double to, double offset) {
+  return OffsetAlongMeasured(path, PieceStarts(path), PathLength(path), from, to, offset);
+}
+
+std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset) {
+  std::vector<OffsetPiece> parts = OffsetAlong(path, 0.0, PathLength(path), offset);
+  if (path.closed && parts.size() >= 2 && parts.front().path_piece == 0 &&
+      parts.back().path_piece == path.pieces.size() - 1) {
+    JoinStraightParts(parts.back(), parts.front());
+  }
+  return parts;
+}
+
+void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+                  const WritingAttributes& writing, const RowPath& path) {
+  if (!ValidSlot(pattern) || path.pieces.empty()) return;
+  if (IsStraightOpenPath(path)) {
+    // A single line is a segment between two points: the same row as run
+    // mode 1 draws between them.
+    PlaceSegmentRow(data, stamp, pattern, writing, path.pieces.front().start,
+                    path.pieces.front().end, SegmentNeighbours{});
+    return;
+  }
+  const PathRowLayout layout = ComputePathRowLayout(pattern, path);
+  const std::array<RowLine, 3> lines = RowLines(pattern);
+  const double w = pattern.width;
+  const MeasuredPath measured{path, PieceStarts(path), layout.length};
+
+  EmitWritingAttributes(data, writing);
+
+  if (!layout.too_many) {
+    const std::vector<PathCopy> copies = PathCopies(pattern, path, layout);
+    const auto slot_start = [&](std::int32_t i) {
+      return layout.first_start + i * (w + layout.gap);
+    };
+    const std::int32_t n = static_cast<std::int32_t>(copies.size());
+    if (n == 0) {
+      // Nothing fits: with given spacing the whole path is one gap.
+      if (pattern.layout == 0) {
+        EmitPathGapLines(data, measured, lines, layout.base_offset, 0.0, layout.length);
+      }
+    } else {
+      const bool has_lead = !path.closed && !NearlyEqual(layout.first_start, 0.0);
+      if (has_lead) {
+        EmitPathGapLines(data, measured, lines, layout.base_offset, 0.0, layout.first_start);
+      }
+      for (std::int32_t i = 0; i < n; ++i) {
+        const PathCopy& copy = copies[static_cast<std::size_t>(i)];
+        StampFigure(data, stamp, pattern.figure_kind, copy.centre.x, copy.centre.y, copy.angle);
+        // The figure's entities may have changed the attributes.
+        EmitWritingAttributes(data, writing);
+        if (i + 1 < n && !NearlyEqual(layout.gap, 0.0)) {
+          EmitPathGapLines(data, measured, lines, layout.base_offset, slot_start(i) + w,
+                           slot_start(i + 1));
+        }
+      }
+      const double last_end = slot_start(n - 1) + w;
+      if (has_lead) {
+        EmitPathGapLines(data, measured, lines, layout.base_offset, last_end, layout.length);
+      } else if (path.closed && !NearlyEqual(layout.end_gap, 0.0)) {
+        EmitPathGapLines(data, measured, lines, layout.base_offset, last_end,
+                         layout.length + layout.first_start);
+      }
+    }
+  }
+
+  for (const RowLine& line : lines) {
+    if (line.value != kLineFullLength) continue;
+    EmitOffsetPieces(data, OffsetAround(path, line.level + layout.base_offset));
+  }
+}
+
+bool PathRun(ExchangeData& data, PatternSettings& settings, RunState& run, const ToolPaths& paths) {
+  namespace rt = reply_texts;
+  const auto reply = [&](std::string_view text) {
+    WriteReply(paths.exchange_file, ReplyKind::kError, text);
+    return false;
+  };
+  const bool have_settings = FileExists(paths.settings_file);
+  if (!LoadSettings(paths.settings_file, settings)) return reply(rt::kSettingsNotRead);
+  if (!have_settings) return reply(rt::kNoSettings);
+  ResetWriter(data);
+  run.writing.layer_group = data.initial.layer_group;
+  run.writing.layer = data.initial.layer;
+  run.writing.colour = data.initial.colour;
+  run.writing.line_type = data.initial.line_type;
+  run.writing.line_width = data.initial.line_width;
+
+  const std::vector<PathPiece> pieces = SelectedPathPieces(data);
+  if (pieces.empty()) return reply(rt::kNoPath);
+  const Pattern pattern = CurrentPatternOrDefault(settings);
+  if (const std::string_view reason = NothingToDrawReason(pattern, paths); !reason.empty()) {
+    return reply(reason);
+  }
+  std::optional<RowPoint> start_near;
+  if (data.picked[1].set) start_near = RowPoint{data.picked[1].x, data.picked[1].y};
+  const std::vector<RowPath> row_paths = ChainPaths(pieces, start_near);
+
+  std::int64_t copies = 0;
+  bool any_fits = false;
+  for (const RowPath& path : row_paths) {
+    const PathRowLayout layout = ComputePathRowLayout(pattern, path);
+    if (layout.too_many || layout.count > 0) any_fits = true;
+    if (!layout.too_many) copies += layout.count;
+  }
+  if (!any_fits) return reply(rt::kPathTooShort);
+
+  if (data.paper_size) AppendLine(data, "bz");
+  run.draw_flags = settings.check_boxes;
+  EmitWritingAttributes(data, run.writing);
+
+  StampRun stamp;
+  stamp.attributes.flags = run.draw_flags;
+  stamp.attributes.writing = run.writing;
+  stamp.selected_figure = paths.selected_figure;
+  stamp.jws_figure = paths.jws_figure;
+  stamp.output_scale = OutputScale(data);
+  stamp.copies_to_reserve = copies;
+  for (const RowPath& path : row_paths) PlacePathRow(data, stamp, pattern, run.writing, path);
+  if (WriteExchangeFile(data, paths.exchange_file)) return true;
+  return reply(rt::kDrawingNotWritten);
+}

@@ -1,0 +1,89 @@
+// Run mode 4: figure rows along a selected path of lines and arcs. The copies
+// are laid out along the path's length with the current pattern as along a
+// straight segment (width and spacing measured along the path), each centred
+// on the path at the reference offset and turned to the path's direction
+// there; gap and full-length lines follow the path, as concentric arcs along
+// its arcs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "exchange/jww_gaibu.h"
+#include "rowtool/path_chain.h"
+#include "rowtool/patterns.h"
+#include "rowtool/placement.h"
+#include "rowtool/stamping.h"
+#include "rowtool/tool_paths.h"
+
+// Where the copies of one path go, as distances along the path.
+struct PathRowLayout {
+  double length = 0.0;
+  std::int32_t count = 0;
+  bool too_many = false;     // more than kMaxCopiesPerSegment copies would fit
+  double first_start = 0.0;  // where slot 1 begins
+  double gap = 0.0;          // between consecutive slots
+  double end_gap = 0.0;      // after the last slot: to the path's end, or round to slot 1
+  // Of the base line (the lower line) to the left of the direction of travel:
+  // the pattern's reference puts the path at the top, middle or bottom of the
+  // band of the figures.
+  double base_offset = 0.0;
+  double centre_offset = 0.0;  // of a copy's centre
+};
+
+PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path);
+
+// A point of the path and the direction of travel there (radians, [0, 2 pi)).
+struct PathStation {
+  RowPoint point;
+  double angle = 0.0;
+};
+
+// The point at distance `along` from the path's start (within [0, length]),
+// moved by `offset` to the left of the direction of travel.
+PathStation PathStationAt(const RowPath& path, double along, double offset);
+
+// One copy: its centre and its turn.
+struct PathCopy {
+  double along = 0.0;  // distance of the centre's foot along the path
+  RowPoint centre;
+  double angle = 0.0;
+};
+
+std::vector<PathCopy> PathCopies(const Pattern& pattern, const RowPath& path,
+                                 const PathRowLayout& layout);
+
+// A part of a row line beside the path: a line, or an arc concentric with an
+// arc of the path (counter-clockwise from start_deg to end_deg; a full circle
+// when full_circle).
+struct OffsetPiece {
+  bool is_arc = false;
+  RowPoint from;  // lines
+  RowPoint to;
+  RowPoint centre;  // arcs
+  double radius = 0.0;
+  double start_deg = 0.0;
+  double end_deg = 0.0;
+  bool full_circle = false;
+  std::size_t path_piece = 0;  // the piece of the path it follows
+};
+
+// The row line at `offset` to the left of the path between distances from
+// and to (to may run past the end of a closed path, round to its start).
+// Consecutive straight parts meet at their corners; where an arc's offset
+// radius would be zero or less, that part is left out.
+std::vector<OffsetPiece> OffsetAlong(const RowPath& path, double from, double to, double offset);
+// The row line at `offset` along the whole path; on a closed path the last
+// and the first straight part meet as well.
+std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset);
+
+// Draws the row of one path: copies, gap lines, full-length lines.
+void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+                  const WritingAttributes& writing, const RowPath& path);
+
+// The job of run mode 4: loads the settings, chains the selected lines and
+// arcs into paths and draws a row along each, writing JWC_TEMP.TXT. An empty
+// selection, paths that hold no copy, or nothing to draw as for the straight
+// rows (no settings, no figure) answer with an error line instead, and false
+// is returned; so it is when the drawing could not be written.
+bool PathRun(ExchangeData& data, PatternSettings& settings, RunState& run, const ToolPaths& paths);

@@ -1,0 +1,405 @@
+// Rows along selected paths of lines and arcs (run mode 4): chaining the
+// selection, and the placement's properties on generated paths.
+#include "rowtool/path_row.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/geometry.h"
+#include "rowtool/path_chain.h"
+#include "rowtool/tests/draw_test_support.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+Pattern MakePattern(double w, double h, int layout, double d, int reference) {
+  Pattern p;
+  p.figure_kind = kFigureSelected;
+  p.width = w;
+  p.height = h;
+  p.layout = layout;
+  p.spacing = d;
+  p.reference = reference;
+  return p;
+}
+
+double Dist(RowPoint a, RowPoint b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The difference of two directions, in (-pi, pi].
+double AngleDifference(double a, double b) {
+  double d = std::fmod(a - b, 2 * kPi);
+  if (d > kPi) d -= 2 * kPi;
+  if (d <= -kPi) d += 2 * kPi;
+  return d;
+}
+
+// ---- Chaining ----
+
+// The start and end of every piece of every path, rounded to 1e-3.
+std::vector<std::string> Describe(const std::vector<RowPath>& paths) {
+  std::vector<std::string> out;
+  const auto p = [](RowPoint q) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g %g", std::round(q.x * 1e3) / 1e3 + 0.0,
+                  std::round(q.y * 1e3) / 1e3 + 0.0);
+    return std::string(text);
+  };
+  for (const RowPath& path : paths) {
+    std::string line = path.closed ? "closed:" : "open:";
+    for (const PathPiece& piece : path.pieces) {
+      line += (piece.is_arc ? " (" : " [") + p(piece.start) + " > " + p(piece.end) +
+              (piece.is_arc ? ")" : "]");
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(PathChain, SelectionChainsIntoPaths) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> lines;
+    bool pick;  // picked point 1 at (pick_x, pick_y)
+    double pick_x, pick_y;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"out of order and reversed, first entity's direction kept",
+       {"10 0 20 0", "10 0 0 0", "30 0 20 0"},
+       false,
+       0,
+       0,
+       {"open: [0 0 > 10 0] [10 0 > 20 0] [20 0 > 30 0]"}},
+      {"picked point 1 nearest the far end turns the path",
+       {"0 0 10 0", "10 0 20 0"},
+       true,
+       21,
+       1,
+       {"open: [20 0 > 10 0] [10 0 > 0 0]"}},
+      {"a square is closed; point 1 picks the corner to start at",
+       {"0 0 10 0", "10 10 10 0", "10 10 0 10", "0 10 0 0"},
+       true,
+       11,
+       1,
+       {"closed: [10 0 > 10 10] [10 10 > 0 10] [0 10 > 0 0] [0 0 > 10 0]"}},
+      {"ends within 1e-6 meet, ends 2e-6 apart do not",
+       {"0 0 10 0", "10.0000009 0 20 0", "20.000002 0 30 0"},
+       false,
+       0,
+       0,
+       {"open: [0 0 > 10 0] [10 0 > 20 0]", "open: [20 0 > 30 0]"}},
+      {"arcs are reversed to continue the path; tilt turns their angles",
+       {"0 0 10 0", "ci 10 10 10 180 270 1 0", "ci 0 20 10 0 90 1 180"},
+       false,
+       0,
+       0,
+       {"open: [0 0 > 10 0] (10 0 > 0 10) (0 10 > -10 20)"}},
+      {"elliptic arcs, points and texts are left out; a circle is a path of its own",
+       {"ci 0 0 5 0 90 0.5 0", "pt 1 1", "ci 50 0 5", "0 0 1 0"},
+       false,
+       0,
+       0,
+       {"closed: (55 0 > 55 0)", "open: [0 0 > 1 0]"}},
+      {"a circle starts towards picked point 1", {"ci 0 0 5"}, true, 0, 9, {"closed: (0 5 > 0 5)"}},
+      {"an arc of 0 or 360 degrees is a full circle",
+       {"ci 0 0 5 30 30 1 0"},
+       false,
+       0,
+       0,
+       {"closed: (5 0 > 5 0)"}},
+      {"a branch leaves the second way as a path of its own",
+       {"0 0 10 0", "10 0 20 0", "10 0 10 10"},
+       false,
+       0,
+       0,
+       {"open: [0 0 > 10 0] [10 0 > 20 0]", "open: [10 0 > 10 10]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExchangeData data;
+    ResetExchange(data);
+    for (std::string_view line : c.lines) ParseExchangeLine(data, line);
+    std::optional<RowPoint> pick;
+    if (c.pick) pick = RowPoint{c.pick_x, c.pick_y};
+    EXPECT_EQ(Describe(ChainPaths(SelectedPathPieces(data), pick)), c.expected);
+  }
+}
+
+// ---- Generated paths ----
+
+// A random chain of lines and arcs: each piece starts where the last ended,
+// heading either on along the last direction (arcs and lines tangent) or
+// turned.
+std::vector<PathPiece> GeneratePath(std::mt19937& rng, bool closed) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<PathPiece> pieces;
+  RowPoint at{unit(rng) * 200 - 100, unit(rng) * 200 - 100};
+  double heading = unit(rng) * 2 * kPi;
+  const int count = 1 + static_cast<int>(unit(rng) * 6);
+  for (int i = 0; i < count; ++i) {
+    if (unit(rng) < 0.4) heading += (unit(rng) - 0.5) * 2.5;
+    if (unit(rng) < 0.5) {
+      const double length = 5 + unit(rng) * 60;
+      const RowPoint to{at.x + length * std::cos(heading), at.y + length * std::sin(heading)};
+      pieces.push_back(LinePiece(at, to));
+      at = to;
+    } else {
+      const double radius = 3 + unit(rng) * 40;
+      const double sign = unit(rng) < 0.5 ? -1.0 : 1.0;
+      const double sweep = sign * (0.2 + unit(rng) * 2.8);
+      // The centre lies to the left of the heading for a counter-clockwise
+      // arc, to the right for a clockwise one.
+      const double to_centre = heading + sign * kPi / 2;
+      const RowPoint centre{at.x + radius * std::cos(to_centre),
+                            at.y + radius * std::sin(to_centre)};
+      const PathPiece arc = ArcPiece(centre, radius, to_centre + kPi, sweep);
+      pieces.push_back(arc);
+      at = arc.end;
+      heading += sweep;
+    }
+  }
+  if (closed) pieces.push_back(LinePiece(at, pieces.front().start));
+  return pieces;
+}
+
+// Where p lies on the path: its distance along the path and the direction
+// of travel there, when it lies on some piece within tol.
+struct Foot {
+  double along = 0.0;
+  double direction = 0.0;
+};
+
+std::vector<Foot> FeetOnPath(const RowPath& path, RowPoint p, double tol) {
+  std::vector<Foot> feet;
+  double start = 0.0;
+  for (const PathPiece& piece : path.pieces) {
+    if (!piece.is_arc) {
+      const double len = Dist(piece.start, piece.end);
+      const double ux = (piece.end.x - piece.start.x) / len;
+      const double uy = (piece.end.y - piece.start.y) / len;
+      const double t = (p.x - piece.start.x) * ux + (p.y - piece.start.y) * uy;
+      const double across = -(p.x - piece.start.x) * uy + (p.y - piece.start.y) * ux;
+      if (std::fabs(across) <= tol && t >= -tol && t <= len + tol) {
+        feet.push_back({start + t, std::atan2(uy, ux)});
+      }
+    } else {
+      const double r = Dist(p, piece.centre);
+      const double sign = piece.sweep < 0 ? -1.0 : 1.0;
+      const double angle = std::atan2(p.y - piece.centre.y, p.x - piece.centre.x);
+      // Turned from the arc's start in the direction of travel, in [0, 2 pi).
+      double turned = std::fmod(sign * (angle - piece.start_angle), 2 * kPi);
+      if (turned < 0) turned += 2 * kPi;
+      if (turned * piece.radius > piece.length + tol) turned -= 2 * kPi;
+      const double t = turned * piece.radius;
+      if (std::fabs(r - piece.radius) <= tol && t >= -tol && t <= piece.length + tol) {
+        feet.push_back({start + t, angle + sign * kPi / 2});
+      }
+    }
+    start += piece.length;
+  }
+  return feet;
+}
+
+TEST(PathRowProperties, CopiesSitOnGeneratedPathsAtTheirSpacing) {
+  std::mt19937 rng(20261215);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int checked_copies = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const bool closed = trial % 2 == 1;
+    std::vector<PathPiece> generated = GeneratePath(rng, closed);
+    // The selection comes in any order and direction.
+    std::shuffle(generated.begin(), generated.end(), rng);
+    for (PathPiece& piece : generated) {
+      if (unit(rng) < 0.5) piece = ReversedPiece(piece);
+    }
+    const std::vector<RowPath> paths = ChainPaths(generated, std::nullopt);
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ASSERT_EQ(paths.size(), 1u);
+    const RowPath& path = paths.front();
+    ASSERT_EQ(path.closed, closed);
+
+    const Pattern pattern =
+        MakePattern(2 + unit(rng) * 15, 1 + unit(rng) * 8, trial % 3 == 0 ? 1 : 0, unit(rng) * 6,
+                    static_cast<int>(unit(rng) * 3));
+    const PathRowLayout layout = ComputePathRowLayout(pattern, path);
+    const std::vector<PathCopy> copies = PathCopies(pattern, path, layout);
+    const double length = PathLength(path);
+    const double tol = 1e-9 * std::max(1.0, length);
+    ASSERT_FALSE(layout.too_many);
+    ASSERT_EQ(copies.size(), static_cast<std::size_t>(layout.count));
+    // As many as fit: one more would not.
+    const double w = pattern.width;
+    const double d = pattern.spacing;
+    if (closed) {
+      EXPECT_LE(layout.count * (w + d), length + tol);
+      EXPECT_GT((layout.count + 1) * (w + d), length);
+    } else {
+      EXPECT_LE(layout.count * w + (layout.count - 1) * d, length + tol);
+      EXPECT_GT((layout.count + 1) * w + layout.count * d, length);
+    }
+
+    const double k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
+    const double centre_offset = pattern.height / 2 - k * pattern.height;
+    std::vector<double> alongs;
+    for (const PathCopy& copy : copies) {
+      // The centre, moved back across the path by the reference offset, lies
+      // on the path, and the copy is turned to the direction of travel there.
+      const RowPoint foot{copy.centre.x + centre_offset * std::sin(copy.angle),
+                          copy.centre.y - centre_offset * std::cos(copy.angle)};
+      const std::vector<Foot> feet = FeetOnPath(path, foot, tol);
+      const bool tangent = std::any_of(feet.begin(), feet.end(), [&](const Foot& f) {
+        return std::fabs(AngleDifference(f.direction, copy.angle)) <= 1e-9 &&
+               std::fabs(f.along - copy.along) <= tol;
+      });
+      EXPECT_TRUE(tangent) << "copy at along " << copy.along;
+      alongs.push_back(copy.along);
+      ++checked_copies;
+    }
+    // Consecutive centres: width + spacing apart along the path, or all
+    // equally apart with even distribution (all round a closed path).
+    const double step = pattern.layout == 0 ? w + d
+                        : closed            ? length / layout.count
+                                            : w + layout.gap;
+    for (std::size_t i = 1; i < alongs.size(); ++i) {
+      EXPECT_NEAR(alongs[i] - alongs[i - 1], step, tol) << i;
+    }
+    if (pattern.layout != 0 && alongs.size() >= 2) {
+      if (closed) {
+        EXPECT_NEAR(alongs.front() + length - alongs.back(), step, tol);
+      } else {
+        EXPECT_NEAR(alongs.front() - w / 2, 0.0, tol);
+        EXPECT_NEAR(length - alongs.back() - w / 2, 0.0, tol);
+      }
+    }
+    if (pattern.layout == 0 && !alongs.empty()) {
+      // Given spacing: the leftover is split evenly at both ends, or lies in
+      // one gap round the start of a closed path, split by the start.
+      const double before = alongs.front() - w / 2;
+      const double after = length - alongs.back() - w / 2;
+      EXPECT_NEAR(before, after, tol);
+      if (closed) {
+        EXPECT_GE(before + after, d - tol);
+        EXPECT_LT(before + after, w + 2 * d);
+      }
+    }
+
+    // Row lines: arcs concentric with their path arcs at the offset radius;
+    // straight parts parallel to their lines at the offset.
+    const double offset = (unit(rng) - 0.5) * 10;
+    for (const OffsetPiece& part : OffsetAround(path, offset)) {
+      const PathPiece& piece = path.pieces[part.path_piece];
+      ASSERT_EQ(part.is_arc, piece.is_arc);
+      if (part.is_arc) {
+        const double sign = piece.sweep < 0 ? -1.0 : 1.0;
+        EXPECT_EQ(part.centre.x, piece.centre.x);
+        EXPECT_EQ(part.centre.y, piece.centre.y);
+        EXPECT_NEAR(part.radius, piece.radius - sign * offset, tol);
+        EXPECT_GT(part.radius, 0.0);
+      } else {
+        const double len = Dist(piece.start, piece.end);
+        for (RowPoint end : {part.from, part.to}) {
+          const double across = ((end.y - piece.start.y) * (piece.end.x - piece.start.x) -
+                                 (end.x - piece.start.x) * (piece.end.y - piece.start.y)) /
+                                len;
+          EXPECT_NEAR(across, offset, tol);
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked_copies, 1000);
+}
+
+// Where an arc's inner offset radius would be zero or less, that part of the
+// row line is left out; the other parts stay.
+TEST(PathRowLines, InnerOffsetOfASmallArcIsLeftOut) {
+  const RowPath path{{LinePiece({-10, 0}, {0, 0}), ArcPiece({0, 2}, 2, -kPi / 2, kPi),
+                      LinePiece({0, 4}, {-10, 4})},
+                     false};
+  for (double offset : {2.0, 3.0}) {
+    const std::vector<OffsetPiece> parts = OffsetAround(path, offset);
+    ASSERT_EQ(parts.size(), 2u) << offset;
+    EXPECT_FALSE(parts[0].is_arc);
+    EXPECT_FALSE(parts[1].is_arc);
+  }
+  const std::vector<OffsetPiece> outer = OffsetAround(path, -3.0);
+  ASSERT_EQ(outer.size(), 3u);
+  EXPECT_DOUBLE_EQ(outer[1].radius, 5.0);
+  EXPECT_DOUBLE_EQ(outer[1].start_deg, 270.0);
+  EXPECT_DOUBLE_EQ(outer[1].end_deg, 90.0);
+}
+
+// Straight parts of a row line meet at their corners, also across the start
+// of a closed path; a row line round a circle is a circle.
+TEST(PathRowLines, StraightPartsMeetAtCorners) {
+  const RowPath square{{LinePiece({0, 0}, {10, 0}), LinePiece({10, 0}, {10, 10}),
+                        LinePiece({10, 10}, {0, 10}), LinePiece({0, 10}, {0, 0})},
+                       true};
+  const std::vector<OffsetPiece> inner = OffsetAround(square, 1.0);
+  ASSERT_EQ(inner.size(), 4u);
+  const RowPoint corners[] = {{1, 1}, {9, 1}, {9, 9}, {1, 9}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(inner[i].from.x, corners[i].x, 1e-12) << i;
+    EXPECT_NEAR(inner[i].from.y, corners[i].y, 1e-12) << i;
+    EXPECT_NEAR(inner[i].to.x, corners[(i + 1) % 4].x, 1e-12) << i;
+    EXPECT_NEAR(inner[i].to.y, corners[(i + 1) % 4].y, 1e-12) << i;
+  }
+  // A gap round the closed path's start: the last and first sides, joined.
+  const std::vector<OffsetPiece> gap = OffsetAlong(square, 35.0, 43.0, -1.0);
+  ASSERT_EQ(gap.size(), 2u);
+  EXPECT_NEAR(gap[0].to.x, -1.0, 1e-12);
+  EXPECT_NEAR(gap[0].to.y, -1.0, 1e-12);
+  EXPECT_NEAR(gap[1].from.x, -1.0, 1e-12);
+  EXPECT_NEAR(gap[1].to.x, 3.0, 1e-12);
+
+  const RowPath circle{{ArcPiece({0, 0}, 5, 0, 2 * kPi)}, true};
+  const std::vector<OffsetPiece> ring = OffsetAround(circle, -1.0);
+  ASSERT_EQ(ring.size(), 1u);
+  EXPECT_TRUE(ring[0].full_circle);
+  EXPECT_DOUBLE_EQ(ring[0].radius, 6.0);
+}
+
+// ---- The run's answers ----
+
+TEST(PathRun, EmptySelectionOrTooShortPathAnswersWithAnError) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const std::string header = CrLf({"hq", "lg0", "ly0", "lc2", "lt1"});
+  const Case cases[] = {
+      {"no lines or arcs selected", header + CrLf({"pt 1 1"}),
+       CrLf({"he\x91\x49\x91\xf0\x94\xcd\x88\xcd\x82\xc9\x90\xfc\x81\x45\x89\x7e\x8c\xca\x82\xaa"
+             "\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"})},
+      // The default pattern is 10 wide.
+      {"every path shorter than one figure", header + CrLf({"0 0 9 0", "20 0 20 9.9"}),
+       CrLf({"he\x8c\x6f\x98\x48\x82\xaa\x90\x7d\x8c\x60\x82\xe6\x82\xe8\x92\x5a\x82\xa2\x82\xbd"
+             "\x82\xdf\x94\x7a\x92\x75\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder("path_reply");
+    folder.Write("JWC_TEMP.TXT", c.input);
+    const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+    PatternSettings settings;
+    ASSERT_TRUE(SaveSettings(paths.settings_file, settings));
+    folder.Write("sel.txt", "");  // the default pattern draws the selected figure
+    ExchangeData data;
+    ResetExchange(data);
+    ReadExchangeFile(data, paths.exchange_file);
+    RunState run;
+    EXPECT_FALSE(PathRun(data, settings, run, paths));
+    EXPECT_EQ(folder.Read("JWC_TEMP.TXT"), c.expected);
+  }
+}
+
+}  // namespace
