@@ -78,10 +78,7 @@ bool WriteAll(FileHandle& file, std::string_view bytes) {
 }
 
 bool CloseFile(FileHandle& file) {
-  HANDLE h = reinterpret_cast<HANDLE>(file.Release());
-  // Flushing first makes a full disk show here rather than pass unnoticed.
-  const bool flushed = FlushFileBuffers(h) != 0;
-  return CloseHandle(h) != 0 && flushed;
+  return CloseHandle(reinterpret_cast<HANDLE>(file.Release())) != 0;
 }
 
 ExclusiveTemporary CreateExclusiveTemporaryBeside(const fs::path& target) {
