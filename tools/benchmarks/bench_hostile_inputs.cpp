@@ -40,8 +40,8 @@ TEntJwwBlockRef Reference(std::uint32_t number, double x) {
 
 TEntJwwLine UnitLine() {
   TEntJwwLine l;
-  l.x2 = 1.0;
-  l.y2 = 1.0;
+  l.end_x = 1.0;
+  l.end_y = 1.0;
   return l;
 }
 
