@@ -3,8 +3,6 @@
 #include <cmath>
 #include <exception>
 #include <numbers>
-#include <optional>
-#include <utility>
 
 #include "common/figure_list.h"
 #include "common/file_io.h"
@@ -434,21 +432,26 @@ LoadedFigure ParseFigureList(std::string_view bytes) {
   // two, the writer already holds them and the record writes nothing in any
   // copy: it is left out here, once, rather than visited in every copy.
   std::int32_t dropped = 0;
-  std::optional<std::pair<std::int32_t, std::int32_t>> held_layer;  // after the last record
+  // The layer group and layer the writer holds after the last record kept,
+  // when a single-line record with a whole header set them.
+  bool layer_known = false;
+  std::int32_t held_group = 0;
+  std::int32_t held_layer = 0;
   for (std::int32_t record = 0; record < figure.record_count; ++record) {
     if (!NextFigureLine(rest, line)) break;
     SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
     const std::string_view kind = split.fields.empty() ? std::string_view() : split.fields[0];
     const int sub_lines = kind == "D" ? 2 : kind == "X" ? 6 : 0;
-    const bool whole_header = split.fields.size() >= kHeaderFields;
-    std::optional<std::pair<std::int32_t, std::int32_t>> layer;
-    if (whole_header && sub_lines == 0) {
-      layer.emplace(TextToInt(split.fields[2]), TextToInt(split.fields[3]));
-    }
-    if (layer && !DrawsSomething(kind) && layer == held_layer) {
+    const bool single_line = split.fields.size() >= kHeaderFields && sub_lines == 0;
+    const std::int32_t group = single_line ? TextToInt(split.fields[2]) : 0;
+    const std::int32_t layer = single_line ? TextToInt(split.fields[3]) : 0;
+    if (single_line && layer_known && !DrawsSomething(kind) && group == held_group &&
+        layer == held_layer) {
       ++dropped;
       continue;
     }
+    layer_known = single_line;
+    held_group = group;
     held_layer = layer;
     AppendFields(split, figure);
     for (int i = 0; i < sub_lines && NextFigureLine(rest, line); ++i) {
