@@ -3,7 +3,7 @@
 // tools/bench-hostile):
 //
 //   bench_hostile_inputs blocks FILE STRIDE   20,000 block definitions numbered
-//                                             k * STRIDE, 100,000 references
+//                                             k * STRIDE, 30,000 references
 //   bench_hostile_inputs cycles FILE T R      T references to a definition that
 //                                             refers to itself R times
 //   bench_hostile_inputs empty-records DIR    a row of 98 segments of 10,000
@@ -47,7 +47,9 @@ TEntJwwLine UnitLine() {
 
 std::string ScatteredBlocks(std::uint32_t stride) {
   constexpr std::uint32_t kDefinitions = 20000;
-  constexpr std::uint32_t kReferences = 100000;
+  // The archive's class tags index at most 0x7FFF objects: the definitions'
+  // classes must be introduced before that many objects.
+  constexpr std::uint32_t kReferences = 30000;
   ArchiveBuilder b(600);
   b.JwsHead(0.0, 0.0);
   b.Count(kReferences);
