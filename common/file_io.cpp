@@ -1,74 +1,91 @@
 #include "common/file_io.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
+
+#include "common/temporary_names.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A name beside the target that no file holds yet. The temporary file must be
-// in the same folder, so that the final rename does not cross file systems.
-// It must also fit the limit of 255 units of a name when the target's own
-// name comes close to it, so a long name is cut short before the suffix and
-// the counter.
-fs::path TemporaryNameFor(const fs::path& path) {
-  constexpr std::size_t kMaxNameUnits = 255;
+constexpr std::size_t kMaxNameUnits = 255;
+
+fs::path::string_type TemporaryBaseName(const fs::path& target) {
   const fs::path::string_type suffix = fs::path(".tmp~").native();
-  fs::path::string_type name = path.filename().native();
-  name.resize(std::min(name.size(), kMaxNameUnits - suffix.size() - 3));  // counter up to 999
-  const fs::path base = name + suffix;
-  fs::path candidate = path.parent_path() / base;
-  std::error_code ec;
-  for (int i = 1; fs::exists(candidate, ec) && i < 1000; ++i) {
-    candidate = path.parent_path() / (base.native() + fs::path(std::to_string(i)).native());
-  }
-  return candidate;
+  fs::path::string_type name = target.filename().native();
+  name.resize(std::min(name.size(), kMaxNameUnits - suffix.size() - 3));  // number up to 999
+  return name + suffix;
 }
 
-bool WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  f.close();  // flushes: a full disk shows here at the latest
-  return !f.fail();
+// Writes through an exclusive temporary and renames it over path.
+bool WriteThroughTemporary(const fs::path& path, std::string_view bytes) {
+  ExclusiveTemporary temp = CreateExclusiveTemporaryBeside(path);
+  if (!temp.file.IsOpen()) return false;
+  bool ok = WriteAll(temp.file, bytes);
+#ifdef _WIN32
+  // A file still open cannot be renamed on Windows.
+  ok = CloseFile(temp.file) && ok;
+#endif
+  std::error_code ec;
+  if (ok) {
+    // Replaces an existing file (MoveFileExW with MOVEFILE_REPLACE_EXISTING
+    // on Windows). On POSIX the temporary stays open, and so locked, until
+    // it has its final name: no cleaner takes it for a stale one.
+    fs::rename(temp.path, path, ec);
+    ok = !ec;
+  }
+  ok = (!temp.file.IsOpen() || CloseFile(temp.file)) && ok;
+  if (!ok) fs::remove(temp.path, ec);
+  return ok;
 }
 
 }  // namespace
 
-bool ReadWholeFile(const fs::path& path, std::string& out) {
-  out.clear();
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return false;
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  char buf[65536];
-  while (f.read(buf, sizeof buf) || f.gcount() > 0) {
-    out.append(buf, static_cast<std::size_t>(f.gcount()));
-  }
-  if (f.bad()) {
-    out.clear();
+fs::path TemporaryNameFor(const fs::path& target, int n) {
+  fs::path::string_type name = TemporaryBaseName(target);
+  if (n > 0) name += fs::path(std::to_string(n)).native();
+  return target.parent_path() / name;
+}
+
+bool IsTemporaryNameOf(const fs::path& target, const fs::path& name) {
+  const fs::path::string_type base = TemporaryBaseName(target);
+  const fs::path::string_type& candidate = name.native();
+  if (candidate.size() < base.size() || candidate.compare(0, base.size(), base) != 0) {
     return false;
   }
-  return true;
+  const std::size_t digits = candidate.size() - base.size();
+  if (digits > 3) return false;
+  for (std::size_t i = base.size(); i < candidate.size(); ++i) {
+    if (candidate[i] < '0' || candidate[i] > '9') return false;
+  }
+  return digits == 0 || candidate[base.size()] != '0';
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t max_bytes) {
+  out.clear();
+  FileHandle file = OpenRegularFileForReading(path);
+  if (!file.IsOpen()) return false;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size <= max_bytes) out.reserve(static_cast<std::size_t>(size));
+  char buf[65536];
+  while (true) {
+    const std::ptrdiff_t n = ReadSome(file, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0 || out.size() + static_cast<std::size_t>(n) > max_bytes) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  out.clear();
+  out.shrink_to_fit();
+  return false;
 }
 
 bool WriteWholeFile(const fs::path& path, std::string_view bytes, OnWriteFailure failure) {
   std::error_code ec;
   // A folder at the path can never be replaced by the file.
-  bool ok = !fs::is_directory(path, ec);
-  if (ok) {
-    const fs::path temp = TemporaryNameFor(path);
-    ok = WriteFile(temp, bytes);
-    if (ok) {
-      // Replaces an existing file (MoveFileExW with MOVEFILE_REPLACE_EXISTING
-      // on Windows).
-      fs::rename(temp, path, ec);
-      ok = !ec;
-    }
-    if (!ok) fs::remove(temp, ec);
-  }
+  const bool ok = !fs::is_directory(path, ec) && WriteThroughTemporary(path, bytes);
+  if (ok) RemoveStaleTemporaries(path);
   if (!ok && failure == OnWriteFailure::kDeleteTarget) DeleteFileAt(path);
   return ok;
 }

@@ -5,21 +5,79 @@
 // leaves a partial file behind.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-// Reads the whole file into out. False (and out empty) when it cannot be read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
+// The most a reader takes in of a drawing file (exchange file, figure list,
+// JWS or clipboard file): as much as a drawing run may write.
+inline constexpr std::uintmax_t kMaxDrawingFileBytes = std::uintmax_t{1} << 30;
+
+// An open file of the platform (a descriptor; a HANDLE on Windows), closed
+// when it goes out of scope.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(std::intptr_t native) : native_(native) {}
+  FileHandle(FileHandle&& other) noexcept : native_(other.Release()) {}
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();
+
+  bool IsOpen() const { return native_ != kClosed; }
+  std::intptr_t native() const { return native_; }
+  std::intptr_t Release();
+
+  static constexpr std::intptr_t kClosed = -1;
+
+ private:
+  std::intptr_t native_ = kClosed;
+};
+
+// Opens an existing regular file (a link is followed to it) for reading. A
+// folder, FIFO, device or socket is never opened: the handle is closed.
+// Opening never blocks.
+FileHandle OpenRegularFileForReading(const std::filesystem::path& path);
+// Reads up to size bytes: the number read, 0 at the end, -1 on an error.
+std::ptrdiff_t ReadSome(FileHandle& file, char* buffer, std::size_t size);
+// Writes all bytes; false on an error (a full disk, a size limit).
+bool WriteAll(FileHandle& file, std::string_view bytes);
+// Closes the file; false when the close reports an error of the writes.
+bool CloseFile(FileHandle& file);
+
+// A new, empty file beside a target, open for writing.
+struct ExclusiveTemporary {
+  FileHandle file;             // closed when no temporary could be made
+  std::filesystem::path path;  // its name, in the target's folder
+};
+// Creates a temporary in the folder of target (so that renaming it over the
+// target never crosses file systems) under the name "<target name>.tmp~",
+// or with a number 1..999 behind it when that name is taken. Creation is
+// exclusive and never follows a link, so parallel runs never share a
+// temporary and a link at the name never redirects the write. A target name
+// close to the 255-unit limit is cut before the suffix.
+ExclusiveTemporary CreateExclusiveTemporaryBeside(const std::filesystem::path& target);
+// Removes the temporaries of target's naming that no running write holds:
+// those left by a run that was killed part way.
+void RemoveStaleTemporaries(const std::filesystem::path& target);
+
+// Reads the whole regular file into out, at most max_bytes. False (and out
+// empty) when it cannot be read, is no regular file or holds more.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out,
+                   std::uintmax_t max_bytes = kMaxDrawingFileBytes);
 
 enum class OnWriteFailure {
   kKeepOld,       // a good file already at the path stays as it was
   kDeleteTarget,  // the target is deleted: no stale file may be mistaken for output
 };
 
-// Writes bytes to a temporary file in the same folder, then renames it over
-// path. On failure the temporary file is removed and the target is treated as
-// `failure` says. Returns true on success.
+// Writes bytes to an exclusive temporary beside path, then renames it over
+// path and removes stale temporaries of path's naming. On failure the
+// temporary file is removed and the target is treated as `failure` says.
+// Returns true on success.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
                     OnWriteFailure failure);
 

@@ -526,9 +526,11 @@ std::string RemoveBlanks(std::string_view text) {
 }
 
 std::string RemoveControlChars(std::string_view text) {
+  // A lead byte before a control character is no character: both go, or a
+  // line break would stay inside the text together with its lead byte.
   return FilterChars(
       text, [](unsigned char c) { return c >= 0x20; },
-      [](unsigned char, unsigned char) { return true; });
+      [](unsigned char, unsigned char c2) { return c2 >= 0x20; });
 }
 
 int CharCount(std::string_view text) {

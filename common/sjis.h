@@ -22,3 +22,9 @@ std::string Utf8ToSjis(std::string_view utf8);
 // A Shift-JIS path as a filesystem path of this platform, and back.
 std::filesystem::path SjisToPath(std::string_view sjis);
 std::string PathToSjis(const std::filesystem::path& path);
+// True when the path survives the way to Shift-JIS and back unchanged: a
+// path with a character outside Shift-JIS ("café") does not, and its
+// Shift-JIS text would name another file.
+inline bool PathFitsSjis(const std::filesystem::path& path) {
+  return SjisToPath(PathToSjis(path)) == path;
+}

@@ -1,27 +1,41 @@
 #include "converter/block_tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "common/mathfn.h"
 
 namespace {
 
-// The first definition, in array order, with each block number.
-std::unordered_map<std::uint32_t, std::int32_t> FirstDefinitionByNumber(const JwFigure& figure) {
-  std::unordered_map<std::uint32_t, std::int32_t> first;
+// The first definition, in array order, with each block number, sorted by
+// number: a lookup costs the same whatever numbers a file chooses (a hash of
+// the number alone puts chosen numbers all in one bucket).
+using DefinitionIndex = std::vector<std::pair<std::uint32_t, std::int32_t>>;
+
+DefinitionIndex FirstDefinitionByNumber(const JwFigure& figure) {
+  DefinitionIndex first;
+  first.reserve(figure.block_definitions.size());
   for (std::size_t i = 0; i < figure.block_definitions.size(); ++i) {
-    first.emplace(figure.block_definitions[i].block_number, static_cast<std::int32_t>(i));
+    first.emplace_back(figure.block_definitions[i].block_number, static_cast<std::int32_t>(i));
   }
+  // Ties stay in array order, so the first of each number leads its run.
+  std::stable_sort(first.begin(), first.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  first.erase(std::unique(first.begin(), first.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+              first.end());
   return first;
 }
 
-std::int32_t Lookup(const std::unordered_map<std::uint32_t, std::int32_t>& first,
-                    std::uint32_t block_number) {
-  const auto it = first.find(block_number);
-  return it == first.end() ? -1 : it->second;
+std::int32_t Lookup(const DefinitionIndex& first, std::uint32_t block_number) {
+  const auto it = std::lower_bound(
+      first.begin(), first.end(), block_number,
+      [](const std::pair<std::uint32_t, std::int32_t>& e, std::uint32_t n) { return e.first < n; });
+  return it != first.end() && it->first == block_number ? it->second : -1;
 }
 
 // True when `definition` is the definition of `instance` or of one of its
@@ -36,8 +50,7 @@ bool OnChain(const std::vector<TEntJwwBlockTree>& instances, std::int32_t instan
 
 // Marks every definition reached from the top-level references, following
 // nested references through the definitions (each definition visited once).
-void MarkUsedDefinitions(JwFigure& figure,
-                         const std::unordered_map<std::uint32_t, std::int32_t>& first) {
+void MarkUsedDefinitions(JwFigure& figure, const DefinitionIndex& first) {
   std::deque<std::int32_t> pending;
   auto reach = [&](std::uint32_t block_number) {
     const std::int32_t d = Lookup(first, block_number);
@@ -59,19 +72,24 @@ void MarkUsedDefinitions(JwFigure& figure,
 
 }  // namespace
 
-void BuildBlockTree(JwFigure& figure) {
+std::size_t BuildBlockTree(JwFigure& figure) {
   figure.block_instances.clear();
   for (TEntJwwBlockDef2& def : figure.block_definitions) {
     def.used = false;
     def.used_index = -1;
   }
-  if (figure.entities.block_refs.empty()) return;
+  if (figure.entities.block_refs.empty()) return 0;
 
   const auto first = FirstDefinitionByNumber(figure);
   std::vector<TEntJwwBlockTree>& instances = figure.block_instances;
 
+  // Every reference looked at counts against the bound, made into an
+  // instance or skipped as reaching itself: skipped ones cost as much, and
+  // a definition referring to itself a million times is no cheaper for it.
+  std::size_t examined = 0;
   for (const TEntJwwBlockRef& r : figure.entities.block_refs) {
-    if (instances.size() >= kMaxBlockInstances) break;
+    if (examined >= kMaxBlockInstances) break;
+    ++examined;
     TEntJwwBlockTree top;
     top.header = r.header;
     top.depth = 0;
@@ -88,13 +106,14 @@ void BuildBlockTree(JwFigure& figure) {
   }
 
   // Breadth first: the array grows while it is walked.
-  for (std::size_t k = 0; k < instances.size(); ++k) {
+  for (std::size_t k = 0; k < instances.size() && examined < kMaxBlockInstances; ++k) {
     const TEntJwwBlockTree parent = instances[k];  // a copy: the array grows below
     if (parent.definition_index < 0 || parent.depth >= kMaxBlockDepth) continue;
     const TEntJwwBlockDef2& def =
         figure.block_definitions[static_cast<std::size_t>(parent.definition_index)];
     for (const TEntJwwBlockRef& n : def.entities.block_refs) {
-      if (instances.size() >= kMaxBlockInstances) break;
+      if (examined >= kMaxBlockInstances) break;
+      ++examined;
       const std::int32_t target = Lookup(first, n.block_number);
       if (target >= 0 && OnChain(instances, static_cast<std::int32_t>(k), target)) continue;
       const double n11 = Cos(n.angle) * n.scale_x;
@@ -123,4 +142,5 @@ void BuildBlockTree(JwFigure& figure) {
     if (def.used) def.used_index = used++;
   }
   figure.used_definition_count = used;
+  return examined;
 }

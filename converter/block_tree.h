@@ -20,8 +20,11 @@ inline constexpr std::int32_t kMaxBlockDepth = 1000;
 //
 // A nested reference to a definition that is already on the instance's own
 // chain of parents (a definition that reaches itself) is not expanded again,
-// and no more than kMaxBlockInstances instances, nested at most kMaxBlockDepth
-// deep, are made. Neither limit
+// and no more than kMaxBlockInstances references are looked at (so at most
+// as many instances are made), nested at most kMaxBlockDepth deep. Neither
+// limit
 // changes the used marks: they follow every reference, whether its instance
 // was made or not.
-void BuildBlockTree(JwFigure& figure);
+//
+// Returns the number of references looked at while making instances.
+std::size_t BuildBlockTree(JwFigure& figure);

@@ -1,7 +1,5 @@
 #include "converter/jclfunit.h"
 
-#include <fstream>
-
 #include "common/file_io.h"
 #include "converter/archive_objects.h"
 #include "converter/block_tree.h"
@@ -50,11 +48,17 @@ bool TJcfData::IsClipboardBytes(std::string_view bytes) {
 }
 
 bool TJcfData::IsClipboardFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
+  FileHandle file = OpenRegularFileForReading(path);
+  if (!file.IsOpen()) return false;
   std::string head(kClipboardCheckBytes, '\0');
-  file.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(file.gcount()));
+  std::size_t size = 0;
+  while (size < head.size()) {
+    const std::ptrdiff_t got = ReadSome(file, head.data() + size, head.size() - size);
+    if (got < 0) return false;
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  head.resize(size);
   return IsClipboardBytes(head);
 }
 

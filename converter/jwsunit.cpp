@@ -1,7 +1,5 @@
 #include "converter/jwsunit.h"
 
-#include <fstream>
-
 #include "common/file_io.h"
 #include "converter/archive_objects.h"
 #include "converter/block_tree.h"
@@ -28,10 +26,15 @@ void TJwsData::ReleaseData() {
 }
 
 bool TJwsData::IsJwsFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
+  FileHandle file = OpenRegularFileForReading(path);
+  if (!file.IsOpen()) return false;
   char head[kJwsMagic.size()];
-  if (!file.read(head, sizeof head)) return false;
+  std::size_t size = 0;
+  while (size < sizeof head) {
+    const std::ptrdiff_t got = ReadSome(file, head + size, sizeof head - size);
+    if (got <= 0) return false;
+    size += static_cast<std::size_t>(got);
+  }
   return std::string_view(head, sizeof head) == kJwsMagic;
 }
 

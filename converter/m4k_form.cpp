@@ -102,8 +102,9 @@ void TForm1::FormShow() {
   SetTop(Screen->Height() - Height());
   jcf_data = std::make_unique<TJcfData>();
   jws_data = std::make_unique<TJwsData>();
-  folder = SjisToPath(Application->ExeName()).parent_path();
+  folder = Application->ExePath().parent_path();
   output_path.clear();
+  output_file.clear();
   Edit1.SetText("");
   Memo1.Lines()->Clear();
 
@@ -112,12 +113,13 @@ void TForm1::FormShow() {
     return;
   }
   output_path = Application->ParamStr(2);
+  output_file = Application->ParamPath(2);
   if (!IsAllowedOutputPath(output_path)) {
     Close();
     return;
   }
   // Whatever happens later, an old output must not pass for a new one.
-  DeleteFileAt(SjisToPath(output_path));
+  DeleteFileAt(output_file);
   Timer1.SetInterval(100);
   Timer1.SetEnabled(true);
 }
@@ -127,8 +129,13 @@ void TForm1::Timer1Timer() {
   try {
     const std::string mode = Application->ParamStr(1);
     if (mode == "/1") {
-      if (Application->ParamCount() == 3) Edit1.SetText(Application->ParamStr(3));
-      ConvertJwsFile();
+      // The file named by the argument itself, whatever the edit box can show.
+      if (Application->ParamCount() == 3) {
+        Edit1.SetText(Application->ParamStr(3));
+        ConvertJwsFile(Application->ParamPath(3));
+      } else {
+        ConvertJwsFile(SjisToPath(Edit1.Text()));
+      }
     } else if (mode == "/2") {
       Button2Click();
     }
@@ -151,17 +158,15 @@ void TForm1::ReportFigure(const JwFigure& figure) {
   lines.Add(m4k_texts::kBlocksLabel + Number(e.block_refs.size()));
 }
 
-void TForm1::ConvertJwsFile() {
-  const std::string source = Edit1.Text();
-  if (!jws_data || LowerExtension(source) != ".jws") return;
+void TForm1::ConvertJwsFile(const std::filesystem::path& path) {
+  if (!jws_data || LowerExtension(PathToSjis(path)) != ".jws") return;
   try {
-    const std::filesystem::path path = SjisToPath(source);
     if (!FileExists(path) || !TJwsData::IsJwsFile(path)) return;
     // What was read before an error is converted all the same.
     jws_data->LoadFromFile(path);
     Memo1.Lines()->Clear();
     ReportFigure(jws_data->figure);
-    if (!output_path.empty()) WriteFigureList(*jws_data, SjisToPath(output_path));
+    if (!output_file.empty()) WriteFigureList(*jws_data, output_file);
   } catch (...) {
   }
 }
@@ -169,7 +174,7 @@ void TForm1::ConvertJwsFile() {
 void TForm1::Button1Click() {
   if (!OpenDialog1.Execute()) return;
   Edit1.SetText(OpenDialog1.FileName);
-  ConvertJwsFile();
+  ConvertJwsFile(SjisToPath(OpenDialog1.FileName));
 }
 
 void TForm1::Button2Click() {
@@ -207,7 +212,7 @@ void TForm1::Button2Click() {
       if (TJcfData::IsClipboardFile(scratch)) {
         jcf_data->LoadFromFile(scratch);
         ReportFigure(jcf_data->figure);
-        if (!output_path.empty()) WriteFigureList(*jcf_data, SjisToPath(output_path));
+        if (!output_file.empty()) WriteFigureList(*jcf_data, output_file);
       }
     }
   } catch (...) {

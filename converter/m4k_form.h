@@ -35,10 +35,11 @@ class TForm1 : public TForm {
   void Timer1Timer();
   void Button1Click();
   void Button2Click();
-  void ConvertJwsFile();
+  void ConvertJwsFile(const std::filesystem::path& source);
 
-  std::filesystem::path folder;  // the converter's own folder
-  std::string output_path;       // argument 2, Shift-JIS
+  std::filesystem::path folder;       // the converter's own folder
+  std::string output_path;            // argument 2, Shift-JIS
+  std::filesystem::path output_file;  // argument 2 as the system gave it
   std::unique_ptr<TJwsData> jws_data;
   std::unique_ptr<TJcfData> jcf_data;
   unsigned format_data_object = 0;

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/file_io.h"
 #include "common/numtext.h"
 #include "exchange/jww_gaibu.h"
 
@@ -59,6 +59,7 @@ EntityHeader HeaderFromState(const AttributeState& s) {
 
 template <typename Record>
 void Store(ExchangeData& data, std::vector<Record>& table, EntityKind kind, Record record) {
+  if (!data.keep_entities) return;
   data.order_list.push_back(OrderEntry{kind, static_cast<std::int32_t>(table.size())});
   table.push_back(std::move(record));
 }
@@ -530,33 +531,27 @@ void ParseExchangeLine(ExchangeData& data, std::string_view line) {
 
 // The file is read in blocks and each line parsed as soon as it is whole, so
 // a large drawing is never held in memory twice (as bytes and as tables).
+// The tables grow as they fill: a size taken from the file would reserve
+// for entities it may never hold (committed memory on Windows).
+// Only a regular file is read (a FIFO or device in its place would block
+// or never end), and no more of it than kMaxDrawingFileBytes.
 bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  // Room for the entities a file of this size can hold at most, in the two
-  // tables every drawing fills: the order list and the line segments (a
-  // line takes 8 bytes at the least). Reserving touches no memory; what is
-  // not filled is never paged in, and the tables never copy themselves
-  // while they grow.
-  // Beyond 4 million entities (a 32 MB file) the tables grow as they go.
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size / 8 <= (std::uintmax_t{1} << 22)) {
-    try {
-      data.order_list.reserve(data.order_list.size() + static_cast<std::size_t>(size / 8));
-      data.lines.reserve(data.lines.size() + static_cast<std::size_t>(size / 8));
-    } catch (const std::exception&) {
-      // Not reserved: the tables grow as they go.
-    }
-  }
+  FileHandle file = OpenRegularFileForReading(path);
+  if (!file.IsOpen()) return false;
   constexpr std::size_t kBlockSize = std::size_t{1} << 20;
   std::vector<char> block(kBlockSize);
   std::string cut_line;  // the start of a line that the block's end cut
   ExchangeFields scratch;
   // A CR before the LF is a control character, which the tokenizer drops.
-  while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0) {
-    const std::string_view bytes(block.data(), static_cast<std::size_t>(file.gcount()));
+  std::uintmax_t total = 0;
+  while (true) {
+    const std::ptrdiff_t got = ReadSome(file, block.data(), block.size());
+    // A read error keeps what was read up to it.
+    if (got < 0) return false;
+    if (got == 0) break;
+    total += static_cast<std::uintmax_t>(got);
+    if (total > kMaxDrawingFileBytes) return false;
+    const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
     std::size_t start = 0;
     if (!cut_line.empty()) {
       const std::size_t end = bytes.find('\n');
@@ -579,8 +574,6 @@ bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path) {
       start = end + 1;
     }
   }
-  // A read error keeps what was read up to it.
-  if (file.bad()) return false;
   if (!cut_line.empty()) ParseExchangeLine(data, cut_line, scratch);
   return true;
 }

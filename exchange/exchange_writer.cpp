@@ -181,7 +181,11 @@ void AppendLine(ExchangeData& data, std::string_view text) {
       ++i;
       continue;
     }
-    if (byte != '\r' && byte != '\n') buffer.bytes += byte;
+    // A lead byte with no second byte is no character: before the line
+    // break it would take the CR as its second byte.
+    if (byte != '\r' && byte != '\n' && !IsLeadByte(static_cast<unsigned char>(byte))) {
+      buffer.bytes += byte;
+    }
   }
   ++buffer.line_count;
   if (buffer.join_next) {
@@ -301,8 +305,14 @@ void EmitFont(ExchangeData& data, std::string_view font_spec) {
   FirstEmitFlags& first = data.first_emit;
   if (!first.font && font_spec == data.state.font_spec) return;
   // The quote keeps blanks in the font name: Jw_cad reads "cn$<ＭＳ ゴシック>".
-  std::string line = "cn\"$";
-  line += font_spec;
+  // The spec is cut before the key goes in front, and never ends the line
+  // in a double quote: AppendLine would write the next line (the text's key
+  // and position) on the same line, where it is read as part of the font.
+  constexpr std::string_view kFontKey = "cn\"$";
+  std::string_view spec = CutToWholeChars(font_spec, kMaxExchangeTextBytes - kFontKey.size());
+  while (!spec.empty() && spec.back() == '"') spec.remove_suffix(1);
+  std::string line(kFontKey);
+  line += spec;
   data.state.font_spec = font_spec;  // before AppendLine: font_spec may view into the state
   AppendLine(data, line);
   first.font = false;

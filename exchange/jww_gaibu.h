@@ -307,6 +307,10 @@ struct ExchangeData {
   std::vector<RingSolidRecord> solids_so;
   std::vector<RingSolidRecord> solids_sg;
   OrderList order_list;
+  // False for a drawing run, which uses the attributes and picked points
+  // only: entity lines then move the state as always, but their records are
+  // not kept, so a large selection costs no memory.
+  bool keep_entities = true;
 
   // Held between "msg" and the dimension's text line.
   LineRecord dimension_line;

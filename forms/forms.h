@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -414,16 +415,25 @@ class TTimer {
 
 class TApplication {
  public:
-  // Program start-up: the executable's path and the arguments, Shift-JIS.
-  // The entry point of forms_main does this; tests may call it themselves.
+  // Program start-up: the executable's path and the arguments in the
+  // platform's own form (UTF-16 on Windows, bytes elsewhere), which a
+  // Shift-JIS text cannot always hold (a folder named "café"). The entry
+  // point of forms_main does this; tests may call it themselves.
+  void Initialize(const std::filesystem::path& exe_path,
+                  const std::vector<std::filesystem::path>& arguments);
+  // The same from Shift-JIS texts.
   void Initialize(const std::string& exe_name, const std::vector<std::string>& arguments);
   void SetTitle(const std::string& title);
   std::string Title() const { return title_; }
-  // Full path of the program's executable.
+  // Full path of the program's executable: as the system gave it, and as a
+  // Shift-JIS text for windows and files (characters outside it become "?").
+  const std::filesystem::path& ExePath() const { return exe_path_; }
   std::string ExeName() const { return exe_name_; }
   // Arguments after the program name; ParamStr(0) is the executable.
   int ParamCount() const { return static_cast<int>(arguments_.size()); }
   std::string ParamStr(int index) const;
+  // Argument index as the system gave it; ParamPath(0) is the executable.
+  std::filesystem::path ParamPath(int index) const;
 
   // The first form given here is the main form; Run shows it and processes
   // messages until it closes (or Terminate is called).
@@ -438,7 +448,9 @@ class TApplication {
 
  private:
   std::string title_;
+  std::filesystem::path exe_path_;
   std::string exe_name_;
+  std::vector<std::filesystem::path> argument_paths_;
   std::vector<std::string> arguments_;
   TForm* main_form_ = nullptr;
   bool terminated_ = false;
@@ -517,13 +529,19 @@ void UnlockClipboardBlock(TClipboardHandle handle);
 
 // --------------------------------------------------------------- processes
 
-// A program to start. Windows starts `command_line` exactly as given
+// A program to start. Without native_argv, Windows starts `command_line` exactly as given
 // (CreateProcess with no separate program path, so quoting is the caller's);
 // POSIX starts `argv` (argv[0] is the program's path) with posix_spawn, never
 // through a shell. Give both so one caller serves both platforms.
 struct ProcessCommand {
   std::string command_line;       // Shift-JIS
   std::vector<std::string> argv;  // Shift-JIS
+  // When given, used in place of both: the program's path and its arguments
+  // in the platform's own form, so that a path Shift-JIS cannot hold still
+  // names its file. Windows makes the command line of them, each argument
+  // that holds a blank or is empty between double quotes (a Windows path
+  // never holds one).
+  std::vector<std::filesystem::path> native_argv;
 };
 
 struct ProcessResult {

@@ -32,6 +32,11 @@ std::vector<std::string> ConverterArguments(const ToolPaths& paths, std::string_
   return {PathToSjis(paths.converter), "/1", PathToSjis(paths.jws_figure), std::string(jws_file)};
 }
 
+std::vector<std::filesystem::path> ConverterArgumentPaths(const ToolPaths& paths,
+                                                          std::string_view jws_file) {
+  return {paths.converter, "/1", paths.jws_figure, SjisToPath(jws_file)};
+}
+
 bool PrepareConverterRun(const ToolPaths& paths, std::string_view jws_file) {
   DeleteFileAt(paths.jws_figure);
   if (jws_file.empty()) return false;

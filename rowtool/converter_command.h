@@ -6,6 +6,7 @@
 // runs or which arguments it sees.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ std::string ConverterCommandLine(std::string_view tool_folder, std::string_view 
 // Program path, "/1", output file (paths.jws_figure), JWS file: the argument
 // vector, Shift-JIS.
 std::vector<std::string> ConverterArguments(const ToolPaths& paths, std::string_view jws_file);
+
+// The same with the converter, jws.txt and the JWS file as paths in the
+// platform's own form: the tool folder's name may hold characters that
+// Shift-JIS cannot.
+std::vector<std::filesystem::path> ConverterArgumentPaths(const ToolPaths& paths,
+                                                          std::string_view jws_file);
 
 // First steps of a converter run: deletes an old paths.jws_figure, then
 // tells whether there is a JWS file to convert (jws_file names an existing

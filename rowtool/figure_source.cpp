@@ -2,19 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "common/figure_list.h"
 #include "common/file_io.h"
 #include "rowtool/stamping.h"
 
+namespace {
+
+// The extent line is four reals: no real file's first line comes near this.
+constexpr std::size_t kMaxExtentLineBytes = 4096;
+
+// The first line of a regular file without its line end, read no further
+// than kMaxExtentLineBytes. False when the file cannot be read.
+bool ReadFirstLine(const std::filesystem::path& path, std::string& line) {
+  FileHandle file = OpenRegularFileForReading(path);
+  if (!file.IsOpen()) return false;
+  line.resize(kMaxExtentLineBytes);
+  std::size_t size = 0;
+  while (size < line.size()) {
+    const std::ptrdiff_t got = ReadSome(file, line.data() + size, line.size() - size);
+    if (got < 0) return false;
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  line.resize(size);
+  if (size == 0) return false;
+  line.erase(std::min(line.size(), line.find_first_of("\r\n")));
+  return true;
+}
+
+}  // namespace
+
 FigureSize MeasureFigureFile(const std::filesystem::path& figure_list) {
-  if (!FileExists(figure_list)) return {};
-  std::ifstream in(figure_list, std::ios::binary);
   std::string line;
-  if (!in || !std::getline(in, line)) return {};
-  line.erase(std::min(line.size(), line.find('\r')));
+  if (!ReadFirstLine(figure_list, line)) return {};
   FigureLineFields fields;
   SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, fields);
   if (fields.fields.size() < 4) return {};

@@ -1,5 +1,6 @@
 #include "rowtool/main_form.h"
 
+#include <new>
 #include <string>
 
 #include "common/numtext.h"
@@ -7,6 +8,7 @@
 #include "rowtool/converter_command.h"
 #include "rowtool/dialog_texts.h"
 #include "rowtool/figure_scale.h"
+#include "rowtool/memory_reply.h"
 #include "rowtool/path_row.h"
 #include "rowtool/placement.h"
 #include "rowtool/registration.h"
@@ -215,30 +217,59 @@ void TForm1::CreateControls() {
 
 void TForm1::FormShow() {
   ResetExchange(exchange_);
-  paths_ = MakeToolPaths(SjisToPath(Application->ExeName()));
-  // A missing or unreadable exchange file leaves the defaults: every job
-  // still runs.
-  ReadExchangeFile(exchange_, paths_.exchange_file);
+  paths_ = MakeToolPaths(Application->ExePath());
   run_mode_ = RunModeFromArgument(Application->ParamCount() >= 1 ? Application->ParamStr(1) : "");
 
+  // A missing or unreadable exchange file leaves the defaults: every job
+  // still runs. A drawing or registration that runs out of memory, in the
+  // reading too, frees what the run holds and tells Jw_cad so instead of
+  // ending the program.
+  const auto free_run_memory = [this] {
+    ReleaseExchange(exchange_);
+    run_ = {};
+  };
   switch (run_mode_) {
     case kRunModeTwoPoints:
     case kRunModePolyline:
       Minimize();
-      DrawRun(run_mode_, exchange_, settings_, run_, paths_);
+      RunAnsweringOutOfMemory(
+          paths_.exchange_file,
+          [this] {
+            exchange_.keep_entities = false;  // the selection plays no part in a row
+            ReadExchangeFile(exchange_, paths_.exchange_file);
+            DrawRun(run_mode_, exchange_, settings_, run_, paths_);
+          },
+          free_run_memory);
       Close();
       break;
     case kRunModeRegister:
       Minimize();
-      RegistrationRun(exchange_, settings_, paths_);
+      RunAnsweringOutOfMemory(
+          paths_.exchange_file,
+          [this] {
+            ReadExchangeFile(exchange_, paths_.exchange_file);
+            RegistrationRun(exchange_, settings_, paths_);
+          },
+          free_run_memory);
       Close();
       break;
     case kRunModePath:
       Minimize();
-      PathRun(exchange_, settings_, run_, paths_);
+      RunAnsweringOutOfMemory(
+          paths_.exchange_file,
+          [this] {
+            ReadExchangeFile(exchange_, paths_.exchange_file);  // the selection is the path
+            PathRun(exchange_, settings_, run_, paths_);
+          },
+          free_run_memory);
       Close();
       break;
     default:
+      try {
+        ReadExchangeFile(exchange_, paths_.exchange_file);
+      } catch (const std::bad_alloc&) {
+        ReleaseExchange(exchange_);  // the dialog opens with the defaults
+      }
       ShowSettingsDialog();
       break;
   }
@@ -384,9 +415,7 @@ void TForm1::RunConverter() {
   converted_while_open_ = dialog_open_;
   if (!PrepareConverterRun(paths, jws_file)) return;
   ProcessCommand command;
-  command.command_line = ConverterCommandLine(ToolFolderText(paths), jws_file,
-                                              PathToSjis(paths.jws_figure.filename()));
-  command.argv = ConverterArguments(paths, jws_file);
+  command.native_argv = ConverterArgumentPaths(paths, jws_file);
   // Success shows only as jws.txt; the exit code tells nothing.
   RunProcessAndWait(command);
 }
@@ -402,7 +431,9 @@ void TForm1::Button3Click() {
   const std::string start = Edit1->Text().empty() ? ToolFolderText(paths_) : Edit1->Text();
   const std::filesystem::path start_path = SjisToPath(start);
   if (Edit1->Text().empty()) {
-    OpenDialog1.InitialDir = start;
+    // A tool folder that the dialog's Shift-JIS text cannot name is not
+    // named at all: the dialog starts where the system chooses.
+    OpenDialog1.InitialDir = PathFitsSjis(paths_.tool_folder) ? start : std::string();
     OpenDialog1.FileName.clear();
   } else {
     OpenDialog1.InitialDir = PathToSjis(start_path.parent_path());

@@ -98,7 +98,7 @@ bool LoadSettings(const std::filesystem::path& path, PatternSettings& settings) 
   settings = PatternSettings{};
   if (!FileExists(path)) return true;
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!ReadWholeFile(path, bytes, kMaxSettingsFileBytes)) return false;
   ParseSettingsText(bytes, settings);
   return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -79,9 +80,14 @@ void ClearDrawFlags(DrawFlags& flags);
 // current pattern number is outside 1..12.
 Pattern CurrentPatternOrDefault(const PatternSettings& settings);
 
+// The most a settings file is read of: 116 short lines and one path take a
+// few kilobytes; anything far beyond is no settings file.
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = 64 * 1024;
+
 // Defaults, then the file when it exists. A file that ends early gives 0,
 // 0.0, false or empty for the missing lines. Returns false when the file
-// exists but could not be read (the defaults then stand).
+// exists but could not be read, is no regular file or is larger than
+// kMaxSettingsFileBytes (the defaults then stand).
 bool LoadSettings(const std::filesystem::path& path, PatternSettings& settings);
 // Reads settings from the file's bytes, as LoadSettings does after the
 // defaults were set.

@@ -35,6 +35,7 @@ inline constexpr std::string_view kFigureWidthZero =
 inline constexpr std::string_view kTooFewPoints = "点を 2 つ以上指示してください";
 inline constexpr std::string_view kDrawingNotWritten = "作図データを書き込めません";
 inline constexpr std::string_view kJwsFigureNotReplaced = "JWS図形を更新できません";
+inline constexpr std::string_view kOutOfMemory = "メモリが足りません";
 inline constexpr std::string_view kNoPath = "選択範囲に線・円弧がありません";
 inline constexpr std::string_view kPathTooShort = "経路が図形より短いため配置できません";
 }  // namespace reply_texts

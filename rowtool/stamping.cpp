@@ -30,6 +30,16 @@ void AppendFields(const FigureLineFields& split, LoadedFigure& figure) {
   figure.lines.push_back(line);
 }
 
+// The kind and the seven common attributes: a record's header line needs
+// them all before its kind is looked at.
+constexpr std::size_t kHeaderFields = 8;
+
+// The kinds that draw an entity; any other record is skipped when drawn.
+bool DrawsSomething(std::string_view kind) {
+  return kind == "L" || kind == "E" || kind == "T" || kind == "M" || kind == "D" || kind == "X" ||
+         kind == "S";
+}
+
 // Ends the copy being drawn: a line is missing, or a line has fewer fields
 // than its record needs. Everything handed to the writer before stays.
 struct CutShort {};
@@ -421,17 +431,40 @@ LoadedFigure ParseFigureList(std::string_view bytes) {
 
   // The lines that n records can reach: a header line each, and the
   // sub-lines of dimensions. The block section beyond is never read.
+  //
+  // A record of a kind that draws nothing only hands its layer group and
+  // layer to the writer. When the single-line record before it had the same
+  // two, the writer already holds them and the record writes nothing in any
+  // copy: it is left out here, once, rather than visited in every copy.
+  std::int32_t dropped = 0;
+  // The layer group and layer the writer holds after the last record kept,
+  // when a single-line record with a whole header set them.
+  bool layer_known = false;
+  std::int32_t held_group = 0;
+  std::int32_t held_layer = 0;
   for (std::int32_t record = 0; record < figure.record_count; ++record) {
     if (!NextFigureLine(rest, line)) break;
     SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
-    AppendFields(split, figure);
     const std::string_view kind = split.fields.empty() ? std::string_view() : split.fields[0];
     const int sub_lines = kind == "D" ? 2 : kind == "X" ? 6 : 0;
+    const bool single_line = split.fields.size() >= kHeaderFields && sub_lines == 0;
+    const std::int32_t group = single_line ? TextToInt(split.fields[2]) : 0;
+    const std::int32_t layer = single_line ? TextToInt(split.fields[3]) : 0;
+    if (single_line && layer_known && !DrawsSomething(kind) && group == held_group &&
+        layer == held_layer) {
+      ++dropped;
+      continue;
+    }
+    layer_known = single_line;
+    held_group = group;
+    held_layer = layer;
+    AppendFields(split, figure);
     for (int i = 0; i < sub_lines && NextFigureLine(rest, line); ++i) {
       SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
       AppendFields(split, figure);
     }
   }
+  figure.record_count -= dropped;
   return figure;
 }
 
@@ -577,6 +610,7 @@ void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, d
                  double angle) {
   if (figure_kind != 0 && figure_kind != 1) return;
   if (data.writer.bytes.size() >= run.max_output_bytes) return;
+  if (run.lines_visited >= run.max_lines_visited) return;
   std::optional<LoadedFigure>& loaded = run.loaded[static_cast<std::size_t>(figure_kind)];
   if (!loaded) {
     // Read once per run: the file does not change while the row is drawn.
@@ -590,6 +624,7 @@ void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, d
   }
   const std::size_t before = data.writer.bytes.size();
   StampLoadedFigure(data, *loaded, run.attributes, x, y, angle);
+  run.lines_visited += loaded->lines.size();
   if (run.copies_to_reserve > 1) {
     ReserveForCopies(data.writer.bytes, data.writer.bytes.size() - before,
                      run.copies_to_reserve - 1);

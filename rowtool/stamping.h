@@ -46,16 +46,21 @@ struct LoadedFigure {
   double extent_y2 = 0.0;
   double centre_x = 0.0;  // middle of the extent box
   double centre_y = 0.0;
-  FigureScales scales{};          // the scale line; a missing field reads as 0
-  std::int32_t record_count = 0;  // the count line's n
-  // The lines after the count line, as far as n records can reach.
+  FigureScales scales{};  // the scale line; a missing field reads as 0
+  // The count line's n, less the records left out because they would write
+  // nothing in any copy (see ParseFigureList).
+  std::int32_t record_count = 0;
+  // The lines after the count line, as far as n records can reach, without
+  // those of the records left out.
   std::vector<FigureLine> lines;
   std::vector<FigureField> fields;
   std::string text;  // the field texts, unquoted, one after the other
 };
 
 // Parses the bytes of a figure list file, each line split with the rule
-// FieldSplitRule::kBlanksEndFields.
+// FieldSplitRule::kBlanksEndFields. A record of a kind that draws nothing,
+// whose layer group and layer equal those of the single-line record before
+// it, is left out: it would write nothing in any copy.
 LoadedFigure ParseFigureList(std::string_view bytes);
 
 // Multiplies every coordinate and length of each record by the factor of the
@@ -88,6 +93,14 @@ void StampLoadedFigure(ExchangeData& data, const LoadedFigure& figure,
 // copies past the bound are left out, the row's lines are still drawn.
 inline constexpr std::size_t kMaxRunOutputBytes = std::size_t{1} << 30;  // 1 GiB
 
+// Most figure lines a drawing run visits before it stops stamping copies.
+// Lines that write nothing (a zero-length line, a record left with nothing
+// to draw) cost time in every copy without growing the output, so the
+// output bound alone does not bound the run's time. Every line that writes
+// writes several bytes, so a figure that writes reaches the output bound
+// first.
+inline constexpr std::uint64_t kMaxRunLinesVisited = std::uint64_t{1} << 27;
+
 struct StampRun {
   StampAttributes attributes;
   std::filesystem::path selected_figure;  // figure kind 0: sel.txt
@@ -102,6 +115,10 @@ struct StampRun {
   std::int64_t copies_to_reserve = 0;
   // A copy starts only while the output is below this many bytes.
   std::size_t max_output_bytes = kMaxRunOutputBytes;
+  // And only while the figure lines visited by the copies so far are below
+  // max_lines_visited.
+  std::uint64_t lines_visited = 0;
+  std::uint64_t max_lines_visited = kMaxRunLinesVisited;
 };
 
 // One copy of the figure of figure kind 0 (sel.txt) or 1 (jws.txt, scaled to

@@ -220,11 +220,37 @@ TEST(FigureListWriterTest, QuotedTexts) {
       {"x\ty\r\n", "\"xy\""},                        // control characters go
       {"\x95\x5C\x83\x5C", "\"\x95\x5C\x83\x5C\""},  // 表ソ: 0x5C second bytes stay
       {std::string_view("ab\x95", 3), "\"ab\""},     // a lone lead byte at the end goes
+      // A lead byte never takes a control character as its second byte:
+      // both go, so no line break stays inside the field.
+      {"A\x81\nB", "\"AB\""},
+      {"A\x81\r\nB", "\"AB\""},
+      {"\x81\r", "\"\""},
+      {"\x81\x1F\x81\x40", "\"\x81\x40\""},
   };
   for (const Case& c : cases) {
     std::string out;
     AppendQuotedText(out, c.in);
     EXPECT_EQ(out, c.field) << c.in;
+  }
+}
+
+// A text record, whatever its font name and text hold, stays one line: the
+// record after it is still read as a record of its own.
+TEST(FigureListWriterTest, TextRecordStaysOneLine) {
+  const std::string_view hostile[] = {
+      "A\x81\nB", "A\x81\rB", "\x81\r\n", "\x81\n\x81\r", "x\r\ny", std::string_view("\x81\0\n", 3),
+  };
+  for (std::string_view text : hostile) {
+    FigureListWriter w;
+    AppendTextRecord(w, CommonAttributes{}, 0, 0, 1, 0, 1, 2, 2, 0, text, text);
+    AppendLineRecord(w, CommonAttributes{}, 0, 0, 1, 1);
+    std::string_view rest = w.bytes;
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (NextFigureLine(rest, line)) lines.emplace_back(line);
+    ASSERT_EQ(lines.size(), 2u) << text;
+    EXPECT_EQ(lines[0].substr(0, 2), "M,");
+    EXPECT_EQ(lines[1].substr(0, 2), "L,");
   }
 }
 

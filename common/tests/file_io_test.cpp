@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -195,6 +196,112 @@ TEST_F(FileIoTest, WriteRunsOutOfSpace) {
   EXPECT_EQ(back, "old");  // the old file stays as it was
   EXPECT_FALSE(fs::exists(drop));
   EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});  // no temporary left
+}
+
+// Special files in place of a file to read: a FIFO would block the reader
+// for ever, a link to /dev/zero would fill the memory. Only regular files are
+// read, and no more than the reader's bound.
+TEST_F(FileIoTest, ReadsOnlyRegularFilesWithinTheBound) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zero = dir_ / "zero";
+  fs::create_symlink("/dev/zero", zero);
+  const fs::path big = dir_ / "big";
+  ASSERT_TRUE(WriteWholeFile(big, std::string(5000, 'x'), OnWriteFailure::kKeepOld));
+  const fs::path linked = dir_ / "linked";
+  fs::create_symlink(big, linked);  // a link to a regular file is read as that file
+
+  std::string out = "stale";
+  EXPECT_FALSE(ReadWholeFile(fifo, out));
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(ReadWholeFile(zero, out, 1 << 20));
+  EXPECT_FALSE(ReadWholeFile(big, out, 4999));
+  EXPECT_EQ(out, "");
+  EXPECT_TRUE(ReadWholeFile(big, out, 5000));
+  EXPECT_EQ(out.size(), 5000u);
+  EXPECT_TRUE(ReadWholeFile(linked, out));
+  EXPECT_EQ(out.size(), 5000u);
+  EXPECT_FALSE(OpenRegularFileForReading(fifo).IsOpen());
+  EXPECT_FALSE(OpenRegularFileForReading(dir_).IsOpen());
+}
+
+// A dangling link at the temporary's name must not redirect the write
+// outside the folder: the temporary is created anew, never through a link.
+TEST_F(FileIoTest, TemporaryNeverFollowsALink) {
+  const fs::path outside = dir_ / "outside";
+  fs::create_directory(outside);
+  const fs::path folder = dir_ / "tool";
+  fs::create_directory(folder);
+  fs::create_symlink(outside / "victim", folder / "out.txt.tmp~");
+  ASSERT_TRUE(WriteWholeFile(folder / "out.txt", "new", OnWriteFailure::kKeepOld));
+  EXPECT_FALSE(fs::exists(outside / "victim"));
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(folder / "out.txt", back));
+  EXPECT_EQ(back, "new");
+}
+
+TEST_F(FileIoTest, ExclusiveTemporariesNeverShareAName) {
+  const fs::path target = dir_ / "out.txt";
+  ExclusiveTemporary a = CreateExclusiveTemporaryBeside(target);
+  ExclusiveTemporary b = CreateExclusiveTemporaryBeside(target);
+  ASSERT_TRUE(a.file.IsOpen());
+  ASSERT_TRUE(b.file.IsOpen());
+  EXPECT_NE(a.path, b.path);
+  EXPECT_EQ(a.path.parent_path(), dir_);
+  EXPECT_TRUE(WriteAll(a.file, "a"));
+  EXPECT_TRUE(CloseFile(a.file));
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(a.path, back));
+  EXPECT_EQ(back, "a");
+}
+
+// Writers in parallel each get a temporary of their own: every rename puts
+// a whole file in place, whichever comes last.
+TEST_F(FileIoTest, ParallelWritersNeverLoseTheFile) {
+  const fs::path target = dir_ / "sel.txt";
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 50;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        const std::string bytes(20000, static_cast<char>('a' + w));
+        _exit(WriteWholeFile(target, bytes, OnWriteFailure::kKeepOld) ? 0 : 1);
+      }
+      children.push_back(pid);
+    }
+    int failures = 0;
+    for (pid_t pid : children) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+    }
+    EXPECT_EQ(failures, 0) << "round " << round;
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(target, back)) << "round " << round;
+    ASSERT_EQ(back.size(), 20000u) << "round " << round;
+    EXPECT_EQ(back, std::string(20000, back[0]));
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"sel.txt"});
+}
+
+// A temporary left by a killed run goes with the next write that succeeds;
+// one that a running write holds, and files of other names, stay.
+TEST_F(FileIoTest, StaleTemporariesAreRemovedAfterAWrite) {
+  const fs::path target = dir_ / "JWC_TEMP.TXT";
+  ASSERT_TRUE(WriteWholeFile(dir_ / "JWC_TEMP.TXT.tmp~", "left", OnWriteFailure::kKeepOld));
+  ASSERT_TRUE(WriteWholeFile(dir_ / "JWC_TEMP.TXT.tmp~7", "left", OnWriteFailure::kKeepOld));
+  ASSERT_TRUE(WriteWholeFile(dir_ / "sel.txt.tmp~", "other", OnWriteFailure::kKeepOld));
+  ASSERT_TRUE(WriteWholeFile(dir_ / "JWC_TEMP.TXT.tmp~x", "not ours", OnWriteFailure::kKeepOld));
+  ExclusiveTemporary running = CreateExclusiveTemporaryBeside(target);
+  ASSERT_TRUE(running.file.IsOpen());
+
+  ASSERT_TRUE(WriteWholeFile(target, "new", OnWriteFailure::kKeepOld));
+  const std::vector<std::string> expected = {"JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp~1",
+                                             "JWC_TEMP.TXT.tmp~x", "sel.txt.tmp~"};
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_EQ(running.path.filename(), "JWC_TEMP.TXT.tmp~1");
 }
 
 #endif  // _WIN32

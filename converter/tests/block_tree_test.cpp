@@ -126,6 +126,11 @@ TEST(BuildBlockTree, MarksUsedDefinitionsAndNumbersThemInArrayOrder) {
       {"duplicate numbers resolve to the first", {Ref(5)}, {Def(5), Def(5)}, {0, -1}, 1},
       {"no top-level reference", {}, {Def(1), Def(2, {Ref(1)})}, {-1, -1}, 0},
       {"missing definition", {Ref(9), Ref(1)}, {Def(1)}, {0}, 2},
+      {"numbers far apart, duplicates among them",
+       {Ref(4294967295u), Ref(3 * 20753)},
+       {Def(3 * 20753), Def(4294967295u), Def(20753), Def(4294967295u), Def(0)},
+       {0, 1, -1, -1, -1},
+       2},
       {"two paths to one definition",
        {Ref(1), Ref(2)},
        {Def(1, {Ref(3)}), Def(2, {Ref(3)}), Def(3)},
@@ -169,6 +174,19 @@ TEST(BuildBlockTree, DefinitionsThatReachThemselvesEndTheWalk) {
     EXPECT_EQ(f.block_instances.size(), c.instances);
     for (const TEntJwwBlockDef2& d : f.block_definitions) EXPECT_TRUE(d.used);
   }
+}
+
+// A definition that refers to itself many times, referenced many times at
+// the top level: every reference looked at counts against the bound,
+// whether it is expanded or skipped as reaching itself.
+TEST(BuildBlockTree, SkippedReferencesCountAgainstTheBound) {
+  constexpr std::size_t kTop = 2000;
+  constexpr std::size_t kSelf = 2000;
+  JwFigure f = Figure(std::vector<TEntJwwBlockRef>(kTop, Ref(1)),
+                      {Def(1, std::vector<TEntJwwBlockRef>(kSelf, Ref(1))), Def(2)});
+  EXPECT_LE(BuildBlockTree(f), kMaxBlockInstances);
+  EXPECT_EQ(f.block_instances.size(), kTop);
+  EXPECT_EQ(UsedIndices(f), (std::vector<std::int32_t>{0, -1}));
 }
 
 // Twelve definitions each referencing the next ten times would make 10^12

@@ -118,6 +118,23 @@ TEST_F(M4kRun, ConvertsAJwsFileAndReportsItsCounts) {
   EXPECT_EQ(top_, 1024 - 115);
 }
 
+// Paths that Shift-JIS cannot hold ("café"): the converter reads and writes
+// the files the arguments name, as the system gave them.
+TEST_F(M4kRun, ConvertsBetweenPathsOutsideShiftJis) {
+  const fs::path folder = dir_ / fs::path(u8"caf\u00e9");
+  fs::create_directories(folder);
+  ASSERT_TRUE(WriteWholeFile(folder / "fig.jws", SampleArchive(false), OnWriteFailure::kKeepOld));
+  forms_headless::Reset();
+  forms_headless::SetScreenSize(1280, 1024);
+  Application->Initialize(folder / "m4k", {fs::path("/1"), folder / "out.txt", folder / "fig.jws"});
+  TForm1 form;
+  Application->SetMainForm(&form);
+  Application->Run();
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(folder / "out.txt", bytes));
+  EXPECT_EQ(bytes, Expected(SampleArchive(false), false));
+}
+
 // A wrong output extension, or too few arguments: nothing on disk changes.
 TEST_F(M4kRun, LeavesEverythingAloneWithoutAValidOutput) {
   Write("fig.jws", SampleArchive(false));

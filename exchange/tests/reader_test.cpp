@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -85,6 +89,52 @@ TEST_F(ReaderTest, ResetAndReleaseEmptyEverything) {
   EXPECT_TRUE(d.circles.empty());
   EXPECT_EQ(d.circles.capacity(), 0u);
 }
+
+// Read for a drawing run, the entities are not kept, and everything else
+// (attributes, initial values, picked points) is read as for a full read.
+TEST_F(ReaderTest, WithoutEntitiesOnlyTheTablesStayEmpty) {
+  const std::string file =
+      "hs 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\nlg2\nly3\nlc4\n0 0 1 1\npl\n1 1 2 2\n2 2 3 3\n#\n"
+      "ci 0 0 5\nch 0 0 1 0 \"ab\nlc6\nhp1 1 2\nhp2ln 3 4\n";
+  exchange_test::WriteBytes(folder_.path() / "JWC_TEMP.TXT", file);
+  ExchangeData full;
+  ResetExchange(full);
+  ASSERT_TRUE(ReadExchangeFile(full, folder_.path() / "JWC_TEMP.TXT"));
+  ExchangeData bare;
+  ResetExchange(bare);
+  bare.keep_entities = false;
+  ASSERT_TRUE(ReadExchangeFile(bare, folder_.path() / "JWC_TEMP.TXT"));
+  EXPECT_EQ(full.order_list.size(), 5u);
+  EXPECT_TRUE(bare.order_list.empty());
+  EXPECT_TRUE(bare.lines.empty());
+  EXPECT_TRUE(bare.circles.empty());
+  EXPECT_TRUE(bare.texts.empty());
+  EXPECT_EQ(bare.state.colour, full.state.colour);
+  EXPECT_EQ(bare.state.polyline_counter, full.state.polyline_counter);
+  EXPECT_EQ(bare.initial.colour, full.initial.colour);
+  EXPECT_EQ(bare.layer_group_scales, full.layer_group_scales);
+  EXPECT_EQ(bare.picked_count, full.picked_count);
+  for (std::size_t i = 0; i < bare.picked.size(); ++i) {
+    EXPECT_EQ(bare.picked[i].set, full.picked[i].set);
+    EXPECT_EQ(bare.picked[i].x, full.picked[i].x);
+    EXPECT_EQ(bare.picked[i].suffix, full.picked[i].suffix);
+  }
+}
+
+#ifndef _WIN32
+// A FIFO in place of the exchange file would block the program for ever, a
+// link to /dev/zero would fill the memory: neither is read.
+TEST_F(ReaderTest, SpecialFilesAreNotRead) {
+  const std::filesystem::path fifo = folder_.path() / "JWC_TEMP.TXT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ExchangeData d;
+  ResetExchange(d);
+  EXPECT_FALSE(ReadExchangeFile(d, fifo));
+  const std::filesystem::path zero = folder_.path() / "zero.txt";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  EXPECT_FALSE(ReadExchangeFile(d, zero));
+}
+#endif
 
 TEST_F(ReaderTest, DrawingValues) {
   std::string hrgb = "hrgb";

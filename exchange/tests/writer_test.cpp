@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numtext.h"
 #include "exchange/jww_gaibu.h"
 #include "exchange/tests/exchange_test_util.h"
 
@@ -190,6 +191,43 @@ TEST_F(WriterTest, TextEndingTheBufferHasNoLineEnd) {
   AppendLine(d_, "lc1");
   EXPECT_EQ(ExchangeFileBytes(d_), "ch 0 0 1 0 \"say \"\r\nlc1\r\n");
   EXPECT_EQ(d_.writer.line_count, 3u);
+}
+
+// Every font spec and text, whatever its length and wherever a double quote
+// or a lead byte sits in it, gives exactly its font line and its text line:
+// no cut may leave a line ending in a quote (which would join the next line
+// to it) or a lone lead byte.
+TEST_F(WriterTest, FontAndTextLinesKeepTheirLinesAtEveryLength) {
+  for (std::size_t length = 240; length <= 270; ++length) {
+    for (std::size_t at : {length - 2, length - 1, std::size_t{248}, std::size_t{249},
+                           std::size_t{250}, std::size_t{251}, std::size_t{252}}) {
+      for (char special : {'"', '\x81'}) {
+        std::string name(length, 'F');
+        if (at < length) name[at] = special;
+        ResetWriter(d_);
+        EmitFont(d_, "<" + name + ">");
+        EmitText(d_, 0, name, 0, 0, 1, 0);
+        EmitLine(d_, 0, 0, 1, 1);
+        const std::string bytes = Take();
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+          lines.push_back(bytes.substr(start, end - start));
+        }
+        ASSERT_EQ(start, bytes.size()) << length << " " << at;
+        ASSERT_EQ(lines.size(), 3u) << length << " " << at;
+        EXPECT_EQ(lines[0].substr(0, 5), "cn\"$<") << length << " " << at;
+        EXPECT_LE(lines[0].size(), kMaxExchangeTextBytes);
+        EXPECT_NE(lines[0].back(), '"') << length << " " << at;
+        EXPECT_EQ(lines[1].substr(0, 12), "ch 0 0 1 0 \"") << length << " " << at;
+        EXPECT_EQ(lines[2], "0 0 1 1") << length << " " << at;
+        for (const std::string& line : lines) {
+          EXPECT_FALSE(IsLeadByte(static_cast<unsigned char>(line.back()))) << length << " " << at;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(WriterTest, LongLinesAreCutAtAWholeCharacter) {

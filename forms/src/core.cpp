@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/sjis.h"
 #include "forms/forms.h"
 #include "forms/src/backend.h"
 
@@ -596,9 +597,24 @@ TClipboard* Clipboard() {
   return &the_clipboard;
 }
 
+void TApplication::Initialize(const std::filesystem::path& exe_path,
+                              const std::vector<std::filesystem::path>& arguments) {
+  exe_path_ = exe_path;
+  exe_name_ = PathToSjis(exe_path);
+  argument_paths_ = arguments;
+  arguments_.clear();
+  for (const std::filesystem::path& argument : arguments) {
+    arguments_.push_back(PathToSjis(argument));
+  }
+  terminated_ = false;
+}
+
 void TApplication::Initialize(const std::string& exe_name,
                               const std::vector<std::string>& arguments) {
+  exe_path_ = SjisToPath(exe_name);
   exe_name_ = exe_name;
+  argument_paths_.clear();
+  for (const std::string& argument : arguments) argument_paths_.push_back(SjisToPath(argument));
   arguments_ = arguments;
   terminated_ = false;
 }
@@ -606,6 +622,12 @@ void TApplication::Initialize(const std::string& exe_name,
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
   Backend::SetTitle(title);
+}
+
+std::filesystem::path TApplication::ParamPath(int index) const {
+  if (index == 0) return exe_path_;
+  if (index < 0 || index > ParamCount()) return {};
+  return argument_paths_[static_cast<std::size_t>(index - 1)];
 }
 
 std::string TApplication::ParamStr(int index) const {

@@ -59,6 +59,17 @@ class ToolFolderTest : public ::testing::Test {
     return *form_;
   }
 
+  // The whole program started from an executable's path as the system gives
+  // it, which a Shift-JIS text may not be able to hold.
+  TForm1& RunProgramAt(const std::filesystem::path& exe,
+                       const std::vector<std::filesystem::path>& arguments) {
+    Application->Initialize(exe, arguments);
+    form_ = std::make_unique<TForm1>();
+    Application->SetMainForm(form_.get());
+    Application->Run();
+    return *form_;
+  }
+
   void Put(const std::string& name, const std::string& bytes) {
     std::ofstream out(dir_ / name, std::ios::binary);
     out << bytes;

@@ -2,11 +2,18 @@
 // started with a run-mode argument, and the exact bytes it leaves behind.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <new>
 #include <string>
 #include <vector>
 
 #include "rowtool/converter_command.h"
+#include "rowtool/memory_reply.h"
 #include "rowtool/run_mode.h"
+#include "rowtool/run_reply.h"
 #include "rowtool/tests/rowtool_fixture.h"
 
 namespace {
@@ -272,4 +279,81 @@ TEST_F(RunModes, ConverterCommandLineAndArguments) {
   EXPECT_FALSE(PrepareConverterRun(paths, PathToSjis(dir_)));  // a folder is no file
   Put("fig.jws", "");
   EXPECT_TRUE(PrepareConverterRun(paths, PathToSjis(dir_ / "fig.jws")));
+}
+
+// A run that runs out of memory answers Jw_cad with one "he" line in place
+// of the exchange file, after what it held is freed; a run that ends
+// normally leaves its output alone.
+TEST_F(RunModes, OutOfMemoryIsAnsweredWithAnErrorLine) {
+  const std::filesystem::path exchange = dir_ / "JWC_TEMP.TXT";
+  ASSERT_TRUE(WriteWholeFile(exchange, "hp1 0 0\r\n", OnWriteFailure::kKeepOld));
+  int freed = 0;
+  EXPECT_TRUE(RunAnsweringOutOfMemory(
+      exchange, [] {}, [&] { ++freed; }));
+  EXPECT_EQ(freed, 0);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(exchange, bytes));
+  EXPECT_EQ(bytes, "hp1 0 0\r\n");
+
+  EXPECT_FALSE(RunAnsweringOutOfMemory(
+      exchange, [] { throw std::bad_alloc(); }, [&] { ++freed; }));
+  EXPECT_EQ(freed, 1);
+  ASSERT_TRUE(ReadWholeFile(exchange, bytes));
+  EXPECT_EQ(bytes, ReplyLine(ReplyKind::kError, "メモリが足りません"));
+}
+
+#ifndef _WIN32
+// A FIFO or a link to /dev/zero at the name of any file the tool reads never
+// blocks the program or fills the memory: the run ends, taking the file as
+// missing.
+TEST_F(RunModes, SpecialFilesAreTakenAsMissing) {
+  for (const char* name : {"sel.txt", "k318.dat", "JWC_TEMP.TXT"}) {
+    for (bool fifo : {true, false}) {
+      std::filesystem::remove_all(dir_);
+      std::filesystem::create_directories(dir_);
+      Put("sel.txt", kDiagonalFigure);
+      PutSettings(RowPattern(Pattern{0, 30, 10, 0, 2, 1, 0, 1, 2}));
+      Put("JWC_TEMP.TXT", ExchangeWithPoints("hp1 0 0\r\nhp2 100 0\r\n"));
+      std::filesystem::remove(dir_ / name);
+      if (fifo) {
+        ASSERT_EQ(mkfifo((dir_ / name).c_str(), 0600), 0);
+      } else {
+        std::filesystem::create_symlink("/dev/zero", dir_ / name);
+      }
+      for (const char* mode : {"1", "3"}) {
+        TForm1& f = RunProgram({mode});
+        EXPECT_FALSE(f.Showing()) << name << " " << mode;
+      }
+    }
+  }
+}
+#endif
+
+// A tool folder whose name Shift-JIS cannot hold ("café"): the run reads and
+// writes the files of that folder, never those of the folder that its
+// Shift-JIS text ("caf?") would name.
+TEST_F(RunModes, ToolFolderOutsideShiftJis) {
+  const std::filesystem::path folder = dir_ / std::filesystem::path(u8"caf\u00e9");
+  std::filesystem::create_directories(folder);
+  ASSERT_FALSE(PathFitsSjis(folder));
+  const std::string input = ExchangeWithPoints("hp1 0 0\r\nhp2 100 0\r\n");
+  ASSERT_TRUE(WriteWholeFile(folder / "JWC_TEMP.TXT", input, OnWriteFailure::kKeepOld));
+  ASSERT_TRUE(WriteWholeFile(folder / "sel.txt", kDiagonalFigure, OnWriteFailure::kKeepOld));
+  ASSERT_TRUE(SaveSettings(folder / "k318.dat", RowPattern(Pattern{0, 30, 10, 0, 2, 1, 0, 1, 2})));
+  const std::filesystem::path lookalike = SjisToPath(PathToSjis(folder));
+  std::error_code ec;
+  const bool has_lookalike = std::filesystem::create_directories(lookalike, ec);
+  if (has_lookalike) {
+    ASSERT_TRUE(WriteWholeFile(lookalike / "JWC_TEMP.TXT", input, OnWriteFailure::kKeepOld));
+  }
+
+  RunProgramAt(folder / "k318", {"1"});
+  std::string output;
+  ASSERT_TRUE(ReadWholeFile(folder / "JWC_TEMP.TXT", output));
+  EXPECT_NE(output.find("3 -5 33 5"), std::string::npos) << output;
+  if (has_lookalike) {
+    std::string untouched;
+    ASSERT_TRUE(ReadWholeFile(lookalike / "JWC_TEMP.TXT", untouched));
+    EXPECT_EQ(untouched, input);
+  }
 }

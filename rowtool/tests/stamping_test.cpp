@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "common/figure_list.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {
@@ -241,6 +243,50 @@ TEST(StampText, TextTypeGivesKindAndFontStyle) {
   }
 }
 
+// A font name or text of any length, with a double quote or a lead byte
+// anywhere near the 255-byte cut, as the converter writes it: every copy
+// gives exactly its font line and its text line, and the line segment after
+// the text stays a line of its own.
+TEST(StampText, HostileFontNamesKeepTheLineStructure) {
+  for (std::size_t length = 245; length <= 265; ++length) {
+    for (char special : {'"', '\x81', ','}) {
+      std::string name(length, 'F');
+      name[249 % length] = special;
+      FigureListWriter w;
+      AppendExtentLine(w, ExtentBox{-10, -5, 10, 5});
+      const std::array<double, 16> scales{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+      AppendScaleLine(w, scales);
+      AppendCountLine(w, 2);
+      AppendTextRecord(w, CommonAttributes{}, 0, 0, 4, 0, 1, 2, 2, 0, name, name + "G");
+      AppendLineRecord(w, CommonAttributes{0, 0, 0, 1, 1, 0, 0}, 0, 0, 10, 0);
+      AppendBlockCountLine(w, 0);
+      const std::string out = Stamp(w.bytes);
+      std::vector<std::string> lines;
+      for (std::size_t start = 0, end; (end = out.find("\r\n", start)) != std::string::npos;
+           start = end + 2) {
+        lines.push_back(out.substr(start, end - start));
+      }
+      int fonts = 0;
+      int texts = 0;
+      for (const std::string& line : lines) {
+        if (line.starts_with("cn\"$<")) {
+          ++fonts;
+        } else if (line.starts_with("ch 0 0 ")) {
+          ++texts;
+        } else {
+          // Attribute lines ("lg0", "cn1", "lw0") and the segment, nothing else.
+          EXPECT_TRUE(line == "0 0 10 0" || (line.size() <= 4 && line[0] >= 'a' && line[0] <= 'z'))
+              << length << " [" << line << "]";
+        }
+      }
+      EXPECT_EQ(fonts, 1) << length;
+      EXPECT_EQ(texts, 1) << length;
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), "0 0 10 0") << length;
+    }
+  }
+}
+
 TEST(StampSolid, ColourCornersAndArcForms) {
   struct Case {
     const char* record;
@@ -315,6 +361,24 @@ TEST(StampReading, NothingDrawnWithoutRecords) {
   EXPECT_EQ(Stamp(CrLf({"0,0,0,0", "1", "N", "L,0,0,0,1,1,0,0,0,0,10,0"})), "hq\r\n");
   EXPECT_EQ(Stamp(CrLf({"0,0,0,0", "1"})), "hq\r\n");
   EXPECT_EQ(Stamp(""), "hq\r\n");
+}
+
+// A record that draws nothing (a block reference, an unknown kind) on the
+// layer of the single-line record before it writes nothing at all: such
+// records are dropped once, when the figure is loaded, and every copy is
+// written as before. Ones on another layer, or too short to read, stay.
+TEST(StampReading, RecordsThatWriteNothingAreDroppedOnLoad) {
+  std::string records = "L,0,1,2,1,1,0,0,0,0,10,0\r\n";
+  for (int i = 0; i < 1000; ++i) records += "B,0,1,2,0,0,0,0,0,0,1,1,0,1\r\nQ,0,1,2,5,5,5,5\r\n";
+  records += CrLf({"L,0,1,2,1,1,0,0,0,5,10,5", "B,0,3,4,0,0,0,0,0,0,1,1,0,1",
+                   "B,0,3,4,0,0,0,0,0,0,1,1,0,1", "L,0,3,4,1,1,0,0,0,9,10,9", "B,0,3,4,0"});
+  const std::string figure =
+      CrLf({"-10,-5,10,5", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,2006"}) + records + CrLf({"BD,0"});
+  const LoadedFigure loaded = ParseFigureList(figure);
+  EXPECT_EQ(loaded.lines.size(), 5u);
+  EXPECT_EQ(loaded.record_count, 5);
+  EXPECT_EQ(Stamp(figure), CrLf({"lg1", "ly2", "lc1", "lt1", "lw0", "0 0 10 0", "0 5 10 5", "lg3",
+                                 "ly4", "0 9 10 9"}));
 }
 
 TEST(StampReading, BlanksAndQuotesInFields) {
@@ -535,6 +599,23 @@ TEST(StampFigureFiles, OutputStopsGrowingAtTheRunBound) {
   // the fourth finds the bound reached.
   EXPECT_EQ(ExchangeFileBytes(data),
             CrLf({"lg0", "ly0", "pn1", "lw0", "pt 0 0", "pt 1 0", "pt 2 0"}));
+}
+
+// Copies stop once the run has visited as many figure lines as its bound allows,
+// whether or not they wrote anything.
+TEST(StampFigureFiles, LinesVisitedAreBoundedPerRun) {
+  ScratchFolder folder("visits");
+  folder.Write("sel.txt", Figure("N,3", {"T,0,0,0,1,1,0,0,0,0,0,0,0,1", "L,0,0,0,1,1,0,0,0,0,0,0",
+                                         "L,0,0,0,1,1,0,0,1,1,1,1"}));
+  StampRun run;
+  run.selected_figure = folder.path() / "sel.txt";
+  run.max_lines_visited = 7;
+  ExchangeData data = FreshWriter();
+  for (int i = 0; i < 1000; ++i) StampFigure(data, run, 0, i, 0, 0);
+  // Three copies of three records reach the bound.
+  EXPECT_EQ(run.lines_visited, 9u);
+  EXPECT_EQ(ExchangeFileBytes(data),
+            CrLf({"lg0", "ly0", "pn1", "lw0", "pt 0 0", "lc1", "lt1", "pt 1 0", "pt 2 0"}));
 }
 
 }  // namespace

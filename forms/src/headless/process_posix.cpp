@@ -14,12 +14,15 @@ extern char** environ;
 
 ProcessResult RunProcessAndWait(const ProcessCommand& command) {
   ProcessResult result;
-  if (command.argv.empty()) return result;
-  std::vector<std::string> utf8;
-  utf8.reserve(command.argv.size());
-  for (const auto& arg : command.argv) utf8.push_back(forms_detail::SjisToUtf8Text(arg));
+  std::vector<std::string> arguments;
+  if (!command.native_argv.empty()) {
+    for (const auto& arg : command.native_argv) arguments.push_back(arg.native());
+  } else {
+    for (const auto& arg : command.argv) arguments.push_back(forms_detail::SjisToUtf8Text(arg));
+  }
+  if (arguments.empty()) return result;
   std::vector<char*> argv;
-  for (auto& arg : utf8) argv.push_back(arg.data());
+  for (auto& arg : arguments) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
   pid_t pid = 0;

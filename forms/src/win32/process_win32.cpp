@@ -3,14 +3,36 @@
 // the child is idle and until it ends, handling our own messages meanwhile.
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "forms/forms.h"
 #include "forms/src/codec.h"
 
+namespace {
+
+// The command line of native arguments: each one with a blank, or empty,
+// between double quotes.
+std::wstring NativeCommandLine(const std::vector<std::filesystem::path>& argv) {
+  std::wstring line;
+  for (const std::filesystem::path& argument : argv) {
+    const std::wstring& text = argument.native();
+    if (!line.empty()) line += L' ';
+    const bool quote = text.empty() || text.find_first_of(L" \t") != std::wstring::npos;
+    if (quote) line += L'"';
+    line += text;
+    if (quote) line += L'"';
+  }
+  return line;
+}
+
+}  // namespace
+
 ProcessResult RunProcessAndWait(const ProcessCommand& command) {
   ProcessResult result;
-  std::wstring line = forms_detail::SjisToWide(command.command_line);
+  std::wstring line = command.native_argv.empty() ? forms_detail::SjisToWide(command.command_line)
+                                                  : NativeCommandLine(command.native_argv);
   line.push_back(L'\0');  // CreateProcessW may write into the buffer
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

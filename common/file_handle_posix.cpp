@@ -1,0 +1,123 @@
+// File handles on POSIX: descriptors. A temporary is locked (flock) from
+// its creation until it has its final name, so that a write running in
+// parallel never removes it as stale.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "common/file_io.h"
+#include "common/temporary_names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fd(const FileHandle& file) {
+  return static_cast<int>(file.native());
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when the open file is still the one at path (no cleaner removed it
+// between its creation and the lock).
+bool StillAt(int fd, const fs::path& path) {
+  struct stat open_st {};
+  struct stat path_st {};
+  return fstat(fd, &open_st) == 0 && lstat(path.c_str(), &path_st) == 0 &&
+         SameFile(open_st, path_st);
+}
+
+}  // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) close(Fd(*this));
+    native_ = other.Release();
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (IsOpen()) close(Fd(*this));
+}
+
+std::intptr_t FileHandle::Release() {
+  const std::intptr_t native = native_;
+  native_ = kClosed;
+  return native;
+}
+
+FileHandle OpenRegularFileForReading(const fs::path& path) {
+  // O_NONBLOCK: opening a FIFO with no writer returns at once instead of
+  // waiting for one; the check below then refuses it.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  FileHandle file(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
+  return file;
+}
+
+std::ptrdiff_t ReadSome(FileHandle& file, char* buffer, std::size_t size) {
+  while (true) {
+    const ssize_t n = read(Fd(file), buffer, size);
+    if (n >= 0) return n;
+    if (errno != EINTR) return -1;
+  }
+}
+
+bool WriteAll(FileHandle& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(Fd(file), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool CloseFile(FileHandle& file) {
+  return close(static_cast<int>(file.Release())) == 0;
+}
+
+ExclusiveTemporary CreateExclusiveTemporaryBeside(const fs::path& target) {
+  for (int n = 0; n <= kMaxTemporaryNumber; ++n) {
+    const fs::path path = TemporaryNameFor(target, n);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == ELOOP) continue;  // taken: the next name
+      return {};  // the folder cannot take a file: no name will do
+    }
+    FileHandle file(fd);
+    if (flock(fd, LOCK_EX) == 0 && StillAt(fd, path)) return {std::move(file), path};
+  }
+  return {};
+}
+
+void RemoveStaleTemporaries(const fs::path& target) {
+  std::error_code ec;
+  fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
+                            ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::path path = it->path();
+    if (!IsTemporaryNameOf(target, path.filename())) continue;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    FileHandle file(fd);
+    struct stat st {};
+    // A running write holds its lock; a killed one's lock went with it.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) continue;
+    if (StillAt(fd, path)) unlink(path.c_str());
+  }
+}

@@ -1,0 +1,114 @@
+// File handles on Windows: HANDLEs of CreateFileW, paths in UTF-16 as the
+// system holds them. A temporary is opened without FILE_SHARE_DELETE, so no
+// other run can remove it while it is being written.
+#include <windows.h>
+
+#include <chrono>
+#include <system_error>
+
+#include "common/file_io.h"
+#include "common/temporary_names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+HANDLE Handle(const FileHandle& file) {
+  return reinterpret_cast<HANDLE>(file.native());
+}
+
+std::intptr_t Native(HANDLE h) {
+  return h == INVALID_HANDLE_VALUE ? FileHandle::kClosed : reinterpret_cast<std::intptr_t>(h);
+}
+
+// A temporary closed part of a second ago is about to be renamed by its
+// writer; only older ones can be left by a run that was killed.
+constexpr auto kStaleAge = std::chrono::seconds(60);
+
+}  // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) CloseHandle(Handle(*this));
+    native_ = other.Release();
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (IsOpen()) CloseHandle(Handle(*this));
+}
+
+std::intptr_t FileHandle::Release() {
+  const std::intptr_t native = native_;
+  native_ = kClosed;
+  return native;
+}
+
+FileHandle OpenRegularFileForReading(const fs::path& path) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open at all.
+  FileHandle file(Native(CreateFileW(path.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!file.IsOpen()) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(Handle(file)) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(Handle(file), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {};
+  }
+  return file;
+}
+
+std::ptrdiff_t ReadSome(FileHandle& file, char* buffer, std::size_t size) {
+  const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (!ReadFile(Handle(file), buffer, want, &got, nullptr)) return -1;
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+bool WriteAll(FileHandle& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD want = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+    DWORD done = 0;
+    if (!WriteFile(Handle(file), bytes.data(), want, &done, nullptr) || done == 0) return false;
+    bytes.remove_prefix(done);
+  }
+  return true;
+}
+
+bool CloseFile(FileHandle& file) {
+  return CloseHandle(reinterpret_cast<HANDLE>(file.Release())) != 0;
+}
+
+ExclusiveTemporary CreateExclusiveTemporaryBeside(const fs::path& target) {
+  for (int n = 0; n <= kMaxTemporaryNumber; ++n) {
+    const fs::path path = TemporaryNameFor(target, n);
+    // CREATE_NEW fails on any existing name, a link included.
+    FileHandle file(Native(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (file.IsOpen()) return {std::move(file), path};
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
+        error != ERROR_ACCESS_DENIED) {
+      return {};  // the folder cannot take a file: no name will do
+    }
+  }
+  return {};
+}
+
+void RemoveStaleTemporaries(const fs::path& target) {
+  std::error_code ec;
+  fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
+                            ec);
+  const auto now = fs::file_time_type::clock::now();
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::path path = it->path();
+    if (!IsTemporaryNameOf(target, path.filename())) continue;
+    std::error_code time_ec;
+    const auto written = fs::last_write_time(path, time_ec);
+    if (time_ec || now - written < kStaleAge) continue;
+    // Fails while a run still has the file open.
+    DeleteFileW(path.c_str());
+  }
+}
