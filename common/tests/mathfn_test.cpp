@@ -13,6 +13,9 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
+
+#include "common/mathfn_reference.h"
 
 namespace {
 
@@ -186,6 +189,60 @@ TEST(MathFn, SeededPropertiesHoldAcrossRanges) {
       ASSERT_TRUE(SameBits(Atan(y / x), Atan2(y / x, 1.0))) << Hex(y) << ", " << Hex(x);
     }
   }
+}
+
+// The fast path must give the reference's bits for every argument: ranges the
+// programs meet, the points where the fast path changes table entry (j/256
+// and the halfway points between, where r's rounding picks the entry) and
+// their neighbours, near multiples of pi/2 and huge arguments.
+TEST(MathFn, SinAndCosGiveTheReferenceBitsEverywhere) {
+  SplitMix64 rng{4};
+  auto neighbour = [&](double x, int spread) {
+    const auto offset = static_cast<std::int64_t>(rng.Next() % (2 * spread + 1)) - spread;
+    return std::bit_cast<double>(std::bit_cast<std::int64_t>(x) + offset);
+  };
+  std::vector<double> arguments;
+  for (int i = 0; i < 40000; ++i) {
+    const double quadrantTurn =
+        static_cast<double>(static_cast<int>(rng.Next() % 64) - 32) * kPi / 2;
+    switch (i % 6) {
+      case 0:
+        arguments.push_back(rng.Uniform(-2 * kPi, 2 * kPi));
+        break;
+      case 1:  // a table point or a halfway point between two, one quadrant on
+        arguments.push_back(
+            neighbour(quadrantTurn + static_cast<double>(rng.Next() % 404) / 512 - 0.39453125, 3));
+        break;
+      case 2:
+        arguments.push_back(neighbour(quadrantTurn, 1000));
+        break;
+      case 3:
+        arguments.push_back(rng.Uniform(-1e6, 1e6));
+        break;
+      case 4:  // tiny to 1e300, both signs
+        arguments.push_back(
+            std::ldexp(rng.Uniform(-1, 1), static_cast<int>(rng.Next() % 1050) - 40));
+        break;
+      default:
+        arguments.push_back(static_cast<double>(static_cast<int>(rng.Next() % 720001) - 360000) /
+                            1000 / 180 * kPi);
+        break;
+    }
+  }
+  int mismatches = 0;
+  for (const double x : arguments) {
+    const double s = Sin(x);
+    const double c = Cos(x);
+    if (!SameBits(s, SinReference(x)) && ++mismatches <= 10) {
+      ADD_FAILURE() << "Sin(" << Hex(x) << ") = " << Hex(s) << ", reference "
+                    << Hex(SinReference(x));
+    }
+    if (!SameBits(c, CosReference(x)) && ++mismatches <= 10) {
+      ADD_FAILURE() << "Cos(" << Hex(x) << ") = " << Hex(c) << ", reference "
+                    << Hex(CosReference(x));
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << 2 * arguments.size() << " values";
 }
 
 #ifndef _WIN32
