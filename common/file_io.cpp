@@ -87,3 +87,52 @@ bool DeleteFileAt(const fs::path& path) {
   fs::remove(path, ec);
   return !ec && !fs::exists(fs::symlink_status(path, ec));
 }
+
+StreamedFile::~StreamedFile() {
+  Abandon();
+}
+
+bool StreamedFile::Open(const fs::path& target) {
+  Abandon();
+  std::error_code ec;
+  failed_ = false;
+  size_ = 0;
+  if (fs::is_directory(target, ec)) return false;
+  target_ = target;
+  temp_ = TemporaryNameFor(target);
+  out_.open(temp_, std::ios::binary | std::ios::trunc);
+  open_ = static_cast<bool>(out_);
+  if (!open_) fs::remove(temp_, ec);
+  return open_;
+}
+
+bool StreamedFile::Append(std::string_view bytes) {
+  if (!open_ || failed_) return false;
+  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  failed_ = out_.fail();
+  if (!failed_) size_ += bytes.size();
+  return !failed_;
+}
+
+bool StreamedFile::Commit() {
+  if (!open_) return false;
+  out_.close();  // flushes: a full disk shows here at the latest
+  bool ok = !failed_ && !out_.fail();
+  open_ = false;
+  std::error_code ec;
+  if (ok) {
+    fs::rename(temp_, target_, ec);  // replaces the target (MoveFileExW on Windows)
+    ok = !ec;
+  }
+  if (!ok) fs::remove(temp_, ec);
+  failed_ = !ok;
+  return ok;
+}
+
+void StreamedFile::Abandon() {
+  if (!open_) return;
+  out_.close();
+  open_ = false;
+  std::error_code ec;
+  fs::remove(temp_, ec);
+}

@@ -465,7 +465,7 @@ void ReserveForCopies(std::string& bytes, std::size_t per_copy, std::int64_t cop
 void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, double y,
                  double angle) {
   if (figure_kind != 0 && figure_kind != 1) return;
-  if (data.writer.bytes.size() >= run.max_output_bytes) return;
+  if (WrittenBytes(data.writer) >= run.max_output_bytes) return;
   std::optional<LoadedFigure>& loaded = run.loaded[static_cast<std::size_t>(figure_kind)];
   if (!loaded) {
     // Read once per run: the file does not change while the row is drawn.
@@ -475,7 +475,8 @@ void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, d
   }
   const std::size_t before = data.writer.bytes.size();
   StampLoadedFigure(data, *loaded, run.attributes, x, y, angle);
-  if (run.copies_to_reserve > 1) {
+  // A streaming writer holds one block at a time: nothing to reserve.
+  if (run.copies_to_reserve > 1 && data.writer.stream == nullptr) {
     ReserveForCopies(data.writer.bytes, data.writer.bytes.size() - before,
                      run.copies_to_reserve - 1);
     run.copies_to_reserve = 0;
