@@ -298,10 +298,12 @@ Reduced ReduceLarge(double ax) {
 Reduced Reduce(double x) {
   const double ax = std::fabs(x);
   Reduced red = ax < kMediumLimit ? ReduceMedium(ax) : ReduceLarge(ax);
-  if (x < 0) {
-    red.quadrant = (4 - red.quadrant) & 3;
-    red.r = Neg(red.r);
-  }
+  // For x < 0 the quadrant turns the other way and r changes sign, without a
+  // branch on the sign (times -1 is exact, as negation is).
+  const int negative = x < 0 ? 1 : 0;
+  const double sign = negative != 0 ? -1.0 : 1.0;
+  red.quadrant = ((red.quadrant ^ -negative) + negative) & 3;
+  red.r = {red.r.hi * sign, red.r.lo * sign};
   return red;
 }
 
@@ -485,23 +487,19 @@ bool FastSinOfQuadrant(int quadrant, Dd r, double& out) {
   const auto index = static_cast<std::size_t>(std::fabs(j));
   if (index >= kSinCosTable.size()) return false;
   const SinCosPair& entry = kSinCosTable[index];
-  const Dd sinA = j < 0 ? Neg(entry.sin) : entry.sin;
-  const Dd cosA = entry.cos;
-  Dd p{}, q{};  // the value is p cos d + q sin d
-  switch (quadrant) {
-    case 0:
-      p = sinA, q = cosA;
-      break;
-    case 1:
-      p = cosA, q = Neg(sinA);
-      break;
-    case 2:
-      p = Neg(sinA), q = Neg(cosA);
-      break;
-    default:
-      p = Neg(cosA), q = sinA;
-      break;
-  }
+  // The value is p cos d + q sin d; by quadrant (p, q) is (sin a, cos a),
+  // (cos a, -sin a), (-sin a, -cos a), (-cos a, sin a). Signs are applied as
+  // factors of +-1 (exact) rather than by branches: the quadrant and the sign
+  // of r are as good as random, and a mispredicted branch costs more than the
+  // multiplications.
+  const double sinSign = j < 0 ? -1.0 : 1.0;
+  const double turn = (quadrant & 2) != 0 ? -1.0 : 1.0;
+  const bool odd = (quadrant & 1) != 0;
+  const double sinH = entry.sin.hi * sinSign, sinL = entry.sin.lo * sinSign;
+  const double cosH = entry.cos.hi, cosL = entry.cos.lo;
+  const Dd p = {(odd ? cosH : sinH) * turn, (odd ? cosL : sinL) * turn};
+  const double qSign = odd ? -turn : turn;
+  const Dd q = {(odd ? sinH : cosH) * qSign, (odd ? sinL : cosL) * qSign};
   const double z = dh * dh;
   const double cm = z * (-0.5 + z * (1.0 / 24 - z * (1.0 / 720))) - dh * dl;
   const double sm = dl + dh * z * (-1.0 / 6 + z * (1.0 / 120 - z * (1.0 / 5040)));
