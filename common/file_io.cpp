@@ -104,3 +104,60 @@ bool DeleteFileAt(const fs::path& path) {
   fs::remove(path, ec);
   return !ec && !fs::exists(fs::symlink_status(path, ec));
 }
+
+StreamedFile::~StreamedFile() {
+  Abandon();
+}
+
+bool StreamedFile::Open(const fs::path& target) {
+  Abandon();
+  failed_ = false;
+  size_ = 0;
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) return false;
+  target_ = target;
+  temp_ = CreateExclusiveTemporaryBeside(target);
+  open_ = temp_.file.IsOpen();
+  return open_;
+}
+
+bool StreamedFile::Append(std::string_view bytes) {
+  if (!open_ || failed_) return false;
+  failed_ = !WriteAll(temp_.file, bytes);
+  if (!failed_) size_ += bytes.size();
+  return !failed_;
+}
+
+bool StreamedFile::Commit() {
+  if (!open_) return false;
+  bool ok = !failed_;
+#ifdef _WIN32
+  // A file still open cannot be renamed on Windows.
+  ok = CloseFile(temp_.file) && ok;
+#endif
+  std::error_code ec;
+  if (ok) {
+    // Replaces the target (MoveFileExW on Windows); on POSIX the temporary
+    // stays open, and so locked against the stale-temporary cleaner, until
+    // it has its final name.
+    fs::rename(temp_.path, target_, ec);
+    ok = !ec;
+  }
+  ok = (!temp_.file.IsOpen() || CloseFile(temp_.file)) && ok;
+  open_ = false;
+  if (ok) {
+    RemoveStaleTemporaries(target_);
+  } else {
+    fs::remove(temp_.path, ec);
+  }
+  failed_ = !ok;
+  return ok;
+}
+
+void StreamedFile::Abandon() {
+  if (!open_) return;
+  if (temp_.file.IsOpen()) CloseFile(temp_.file);
+  open_ = false;
+  std::error_code ec;
+  fs::remove(temp_.path, ec);
+}

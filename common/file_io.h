@@ -86,3 +86,36 @@ bool FileExists(const std::filesystem::path& path);
 // Deletes a file; true when no file is left at the path. A folder at the path
 // is never deleted (false).
 bool DeleteFileAt(const std::filesystem::path& path);
+
+// A file written piece by piece into a temporary file beside its target, which
+// replaces the target only when Commit succeeds: a long output never has to
+// be held whole in memory, and a run that fails half way leaves the target as
+// it was. Destroying an uncommitted file removes the temporary file.
+class StreamedFile {
+ public:
+  StreamedFile() = default;
+  StreamedFile(const StreamedFile&) = delete;
+  StreamedFile& operator=(const StreamedFile&) = delete;
+  ~StreamedFile();
+
+  // Opens a new temporary file for target. False when it cannot be created
+  // (or the target is a folder).
+  bool Open(const std::filesystem::path& target);
+  // Appends bytes; after the first failure every further call fails too.
+  bool Append(std::string_view bytes);
+  // Closes the file and renames it over the target. False (and the temporary
+  // file removed, the target untouched) when any write or the rename failed.
+  bool Commit();
+  // Closes and removes the temporary file; the target stays as it was.
+  void Abandon();
+
+  bool failed() const { return failed_; }
+  std::uint64_t size() const { return size_; }
+
+ private:
+  std::filesystem::path target_;
+  ExclusiveTemporary temp_;
+  std::uint64_t size_ = 0;
+  bool open_ = false;
+  bool failed_ = false;
+};

@@ -1,9 +1,12 @@
 #include "common/mathfn.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "common/mathfn_reference.h"
 
 // Everything below uses only +, -, *, / and sqrt-free double arithmetic, which
 // IEEE 754 defines to the bit; the build turns off floating-point contraction
@@ -295,10 +298,12 @@ Reduced ReduceLarge(double ax) {
 Reduced Reduce(double x) {
   const double ax = std::fabs(x);
   Reduced red = ax < kMediumLimit ? ReduceMedium(ax) : ReduceLarge(ax);
-  if (x < 0) {
-    red.quadrant = (4 - red.quadrant) & 3;
-    red.r = Neg(red.r);
-  }
+  // For x < 0 the quadrant turns the other way and r changes sign, without a
+  // branch on the sign (times -1 is exact, as negation is).
+  const int negative = x < 0 ? 1 : 0;
+  const double sign = negative != 0 ? -1.0 : 1.0;
+  red.quadrant = ((red.quadrant ^ -negative) + negative) & 3;
+  red.r = {red.r.hi * sign, red.r.lo * sign};
   return red;
 }
 
@@ -332,14 +337,14 @@ constexpr Tail MakeTail(int first, double startValue) {
 constexpr Tail kSinTail = MakeTail(11, -1.0 / 39916800.0);  // -1/11!, 1/13!, ...
 constexpr Tail kCosTail = MakeTail(10, -1.0 / 3628800.0);   // -1/10!, 1/12!, ...
 
-double TailSum(const Tail& t, double z) {
+constexpr double TailSum(const Tail& t, double z) {
   double s = t.c[7];
   for (int k = 6; k >= 0; --k) s = t.c[k] + z * s;
   return s;
 }
 
 // sin r = r + r z (-1/3! + z (1/5! - z (1/7! + ...))), z = r^2.
-Dd SinKernel(Dd r) {
+constexpr Dd SinKernel(Dd r) {
   const Dd z = Mul(r, r);
   Dd p = {TailSum(kSinTail, z.hi), 0.0};
   p = Add(Mul(z, p), kInvFact9);
@@ -350,7 +355,7 @@ Dd SinKernel(Dd r) {
 }
 
 // cos r = 1 + z (-1/2! + z (1/4! - z (1/6! + ...))).
-Dd CosKernel(Dd r) {
+constexpr Dd CosKernel(Dd r) {
   const Dd z = Mul(r, r);
   Dd p = {TailSum(kCosTail, z.hi), 0.0};
   p = Add(Mul(z, p), kInvFact8);
@@ -402,68 +407,239 @@ Dd Quotient(double a, double b) {
   return Div({as, 0.0}, {bs, 0.0});
 }
 
+// sin(quadrant * pi/2 + r) in double-double, rounded once: the reference
+// result. sin(r + pi/2) = cos r, sin(r + pi) = -sin r, sin(r + 3 pi/2) = -cos r.
+double SinOfQuadrant(int quadrant, Dd r) {
+  Dd v{};
+  switch (quadrant) {
+    case 0:
+      v = SinKernel(r);
+      break;
+    case 1:
+      v = CosKernel(r);
+      break;
+    case 2:
+      v = Neg(SinKernel(r));
+      break;
+    default:
+      v = Neg(CosKernel(r));
+      break;
+  }
+  return v.hi + v.lo;
+}
+
+// ---- Fast path for sine and cosine -----------------------------------------
+//
+// The double-double kernels cost about a thousand instructions. Most results
+// are decided long before 106 bits: the fast path below evaluates the same
+// function of the same reduced argument to about 2^-67 relative in mostly
+// plain double arithmetic, and returns its rounding only when every value
+// within the error bound rounds to the same double (Ziv's test). The reference
+// result, within 2^-76 of the true sine of r, then rounds to that double too,
+// so both paths give the same bits; the rare close call goes to the reference.
+//
+// r = a + d with a = j/256 the nearest table point and |d| <= 2^-9 (plus the
+// rounding of a reduction just past pi/4), and
+//   sin(a + d) = sin a cos d + cos a sin d = P (1 + cm) + Q (dh + sm),
+// P, Q the table values sin a and cos a (in the quadrant's order and signs),
+// cm = cos d - 1 and sm = sin d - dh short series in double. Errors, for
+// |P|, |Q| <= 1 and |value| >= |P| / 2 (a and a + d on the same side, |d| <=
+// |a| / 2) or P == 0 (j == 0, where every error below is relative to d):
+//  - table: the reference kernels on an exact a, within 2^-76 |P|, 2^-76 |Q|;
+//  - cm: |cm| < 2^-19, series cut after d^6 (rest below 2^-86), rounding
+//    about 4 ulps of 2^-19: 2^-70 |P|;
+//  - sm: |sm| < 2^-28, cut after d^7, dl's own series terms dropped: 2^-80 |Q|;
+//  - the low sum: six terms below 2^-19 |P| + 2^-52 |value| together, five
+//    roundings: 2^-69.6 |P|; products and the dropped Pl cm, Ql sm: 2^-71 |P|;
+//  - Q's terms against the value: |Q| <= 2^9 |value| when j != 0.
+// Together below 2^-67 |value|; with the reference's 2^-76 the test allows
+// 2^-64 |value|, a fourfold margin. The j == 0 case has P = 0 exactly.
+
+struct SinCosPair {
+  Dd sin;
+  Dd cos;
+};
+
+// Up to pi/4 and the rounding past it: j = 0..201, one to spare.
+constexpr int kSinCosSteps = 256;
+constexpr int kSinCosTableSize = 203;
+
+constexpr std::array<SinCosPair, kSinCosTableSize> MakeSinCosTable() {
+  std::array<SinCosPair, kSinCosTableSize> table{};
+  for (int j = 0; j < kSinCosTableSize; ++j) {
+    const Dd a = {static_cast<double>(j) / kSinCosSteps, 0.0};
+    table[static_cast<std::size_t>(j)] = {SinKernel(a), CosKernel(a)};
+  }
+  table[0].sin = {0.0, 0.0};  // P == 0 exactly, as the bound above needs
+  return table;
+}
+
+// Computed by the compiler with the same IEEE operations the program would
+// run, so every build holds the same bits.
+constexpr std::array<SinCosPair, kSinCosTableSize> kSinCosTable = MakeSinCosTable();
+
+// The fast form of SinOfQuadrant: true with the result in out when the
+// result's rounding is certain, false when only the reference can tell.
+bool FastSinOfQuadrant(int quadrant, Dd r, double& out) {
+  const double j = RoundToInteger(r.hi * kSinCosSteps);
+  const double dh = r.hi - j / kSinCosSteps;  // exact: r.hi and a within a factor of 2
+  const double dl = r.lo;
+  const auto index = static_cast<std::size_t>(std::fabs(j));
+  if (index >= kSinCosTable.size()) return false;
+  const SinCosPair& entry = kSinCosTable[index];
+  // The value is p cos d + q sin d; by quadrant (p, q) is (sin a, cos a),
+  // (cos a, -sin a), (-sin a, -cos a), (-cos a, sin a). Signs are applied as
+  // factors of +-1 (exact) rather than by branches: the quadrant and the sign
+  // of r are as good as random, and a mispredicted branch costs more than the
+  // multiplications.
+  const double sinSign = j < 0 ? -1.0 : 1.0;
+  const double turn = (quadrant & 2) != 0 ? -1.0 : 1.0;
+  const bool odd = (quadrant & 1) != 0;
+  const double sinH = entry.sin.hi * sinSign, sinL = entry.sin.lo * sinSign;
+  const double cosH = entry.cos.hi, cosL = entry.cos.lo;
+  const Dd p = {(odd ? cosH : sinH) * turn, (odd ? cosL : sinL) * turn};
+  const double qSign = odd ? -turn : turn;
+  const Dd q = {(odd ? sinH : cosH) * qSign, (odd ? sinL : cosL) * qSign};
+  const double z = dh * dh;
+  const double cm = z * (-0.5 + z * (1.0 / 24 - z * (1.0 / 720))) - dh * dl;
+  const double sm = dl + dh * z * (-1.0 / 6 + z * (1.0 / 120 - z * (1.0 / 5040)));
+  const Dd m = TwoProd(q.hi, dh);
+  const Dd s = TwoSum(p.hi, m.hi);
+  const double low = s.lo + m.lo + p.lo + q.lo * dh + p.hi * cm + q.hi * sm;
+  const Dd v = TwoSum(s.hi, low);
+  const double margin = std::fabs(v.hi) * 0x1p-64;
+  if (v.hi + (v.lo + margin) != v.hi || v.hi + (v.lo - margin) != v.hi) return false;
+  out = v.hi;
+  return true;
+}
+
+// ---- Fast path for the arc tangent ---------------------------------------
+//
+// The same plan as for sine and cosine: the reference's steps in plain double
+// arithmetic where the size of the terms allows it, and the rounding returned
+// only when it is certain. For q = num / den in [0, 1]:
+//   atan q = atan c + atan t, c = j/32 nearest q, t = (q - c) / (1 + q c),
+// q and t as double-double values (exact remainders, error 2^-100 relative),
+// |t| <= 2^-6, and atan t = t + t z (-1/3 + z (1/5 - ...)) to t^13 (cut below
+// 2^-84 |t|) in double: five roundings on a term below 2^-13.5 |t| give
+// 2^-64.3 |t|, and |t| is at most the angle (j <= 1) or far below it. The
+// steep and x-negative turns subtract from pi/2 and pi in double-double
+// (angles from pi/4 up, errors below 2^-100). The reference is within 2^-95;
+// the test allows 2^-62 of the value, a fourfold margin.
+
+// q = a / b as a double-double for positive normal a <= b with a / b >= 2^-60.
+Dd FastQuotient(double a, double b) {
+  // TwoProd needs b and the quotient far from overflow and underflow.
+  if (b > 0x1p500 || b < 0x1p-500) return Quotient(a, b);
+  const double qh = a / b;
+  const Dd p = TwoProd(qh, b);
+  const double ql = ((a - p.hi) - p.lo) / b;  // a - p.hi exact: the two are close
+  return {qh, ql};
+}
+
+bool FastAngle(double num, double den, bool steep, bool xNegative, double& out) {
+  if (num * kAtanHuge < den) return false;  // rare and cheap in the reference
+  const Dd q = FastQuotient(num, den);
+  const double j = RoundToInteger(q.hi * 32.0);
+  const double c = j / 32.0;
+  // t = (q - c) / (1 + q c): q.hi - c is exact (within a factor of 2, or c 0).
+  const double nh = q.hi - c;
+  const Dd qc = TwoProd(q.hi, c);
+  const Dd dd = QuickTwoSum(1.0, qc.hi);
+  const double dh = dd.hi;
+  const double dl = dd.lo + (qc.lo + q.lo * c);
+  const double th = nh / dh;
+  const Dd tp = TwoProd(th, dh);
+  const double tl = (((nh - tp.hi) - tp.lo) + q.lo - th * dl) / dh;
+  const double z = th * th;
+  const double poly =
+      th * z *
+      (-1.0 / 3 +
+       z * (1.0 / 5 + z * (-1.0 / 7 + z * (1.0 / 9 + z * (-1.0 / 11 + z * (1.0 / 13))))));
+  const Dd& table = kAtanTable[static_cast<int>(j)];
+  const Dd s = TwoSum(table.hi, th);
+  Dd a = QuickTwoSum(s.hi, s.lo + table.lo + tl + poly);
+  if (steep) a = Sub(kHalfPi, a);
+  if (xNegative) a = Sub(kPi, a);
+  const Dd v = QuickTwoSum(a.hi, a.lo);
+  const double margin = std::fabs(v.hi) * 0x1p-62;
+  if (v.hi + (v.lo + margin) != v.hi || v.hi + (v.lo - margin) != v.hi) return false;
+  out = v.hi;
+  return true;
+}
+
 }  // namespace
+
+double SinReference(double x) {
+  if (std::isnan(x) || std::isinf(x)) return kNaN;
+  if (std::fabs(x) < kSinTiny) return x;
+  const Reduced red = Reduce(x);
+  return SinOfQuadrant(red.quadrant, red.r);
+}
+
+double CosReference(double x) {
+  if (std::isnan(x) || std::isinf(x)) return kNaN;
+  if (std::fabs(x) < kSinTiny) return 1.0;
+  const Reduced red = Reduce(x);
+  return SinOfQuadrant((red.quadrant + 1) & 3, red.r);
+}
 
 double Sin(double x) {
   if (std::isnan(x) || std::isinf(x)) return kNaN;
   if (std::fabs(x) < kSinTiny) return x;
   const Reduced red = Reduce(x);
-  Dd v{};
-  switch (red.quadrant) {
-    case 0:
-      v = SinKernel(red.r);
-      break;
-    case 1:
-      v = CosKernel(red.r);
-      break;
-    case 2:
-      v = Neg(SinKernel(red.r));
-      break;
-    default:
-      v = Neg(CosKernel(red.r));
-      break;
-  }
-  return v.hi + v.lo;
+  double v = 0.0;
+  if (FastSinOfQuadrant(red.quadrant, red.r, v)) return v;
+  return SinOfQuadrant(red.quadrant, red.r);
 }
 
+// cos x = sin(x + pi/2): one quadrant further.
 double Cos(double x) {
   if (std::isnan(x) || std::isinf(x)) return kNaN;
   if (std::fabs(x) < kSinTiny) return 1.0;
   const Reduced red = Reduce(x);
-  Dd v{};
-  switch (red.quadrant) {
-    case 0:
-      v = CosKernel(red.r);
-      break;
-    case 1:
-      v = Neg(SinKernel(red.r));
-      break;
-    case 2:
-      v = Neg(CosKernel(red.r));
-      break;
-    default:
-      v = SinKernel(red.r);
-      break;
-  }
-  return v.hi + v.lo;
+  const int quadrant = (red.quadrant + 1) & 3;
+  double v = 0.0;
+  if (FastSinOfQuadrant(quadrant, red.r, v)) return v;
+  return SinOfQuadrant(quadrant, red.r);
 }
 
-double Atan(double x) {
+namespace {
+
+// The angle of (den, num) in [0, pi] for finite positive num <= den, from
+// the ratio num / den, turned by the steep and x-negative rules of Atan2.
+double AngleReference(double num, double den, bool steep, bool xNegative) {
+  Dd a{};
+  if (num * kAtanHuge < den) {
+    a = {num / den, 0.0};  // atan q rounds to q
+  } else {
+    a = AtanUnit(Quotient(num, den));
+  }
+  if (steep) a = Sub(kHalfPi, a);
+  if (xNegative) a = Sub(kPi, a);
+  return a.hi + a.lo;
+}
+
+double AtanImpl(double x, bool fast) {
   if (std::isnan(x)) return x;
   const double ax = std::fabs(x);
   if (ax < kAtanTiny) return x;
   if (ax > kAtanHuge) return std::copysign(kHalfPi.hi, x);
-  Dd a{};
-  if (ax <= 1.0) {
-    a = AtanUnit({ax, 0.0});
-  } else {
-    a = Sub(kHalfPi, AtanUnit(Div({1.0, 0.0}, {ax, 0.0})));
+  double v = 0.0;
+  const bool steep = ax > 1.0;
+  if (!fast || !FastAngle(steep ? 1.0 : ax, steep ? ax : 1.0, steep, false, v)) {
+    Dd a{};
+    if (ax <= 1.0) {
+      a = AtanUnit({ax, 0.0});
+    } else {
+      a = Sub(kHalfPi, AtanUnit(Div({1.0, 0.0}, {ax, 0.0})));
+    }
+    v = a.hi + a.lo;
   }
-  const double v = a.hi + a.lo;
   return x < 0 ? -v : v;
 }
 
-double Atan2(double y, double x) {
+double Atan2Impl(double y, double x, bool fast) {
   if (std::isnan(x) || std::isnan(y)) return x + y;
   const bool yNegative = std::signbit(y);
   const bool xNegative = std::signbit(x);
@@ -487,15 +663,27 @@ double Atan2(double y, double x) {
     const bool steep = ay > ax;
     const double num = steep ? ax : ay;
     const double den = steep ? ay : ax;
-    Dd a{};
-    if (num * kAtanHuge < den) {
-      a = {num / den, 0.0};  // atan q rounds to q
-    } else {
-      a = AtanUnit(Quotient(num, den));
+    if (!fast || !FastAngle(num, den, steep, xNegative, v)) {
+      v = AngleReference(num, den, steep, xNegative);
     }
-    if (steep) a = Sub(kHalfPi, a);
-    if (xNegative) a = Sub(kPi, a);
-    v = a.hi + a.lo;
   }
   return yNegative ? -v : v;
+}
+
+}  // namespace
+
+double Atan(double x) {
+  return AtanImpl(x, true);
+}
+
+double AtanReference(double x) {
+  return AtanImpl(x, false);
+}
+
+double Atan2(double y, double x) {
+  return Atan2Impl(y, x, true);
+}
+
+double Atan2Reference(double y, double x) {
+  return Atan2Impl(y, x, false);
 }

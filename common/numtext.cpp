@@ -467,12 +467,123 @@ void AppendGeneralDigits(std::string& out, const Digits18& g, int count) {
 
 }  // namespace
 
+namespace {
+
+// ---- Fifteen digits straight from the value ----
+//
+// The general text is the 18 exact digits rounded half up to 15 and trimmed
+// (for a value whose shortest digits S are 15 or fewer that is S itself: S
+// lies within half an ulp of the value, far closer than any rounding
+// boundary of 15 digits). For the magnitudes a drawing holds, those 15 digits
+// come straight from a = |value| x 10^p, p = 15 - e, computed exactly as the
+// sum of two doubles, because 10^|p| is an exact double for |p| <= 22:
+// the digits are the integer part of a, one up when the fraction is 0.4995 or
+// more (the 18 digits then end in 500 or above, or round up to it); e.g.
+// 0.1 gives a = 100000000000000.0055..., so "100000000000000", trimmed to "1".
+// An exact fraction of 0.4995 cannot occur (its denominator has a factor 5^3
+// that neither m 2^k 10^p nor an even m 2^k / 10^p can have); a fraction
+// within the rounding of its own sum of 0.4995 goes to the digit-string route.
+
+// a * b exactly as p + e (Dekker), far from overflow and underflow.
+void ExactProduct(double a, double b, double& p, double& e) {
+  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+  p = a * b;
+  const double ta = kSplitter * a;
+  const double ah = ta - (ta - a);
+  const double al = a - ah;
+  const double tb = kSplitter * b;
+  const double bh = tb - (tb - b);
+  const double bl = b - bh;
+  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// |value| x 10^p as hi + lo, exactly for p >= 0 and to far better than the
+// fraction test needs for p < 0 (the remainder of the division is exact).
+void ScaledByPow10(double a, int p, double& hi, double& lo) {
+  if (p >= 0) {
+    ExactProduct(a, kExactPow10[p], hi, lo);
+    return;
+  }
+  const double d = kExactPow10[-p];
+  hi = a / d;
+  double ph = 0.0, pl = 0.0;
+  ExactProduct(hi, d, ph, pl);
+  lo = ((a - ph) - pl) / d;  // a - ph exact: the two are within a factor of 2
+}
+
+// The 15 digits of a positive normal a as an integer n in [10^14, 10^15) and
+// the exponent e with a ~ 0.d1d2... x 10^e. False outside the magnitudes of
+// the exact scaling and for the near-0.4995 fractions.
+bool FifteenDigits(double a, std::uint64_t& n, int& e) {
+  // 10^|p| stays exact (|p| <= 22) for every e these magnitudes can give.
+  if (!(a >= 1e-7 && a < 1e36)) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int binary = static_cast<int>(bits >> 52) - 1023;  // 2^binary <= a < 2^(binary + 1)
+  // floor(log10 a) + 1 is this or one more (78913 / 2^18 ~ log10 2).
+  e = ((binary * 78913) >> 18) + 1;
+  double hi = 0.0, lo = 0.0;
+  ScaledByPow10(a, 15 - e, hi, lo);
+  if (hi >= 1e15) {
+    ++e;
+    ScaledByPow10(a, 15 - e, hi, lo);
+    if (hi >= 1e15) return false;
+  }
+  double whole = std::floor(hi);
+  double fraction = (hi - whole) + lo;  // hi - whole is exact
+  if (fraction < 0.0) {
+    whole -= 1.0;
+    fraction += 1.0;
+  }
+  if (std::fabs(fraction - 0.4995) < 0x1p-40) return false;
+  n = static_cast<std::uint64_t>(whole) + (fraction >= 0.4995 ? 1 : 0);
+  if (n >= kPow10[15]) {  // 999999999999999.5 and up: one digit more
+    n /= 10;
+    ++e;
+  }
+  return n >= kPow10[14];
+}
+
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The 15 digits of n (10^14 <= n < 10^15) into d[0..14].
+void WriteFifteenDigits(std::uint64_t n, char* d) {
+  auto high = static_cast<std::uint32_t>(n / 100000000);  // 7 digits
+  auto low = static_cast<std::uint32_t>(n % 100000000);   // 8 digits
+  for (int i = 14; i >= 7; i -= 2) {
+    std::memcpy(d + i - 1, kTwoDigits + 2 * (low % 100), 2);
+    low /= 100;
+  }
+  for (int i = 6; i >= 1; i -= 2) {
+    std::memcpy(d + i - 1, kTwoDigits + 2 * (high % 100), 2);
+    high /= 100;
+  }
+  d[0] = static_cast<char>('0' + high);
+}
+
+}  // namespace
+
 void AppendRealToGeneralText(std::string& out, double value) {
   if (!std::isfinite(value) || value == 0.0) {
     out += '0';
     return;
   }
   Digits18 g;
+  std::uint64_t fifteen = 0;
+  if (FifteenDigits(std::fabs(value), fifteen, g.e)) {
+    g.negative = std::signbit(value);
+    g.zero = false;
+    WriteFifteenDigits(fifteen, g.d.data());
+    AppendGeneralDigits(out, g, TrimTrailingZeroDigits(g, 15));
+    return;
+  }
   int count = 0;
   // A subnormal value holds fewer digits than S assumes: exact digits only.
   if (std::fabs(value) < std::numeric_limits<double>::min() ||

@@ -34,6 +34,15 @@ bool ZeroLength(double r) {
   return r <= kTolerance;
 }
 
+// Called after every finished line: a streaming writer hands on a full
+// buffer. Only whole lines go, so the next line starts on an empty buffer.
+void HandOnFullBlock(WriterBuffer& buffer) {
+  if (buffer.stream == nullptr || buffer.bytes.size() < kWriterBlockBytes) return;
+  buffer.stream->Append(buffer.bytes);  // a failure shows when the run finishes
+  buffer.handed_on += buffer.bytes.size();
+  buffer.bytes.clear();
+}
+
 // Builds one command line, fields separated by one space, in place at the
 // end of the line buffer: a drawing run writes millions of these, so they
 // are neither built in a string of their own nor copied byte by byte. Keys
@@ -81,6 +90,7 @@ class LineBuilder {
     } else {
       buffer.bytes += "\r\n";
     }
+    HandOnFullBlock(buffer);
   }
 
  private:
@@ -197,6 +207,7 @@ void AppendLine(ExchangeData& data, std::string_view text) {
   } else {
     buffer.bytes += "\r\n";
   }
+  HandOnFullBlock(buffer);
 }
 
 std::string ExchangeFileBytes(const ExchangeData& data) {
@@ -212,6 +223,28 @@ bool WriteExchangeFile(const ExchangeData& data, const std::filesystem::path& pa
   const std::string_view bytes = data.writer.line_count == 0 ? std::string_view("hq\r\n")
                                                              : std::string_view(data.writer.bytes);
   return WriteWholeFile(path, bytes, OnWriteFailure::kDeleteTarget);
+}
+
+void StreamWriterTo(ExchangeData& data, StreamedFile& file) {
+  WriterBuffer& buffer = data.writer;
+  buffer.stream = &file;
+  HandOnFullBlock(buffer);
+  // A block and the longest line: the buffer never grows past this.
+  buffer.bytes.reserve(kWriterBlockBytes + 4096);
+}
+
+std::uint64_t WrittenBytes(const WriterBuffer& buffer) {
+  return buffer.handed_on + buffer.bytes.size();
+}
+
+bool FinishStreamedExchangeFile(ExchangeData& data) {
+  WriterBuffer& buffer = data.writer;
+  StreamedFile* file = buffer.stream;
+  buffer.stream = nullptr;
+  if (file == nullptr) return false;
+  file->Append(buffer.line_count == 0 ? std::string_view("hq\r\n")
+                                      : std::string_view(buffer.bytes));
+  return file->Commit();
 }
 
 // ---- Attribute operations ----

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_io.h"
 #include "exchange/exchange_tokenizer.h"
 
 inline constexpr std::string_view kExchangeFileName = "JWC_TEMP.TXT";
@@ -244,11 +245,19 @@ using OrderList = std::vector<OrderEntry>;
 // The writer's line buffer. Lines are kept as the bytes of the file they will
 // become: a line ending in a double quote is joined to the next one (its
 // text), every other line ends in CR LF.
+// While `stream` is set, every line that fills the buffer to a block or more
+// hands the buffer on to that file and empties it, so a drawing run holds one
+// block of its output instead of all of it.
 struct WriterBuffer {
   std::string bytes;
   std::size_t line_count = 0;
   bool join_next = false;  // the last line ended in a double quote
+  StreamedFile* stream = nullptr;
+  std::uint64_t handed_on = 0;  // bytes already given to stream
 };
+
+// The block a streaming writer hands on at a time.
+inline constexpr std::size_t kWriterBlockBytes = std::size_t{1} << 20;
 
 // Ten flags, one per written attribute; while a flag is true the next call
 // for that attribute writes its line whatever the value.
@@ -357,6 +366,17 @@ void AppendLine(ExchangeData& data, std::string_view text);
 bool WriteExchangeFile(const ExchangeData& data, const std::filesystem::path& path);
 // The exact bytes WriteExchangeFile writes.
 std::string ExchangeFileBytes(const ExchangeData& data);
+
+// From now on the writer hands every full block of its buffer to file, which
+// must stay open until FinishStreamedExchangeFile.
+void StreamWriterTo(ExchangeData& data, StreamedFile& file);
+// The bytes written so far: handed on to the stream and still in the buffer.
+std::uint64_t WrittenBytes(const WriterBuffer& buffer);
+// Ends streaming: the rest of the buffer ("hq" alone when no line was written
+// at all) goes to the file, which then replaces its target; the same bytes as
+// WriteExchangeFile. False when any write failed; the target then stays as
+// it was and the temporary file is removed.
+bool FinishStreamedExchangeFile(ExchangeData& data);
 
 // Attribute operations: each writes at most one line (EmitMarks one per bit).
 void EmitLayerGroup(ExchangeData& data, std::int32_t layer_group);

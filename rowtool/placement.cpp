@@ -293,6 +293,17 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
     return false;
   }
 
+  // The output goes to a temporary file block by block as the row is drawn,
+  // and replaces JWC_TEMP.TXT only when the run completed; until then, and
+  // after any failure, Jw_cad's own file stays as it was.
+  StreamedFile output;
+  if (!output.Open(paths.exchange_file)) return false;
+  struct StopStreaming {
+    ExchangeData& data;
+    ~StopStreaming() { data.writer.stream = nullptr; }
+  } stop_streaming{data};
+  StreamWriterTo(data, output);
+
   if (data.paper_size) AppendLine(data, "bz");
   run.draw_flags = settings.check_boxes;
   EmitWritingAttributes(data, run.writing);
@@ -315,7 +326,7 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
       PlaceRow(data, stamp, pattern, run.writing, j, n);
     }
   }
-  if (WriteExchangeFile(data, paths.exchange_file)) return true;
+  if (FinishStreamedExchangeFile(data)) return true;
   // The drawing did not fit (a full disk); the short answer may still do.
   WriteReply(paths.exchange_file, ReplyKind::kError, rt::kDrawingNotWritten);
   return false;

@@ -609,7 +609,7 @@ void ReserveForCopies(std::string& bytes, std::size_t per_copy, std::int64_t cop
 void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, double y,
                  double angle) {
   if (figure_kind != 0 && figure_kind != 1) return;
-  if (data.writer.bytes.size() >= run.max_output_bytes) return;
+  if (WrittenBytes(data.writer) >= run.max_output_bytes) return;
   if (run.lines_visited >= run.max_lines_visited) return;
   std::optional<LoadedFigure>& loaded = run.loaded[static_cast<std::size_t>(figure_kind)];
   if (!loaded) {
@@ -625,7 +625,8 @@ void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, d
   const std::size_t before = data.writer.bytes.size();
   StampLoadedFigure(data, *loaded, run.attributes, x, y, angle);
   run.lines_visited += loaded->lines.size();
-  if (run.copies_to_reserve > 1) {
+  // A streaming writer holds one block at a time: nothing to reserve.
+  if (run.copies_to_reserve > 1 && data.writer.stream == nullptr) {
     ReserveForCopies(data.writer.bytes, data.writer.bytes.size() - before,
                      run.copies_to_reserve - 1);
     run.copies_to_reserve = 0;

@@ -135,6 +135,44 @@ TEST_F(FileIoTest, MissingFolder) {
   EXPECT_TRUE(Entries().empty());
 }
 
+TEST_F(FileIoTest, StreamedFileReplacesTheTargetOnlyOnCommit) {
+  const fs::path p = dir_ / "out.txt";
+  ASSERT_TRUE(WriteWholeFile(p, "old", OnWriteFailure::kKeepOld));
+  {
+    StreamedFile f;
+    ASSERT_TRUE(f.Open(p));
+    EXPECT_TRUE(f.Append("first "));
+    EXPECT_TRUE(f.Append("second"));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(p, back));
+    EXPECT_EQ(back, "old");  // nothing reaches the target before the commit
+  }                          // destroyed uncommitted: abandoned
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(p, back));
+  EXPECT_EQ(back, "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+
+  StreamedFile f;
+  ASSERT_TRUE(f.Open(p));
+  EXPECT_TRUE(f.Append("first "));
+  EXPECT_TRUE(f.Append("second"));
+  EXPECT_EQ(f.size(), 12u);
+  ASSERT_TRUE(f.Commit());
+  ASSERT_TRUE(ReadWholeFile(p, back));
+  EXPECT_EQ(back, "first second");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+  EXPECT_FALSE(f.Append("late"));  // a committed file takes nothing more
+}
+
+TEST_F(FileIoTest, StreamedFileToAFolderOrMissingFolderFailsToOpen) {
+  fs::create_directory(dir_ / "sub");
+  StreamedFile f;
+  EXPECT_FALSE(f.Open(dir_ / "sub"));
+  EXPECT_FALSE(f.Open(dir_ / "no" / "out.txt"));
+  EXPECT_FALSE(f.Commit());
+  EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
+}
+
 #ifndef _WIN32
 
 TEST_F(FileIoTest, FolderNotWritable) {
@@ -302,7 +340,28 @@ TEST_F(FileIoTest, StaleTemporariesAreRemovedAfterAWrite) {
                                              "JWC_TEMP.TXT.tmp~x", "sel.txt.tmp~"};
   EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(running.path.filename(), "JWC_TEMP.TXT.tmp~1");
-}
+
+  TEST_F(FileIoTest, StreamedFileRunningOutOfSpaceKeepsTheTarget) {
+    const fs::path p = dir_ / "out.txt";
+    ASSERT_TRUE(WriteWholeFile(p, "old", OnWriteFailure::kKeepOld));
+    const std::string block(100000, 'x');
+    bool appended = true;
+    bool committed = true;
+    {
+      FileSizeLimit limit(4096);
+      if (!limit.ok()) GTEST_SKIP() << "cannot limit the file size";
+      StreamedFile f;
+      ASSERT_TRUE(f.Open(p));
+      for (int i = 0; i < 3; ++i) appended = f.Append(block) && appended;
+      committed = f.Commit();
+    }
+    EXPECT_FALSE(appended);
+    EXPECT_FALSE(committed);
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(p, back));
+    EXPECT_EQ(back, "old");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});  // no temporary left
+  }
 
 #endif  // _WIN32
 

@@ -1,7 +1,9 @@
 // Accuracy survey of common/mathfn against the C library and quad precision
 // (libquadmath, rounded to double): millions of seeded arguments over the
-// ranges the programs meet. Prints, per range, how often each agrees.
-// Usage: mathfn_survey [arguments per range]
+// ranges the programs meet. Prints, per range, how often each agrees, and how
+// many results differ from the double-double reference (SinReference and the
+// others), which must be none: the fast paths may only ever return the
+// reference's bits. Usage: mathfn_survey [arguments per range]
 #include <quadmath.h>
 
 #include <bit>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "common/mathfn.h"
+#include "common/mathfn_reference.h"
 static int64_t Ulps(double a, double b) {
   if (a == b) return 0;
   if (std::isnan(a) && std::isnan(b)) return 0;
@@ -27,19 +30,23 @@ static int64_t Ulps(double a, double b) {
   return d < 0 ? -d : d;
 }
 struct Stat {
-  long n = 0, eqGlibc = 0, eqRef = 0, glibcEqRef = 0;
+  long n = 0, eqGlibc = 0, eqRef = 0, glibcEqRef = 0, offReference = 0;
   int64_t maxUlpGlibc = 0, maxUlpRef = 0;
   double worst = 0;
 };
 static void Report(const char* name, const Stat& s) {
   std::printf(
       "%-34s n=%9ld  eq_glibc=%.6f%%  eq_ref=%.6f%%  glibc_eq_ref=%.6f%%  maxulp(glibc)=%lld "
-      "maxulp(ref)=%lld worst=%a\n",
+      "maxulp(ref)=%lld worst=%a  off_reference=%ld\n",
       name, s.n, 100.0 * s.eqGlibc / s.n, 100.0 * s.eqRef / s.n, 100.0 * s.glibcEqRef / s.n,
-      (long long)s.maxUlpGlibc, (long long)s.maxUlpRef, s.worst);
+      (long long)s.maxUlpGlibc, (long long)s.maxUlpRef, s.worst, s.offReference);
 }
-static void One(Stat& s, double mine, double lib, double ref, double arg) {
+static void One(Stat& s, double mine, double lib, double ref, double arg, double reference) {
   s.n++;
+  if (std::bit_cast<uint64_t>(mine) != std::bit_cast<uint64_t>(reference)) {
+    if (s.offReference++ < 5)
+      std::printf("  off reference: %a gives %a, reference %a\n", arg, mine, reference);
+  }
   if (Ulps(mine, lib) == 0) s.eqGlibc++;
   if (Ulps(mine, ref) == 0) s.eqRef++;
   if (Ulps(lib, ref) == 0) s.glibcEqRef++;
@@ -100,8 +107,8 @@ int main(int argc, char** argv) {
     Stat ss, sc;
     for (long i = 0; i < N; i++) {
       double x = r.gen();
-      One(ss, Sin(x), std::sin(x), (double)sinq((__float128)x), x);
-      One(sc, Cos(x), std::cos(x), (double)cosq((__float128)x), x);
+      One(ss, Sin(x), std::sin(x), (double)sinq((__float128)x), x, SinReference(x));
+      One(sc, Cos(x), std::cos(x), (double)cosq((__float128)x), x, CosReference(x));
     }
     Report((std::string("Sin ") + r.name).c_str(), ss);
     Report((std::string("Cos ") + r.name).c_str(), sc);
@@ -146,9 +153,10 @@ int main(int argc, char** argv) {
     for (long i = 0; i < N; i++) {
       double y, x;
       r.gen(y, x);
-      One(s, Atan2(y, x), std::atan2(y, x), (double)atan2q((__float128)y, (__float128)x), y);
+      One(s, Atan2(y, x), std::atan2(y, x), (double)atan2q((__float128)y, (__float128)x), y,
+          Atan2Reference(y, x));
       double q = y / x;
-      One(sa, Atan(q), std::atan(q), (double)atanq((__float128)q), q);
+      One(sa, Atan(q), std::atan(q), (double)atanq((__float128)q), q, AtanReference(q));
     }
     Report((std::string("Atan2 ") + r.name).c_str(), s);
     Report((std::string("Atan ") + r.name).c_str(), sa);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,9 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
+
+#include "common/mathfn_reference.h"
 
 namespace {
 
@@ -186,6 +190,118 @@ TEST(MathFn, SeededPropertiesHoldAcrossRanges) {
       ASSERT_TRUE(SameBits(Atan(y / x), Atan2(y / x, 1.0))) << Hex(y) << ", " << Hex(x);
     }
   }
+}
+
+// The fast path must give the reference's bits for every argument: ranges the
+// programs meet, the points where the fast path changes table entry (j/256
+// and the halfway points between, where r's rounding picks the entry) and
+// their neighbours, near multiples of pi/2 and huge arguments.
+TEST(MathFn, SinAndCosGiveTheReferenceBitsEverywhere) {
+  SplitMix64 rng{4};
+  auto neighbour = [&](double x, int spread) {
+    const auto offset = static_cast<std::int64_t>(rng.Next() % (2 * spread + 1)) - spread;
+    return std::bit_cast<double>(std::bit_cast<std::int64_t>(x) + offset);
+  };
+  std::vector<double> arguments;
+  for (int i = 0; i < 40000; ++i) {
+    const double quadrantTurn =
+        static_cast<double>(static_cast<int>(rng.Next() % 64) - 32) * kPi / 2;
+    switch (i % 6) {
+      case 0:
+        arguments.push_back(rng.Uniform(-2 * kPi, 2 * kPi));
+        break;
+      case 1:  // a table point or a halfway point between two, one quadrant on
+        arguments.push_back(
+            neighbour(quadrantTurn + static_cast<double>(rng.Next() % 404) / 512 - 0.39453125, 3));
+        break;
+      case 2:
+        arguments.push_back(neighbour(quadrantTurn, 1000));
+        break;
+      case 3:
+        arguments.push_back(rng.Uniform(-1e6, 1e6));
+        break;
+      case 4:  // tiny to 1e300, both signs
+        arguments.push_back(
+            std::ldexp(rng.Uniform(-1, 1), static_cast<int>(rng.Next() % 1050) - 40));
+        break;
+      default:
+        arguments.push_back(static_cast<double>(static_cast<int>(rng.Next() % 720001) - 360000) /
+                            1000 / 180 * kPi);
+        break;
+    }
+  }
+  // Close calls: sines and cosines within 2^-73 of halfway between two
+  // doubles (found with quad precision), which only the reference can round.
+  for (double x :
+       {-0x1.26718d7c40184p+3, -0x1.193d952a1c5a9p+3, 0x1.9e8f76b57cfb4p+1, 0x1.46aca3a8882ap+1,
+        -0x1.4ff202cd5a604p+1, 0x1.1f8de7133e678p+3, -0x1.378b3cfc0559ep+3, -0x1.8233e118d4d66p+2,
+        0x1.44beb5fd6aba8p+1, 0x1.d154eefa0a25p+2, 0x1.46366d0d79ebcp+1, -0x1.e675116ead8d9p+2}) {
+    arguments.push_back(x);
+  }
+  int mismatches = 0;
+  for (const double x : arguments) {
+    const double s = Sin(x);
+    const double c = Cos(x);
+    if (!SameBits(s, SinReference(x)) && ++mismatches <= 10) {
+      ADD_FAILURE() << "Sin(" << Hex(x) << ") = " << Hex(s) << ", reference "
+                    << Hex(SinReference(x));
+    }
+    if (!SameBits(c, CosReference(x)) && ++mismatches <= 10) {
+      ADD_FAILURE() << "Cos(" << Hex(x) << ") = " << Hex(c) << ", reference "
+                    << Hex(CosReference(x));
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << 2 * arguments.size() << " values";
+}
+
+// The same for the arc tangent: points of a drawing, steep and flat rays in
+// every quadrant, the points where the fast path changes table entry, and
+// close calls within 2^-72 of halfway between two doubles.
+TEST(MathFn, AtanAndAtan2GiveTheReferenceBitsEverywhere) {
+  SplitMix64 rng{15};
+  std::vector<std::array<double, 2>> points = {
+      {0x1.6cac5d4438f48p+0, 0x1.54639c02871dp+1},
+      {-0x1.d1d3b6a26c35p+0, 0x1.42a97ab6fe2bcp+2},
+      {0x1.b6f209755c1e8p+2, -0x1.ba21ff2fc6ec8p+1},
+      {-0x1.1edf476bdd028p+3, -0x1.dbbff1f5c8862p+2},
+      {0x1.c3ced05552ddp+0, 0x1.0da9c0dfce55p+3},
+      {-0x1.edba5c8ed2bfep+1, 0x1.50d63bd5eddbcp+1},
+      {-0x1.309266bfa3f36p+3, -0x1.67d7f67d5ff68p+1},
+      {0x1.db83d1b9fffa8p+0, -0x1.4741957bdcbcp-1},
+  };
+  for (int i = 0; i < 40000; ++i) {
+    switch (i % 4) {
+      case 0:
+        points.push_back({rng.Uniform(-1e4, 1e4), rng.Uniform(-1e4, 1e4)});
+        break;
+      case 1:  // a table point j/32 or halfway between two, as y / x
+        points.push_back({static_cast<double>(rng.Next() % 65) / 64 * 1000, 1000.0});
+        break;
+      case 2:  // very flat or very steep
+        points.push_back({rng.Uniform(-1e-9, 1e-9), rng.Uniform(-1e3, 1e3)});
+        std::swap(points.back()[0], points.back()[1 - static_cast<int>(rng.Next() % 2)]);
+        break;
+      default:
+        points.push_back(
+            {std::ldexp(rng.Uniform(-1, 1), static_cast<int>(rng.Next() % 2000) - 1000),
+             std::ldexp(rng.Uniform(-1, 1), static_cast<int>(rng.Next() % 2000) - 1000)});
+        break;
+    }
+  }
+  int mismatches = 0;
+  for (const auto& [y, x] : points) {
+    const double a = Atan2(y, x);
+    if (!SameBits(a, Atan2Reference(y, x)) && ++mismatches <= 10) {
+      ADD_FAILURE() << "Atan2(" << Hex(y) << ", " << Hex(x) << ") = " << Hex(a) << ", reference "
+                    << Hex(Atan2Reference(y, x));
+    }
+    const double q = y / x;
+    if (!SameBits(Atan(q), AtanReference(q)) && ++mismatches <= 10) {
+      ADD_FAILURE() << "Atan(" << Hex(q) << ") = " << Hex(Atan(q)) << ", reference "
+                    << Hex(AtanReference(q));
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << 2 * points.size() << " values";
 }
 
 #ifndef _WIN32

@@ -125,6 +125,24 @@ std::vector<double> VariedDoubles() {
   for (double v : {0.5, 2.5, 0.125, 0.005, 2.675, 1e17, 1e18, 9.5e17, 999999999999999.5,
                    0.9999999999999999, 123456789012345678.0})
     values.push_back(v);
+  // Powers of ten and their neighbours across the magnitudes where the
+  // number of digits before the point changes, and 15 random digits followed
+  // by digits next to the rounding point (4995, 49949, 5000...) at every
+  // such magnitude.
+  std::uniform_int_distribution<std::uint64_t> fifteen(100000000000000, 999999999999999);
+  for (int k = -10; k <= 40; ++k) {
+    const double p = std::pow(10.0, k);
+    values.push_back(p);
+    values.push_back(std::nextafter(p, 0.0));
+    values.push_back(std::nextafter(p, 1e300));
+    for (const char* tail : {"4995", "49949", "49951", "5", "4999", "5001", "0000"}) {
+      const std::string text = std::to_string(fifteen(rng)) + tail + "e" + std::to_string(k - 15);
+      double v = 0.0;
+      std::from_chars(text.data(), text.data() + text.size(), v);
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
   return values;
 }
 

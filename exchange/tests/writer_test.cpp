@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -356,6 +357,54 @@ TEST_F(WriterTest, WholeRunIsByteExact) {
   // Writing does not empty the buffer.
   ASSERT_TRUE(WriteExchangeFile(d, path));
   EXPECT_EQ(ReadBytes(path), expected);
+}
+
+// A streaming writer writes the very bytes of the whole buffer, a block at a
+// time, while its buffer stays within a block and a line.
+TEST(WriterStreaming, SameBytesAsTheWholeBufferWithinOneBlockOfMemory) {
+  ScratchFolder folder;
+  const std::filesystem::path whole = folder.path() / "whole.txt";
+  const std::filesystem::path streamed = folder.path() / "streamed.txt";
+  WriteBytes(streamed, "input");
+  auto draw = [](ExchangeData& d, std::size_t& largest) {
+    ResetWriter(d);
+    for (int i = 0; i < 60000; ++i) {
+      EmitColour(d, 1 + i % 3);
+      EmitLine(d, i * 0.1, 1.0 / 3, i * 0.1 + 5, -2.25);
+      EmitText(d, 0, "\x83\x65 text", i, 1, 1, 0);  // key line joined to its text
+      largest = std::max(largest, d.writer.bytes.size());
+    }
+  };
+  ExchangeData a;
+  std::size_t largest_whole = 0;
+  draw(a, largest_whole);
+  ASSERT_TRUE(WriteExchangeFile(a, whole));
+
+  ExchangeData b;
+  StreamedFile file;
+  ASSERT_TRUE(file.Open(streamed));
+  StreamWriterTo(b, file);
+  std::size_t largest_streamed = 0;
+  draw(b, largest_streamed);
+  EXPECT_EQ(WrittenBytes(b.writer), largest_whole);
+  EXPECT_EQ(ReadBytes(streamed), "input");  // untouched until the run completes
+  ASSERT_TRUE(FinishStreamedExchangeFile(b));
+  EXPECT_EQ(b.writer.stream, nullptr);
+
+  ASSERT_GT(largest_whole, 3 * kWriterBlockBytes);  // several blocks
+  EXPECT_LE(largest_streamed, kWriterBlockBytes + kMaxExchangeTextBytes + 2);
+  EXPECT_EQ(ReadBytes(streamed), ReadBytes(whole));
+}
+
+TEST(WriterStreaming, RunWithoutLinesWritesHq) {
+  ScratchFolder folder;
+  const std::filesystem::path path = folder.path() / "out.txt";
+  ExchangeData d;
+  StreamedFile file;
+  ASSERT_TRUE(file.Open(path));
+  StreamWriterTo(d, file);
+  ASSERT_TRUE(FinishStreamedExchangeFile(d));
+  EXPECT_EQ(ReadBytes(path), "hq\r\n");
 }
 
 // What the writer sends, the reader takes back unchanged.

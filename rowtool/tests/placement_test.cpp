@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "common/sjis.h"
 #include "rowtool/tests/draw_test_support.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 namespace {
 
@@ -383,5 +391,58 @@ TEST(DrawRun, PatternOutsideTheTwelveUsesDefaults) {
   EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"),
             CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0", "pt 15 0"}));
 }
+
+// A row whose output spans several of the writer's blocks: the file holds
+// every copy in order, and nothing but the finished file replaces the input.
+struct LongRow : DrawFolder {
+  static constexpr int kCopies = 1000;
+  static constexpr int kRecords = 300;
+  LongRow() : DrawFolder({"hp1 0 0", "hp2 10000 0"}, MakePattern(10, 10, 0, 0, 1)) {
+    std::string figure = CrLf({"0,0,0,0", "1"}) + "N," + std::to_string(kRecords) + "\r\n";
+    for (int i = 0; i < kRecords; ++i) figure += "T,0,0,0,1,1,0,0,0,0,0,0,0,1\r\n";
+    folder.Write("sel.txt", figure);
+  }
+  static std::string Expected() {
+    std::string bytes = CrLf({"lg0", "ly0", "lc1", "lt1", "pn1"});
+    for (int copy = 0; copy < kCopies; ++copy) {
+      const std::string line = "pt " + std::to_string(5 + 10 * copy) + " 0\r\n";
+      for (int i = 0; i < kRecords; ++i) bytes += line;
+    }
+    return bytes;
+  }
+};
+
+TEST(DrawRun, OutputOfManyBlocksIsWholeAndInOrder) {
+  LongRow row;
+  ASSERT_TRUE(DrawRun(1, row.data, row.settings, row.run, row.paths));
+  const std::string expected = LongRow::Expected();
+  ASSERT_GT(expected.size(), 3 * kWriterBlockBytes);
+  EXPECT_TRUE(row.folder.Read("JWC_TEMP.TXT") == expected);
+  EXPECT_EQ(row.data.writer.stream, nullptr);
+  EXPECT_LE(row.data.writer.bytes.capacity(), 2 * kWriterBlockBytes);  // never the whole output
+}
+
+#ifndef _WIN32
+TEST(DrawRun, FailedWriteLeavesTheInputAsItWas) {
+  LongRow row;
+  const std::string input = row.folder.Read("JWC_TEMP.TXT");
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit limit = old;
+  limit.rlim_cur = 2 * kWriterBlockBytes;  // runs out part way, as a full disk would
+  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) GTEST_SKIP() << "cannot limit the file size";
+  const bool drawn = DrawRun(1, row.data, row.settings, row.run, row.paths);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(drawn);
+  EXPECT_EQ(row.folder.Read("JWC_TEMP.TXT"), input);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(row.folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "sel.txt"}));
+}
+#endif
 
 }  // namespace
