@@ -217,6 +217,7 @@ void TForm1::FormShow() {
   // still runs.
   ReadExchangeFile(exchange_, paths_.exchange_file);
   run_mode_ = RunModeFromArgument(Application->ParamCount() >= 1 ? Application->ParamStr(1) : "");
+  run_.repeat = RepeatFromArgument(Application->ParamCount() >= 2 ? Application->ParamStr(2) : "");
 
   switch (run_mode_) {
     case kRunModeTwoPoints:

@@ -256,5 +256,6 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
       PlaceRow(data, stamp, pattern, run.writing, j, n);
     }
   }
+  if (run.repeat) AppendLine(data, "hr");
   return WriteExchangeFile(data, paths.exchange_file);
 }

@@ -6,3 +6,7 @@ int RunModeFromArgument(std::string_view first_argument) {
   if (first_argument == "3") return kRunModeRegister;
   return kRunModeDialog;
 }
+
+bool RepeatFromArgument(std::string_view second_argument) {
+  return second_argument == "repeat";
+}
