@@ -446,6 +446,10 @@ class TApplication {
 
 extern TApplication* const Application;
 
+// A message box with the text, the application's title as its caption and
+// an OK button; returns when the user has closed it.
+void ShowMessage(const std::string& text);
+
 class TScreen {
  public:
   int Width() const;

@@ -27,6 +27,7 @@ struct HeadlessWorld {
   std::vector<TTimer*> timers;
   std::deque<std::optional<std::string>> dialog_answers;
   std::vector<forms_headless::OpenDialogRequest> dialog_requests;
+  std::vector<std::string> messages;
   int screen_width = 1024;
   int screen_height = 768;
   bool clipboard_busy = false;
@@ -118,6 +119,10 @@ void Backend::DetachTimer(TTimer& timer) {
   timers.erase(std::remove(timers.begin(), timers.end(), &timer), timers.end());
 }
 
+void Backend::ShowMessage(const std::string& text) {
+  World().messages.push_back(text);
+}
+
 bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
   World().dialog_requests.push_back(
       {dialog.Filter, dialog.DefaultExt, dialog.InitialDir, dialog.FileName, dialog.Options});
@@ -201,6 +206,7 @@ void Reset() {
   w.now = 0;
   w.dialog_answers.clear();
   w.dialog_requests.clear();
+  w.messages.clear();
   w.screen_width = 1024;
   w.screen_height = 768;
   w.clipboard_busy = false;
@@ -304,6 +310,10 @@ void QueueOpenDialogAnswer(std::optional<std::string> path) {
 
 std::vector<OpenDialogRequest> OpenDialogRequests() {
   return World().dialog_requests;
+}
+
+std::vector<std::string> ShownMessages() {
+  return World().messages;
 }
 
 void SetScreenSize(int width, int height) {

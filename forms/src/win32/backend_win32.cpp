@@ -806,6 +806,12 @@ void Backend::DetachTimer(TTimer& timer) {
   native->timer_id = 0;
 }
 
+void Backend::ShowMessage(const std::string& text) {
+  // Owned by no window: it also shows when no form is visible yet.
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(Application->Title()).c_str(),
+              MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
 bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
   // "description|pattern|..." becomes the double-zero-ended list.
   std::wstring filter = Wide(dialog.Filter);
