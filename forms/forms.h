@@ -472,6 +472,10 @@ struct TRect {
 // caption and system menu stay within reach.
 TRect MoveInside(const TRect& rect, const TRect& area);
 
+// A message box with the text, the application's title as its caption and
+// an OK button; returns when the user has closed it.
+void ShowMessage(const std::string& text);
+
 class TScreen {
  public:
   int Width() const;

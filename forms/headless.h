@@ -22,7 +22,7 @@
 
 namespace forms_headless {
 
-// Forgets queued events, dialog answers, the clipboard, registered formats,
+// Forgets queued events, dialog answers, shown messages, the clipboard, registered formats,
 // the virtual clock and the screen size, and clears Application's main form
 // and terminated state: a fresh start for the next test.
 void Reset();
@@ -58,6 +58,10 @@ struct OpenDialogRequest {
 };
 // Every Execute so far, oldest first, as the program set the dialog up.
 std::vector<OpenDialogRequest> OpenDialogRequests();
+
+// Every ShowMessage so far, oldest first; each returns at once as if the
+// user pressed OK.
+std::vector<std::string> ShownMessages();
 
 void SetScreenSize(int width, int height);
 // The monitors' work areas, for Screen->WorkAreaNear; with none set (after

@@ -219,6 +219,7 @@ void TForm1::FormShow() {
   ResetExchange(exchange_);
   paths_ = MakeToolPaths(Application->ExePath());
   run_mode_ = RunModeFromArgument(Application->ParamCount() >= 1 ? Application->ParamStr(1) : "");
+  run_.repeat = RepeatFromArgument(Application->ParamCount() >= 2 ? Application->ParamStr(2) : "");
 
   // A missing or unreadable exchange file leaves the defaults: every job
   // still runs. A drawing or registration that runs out of memory, in the

@@ -67,6 +67,7 @@ struct RunState {
   DrawFlags draw_flags;
   WritingAttributes writing;
   int point_count = 0;
+  bool repeat = false;  // end the reply with "hr" (RepeatFromArgument)
 };
 
 // Sets the first check box of the pair CheckBox1/CheckBox2 and applies their

@@ -326,6 +326,7 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
       PlaceRow(data, stamp, pattern, run.writing, j, n);
     }
   }
+  if (run.repeat) AppendLine(data, "hr");
   if (FinishStreamedExchangeFile(data)) return true;
   // The drawing did not fit (a full disk); the short answer may still do.
   WriteReply(paths.exchange_file, ReplyKind::kError, rt::kDrawingNotWritten);

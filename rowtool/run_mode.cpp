@@ -7,3 +7,7 @@ int RunModeFromArgument(std::string_view first_argument) {
   if (first_argument == "4") return kRunModePath;
   return kRunModeDialog;
 }
+
+bool RepeatFromArgument(std::string_view second_argument) {
+  return second_argument == "repeat";
+}

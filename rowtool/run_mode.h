@@ -12,3 +12,8 @@ inline constexpr int kRunModePath = 4;       // row along the selected lines and
 // "1", "2", "3" or "4" exactly (case and blanks count); anything else, or no
 // argument at all, opens the dialog.
 int RunModeFromArgument(std::string_view first_argument);
+
+// "repeat" exactly as the second argument: a drawing run ends its reply with
+// "hr", so that Jw_cad asks for the next points at once and row after row is
+// drawn without choosing the command again (K318_1R.BAT, K318_2R.BAT).
+bool RepeatFromArgument(std::string_view second_argument);

@@ -99,11 +99,13 @@ class M4kRun : public testing::Test {
     top_ = form.Top();
     width_ = form.Width();
     height_ = form.Height();
+    messages_ = forms_headless::ShownMessages();
   }
 
   fs::path dir_;
   std::vector<std::string> memo_;
   int left_ = -1, top_ = -1, width_ = 0, height_ = 0;
+  std::vector<std::string> messages_;
 };
 
 TEST_F(M4kRun, ConvertsAJwsFileAndReportsItsCounts) {
@@ -146,6 +148,38 @@ TEST_F(M4kRun, LeavesEverythingAloneWithoutAValidOutput) {
   EXPECT_EQ(Read("out.txt"), "old");
   Run({});
   EXPECT_TRUE(memo_.empty());
+}
+
+// Started by hand (a double click, or a file dropped on it) m4k has too few
+// arguments: instead of vanishing it says how it is used, in one message box,
+// and still writes nothing. k318 always passes all arguments and never sees
+// the message, whatever the outcome of its conversion.
+TEST_F(M4kRun, TooFewArgumentsShowHowItIsUsed) {
+  Write("fig.jws", SampleArchive(false));
+  Write("out.txt", "old");
+  const std::vector<std::vector<std::string>> too_few = {{}, {"/2"}, {P("fig.jws")}};
+  for (const auto& args : too_few) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    Run(args);
+    ASSERT_EQ(messages_.size(), 1u);
+    const std::string& usage = messages_[0];
+    for (const char* part : {"m4k.exe /1 ", "m4k.exe /2 ", ".jws", ".txt"}) {
+      EXPECT_NE(usage.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(Read("out.txt"), "old");
+    EXPECT_TRUE(memo_.empty());
+  }
+  const std::vector<std::vector<std::string>> full = {
+      {"/1", P("out.txt"), P("fig.jws")},
+      {"/1", P("out.csv"), P("fig.jws")},
+      {"/2", P("out.txt")},
+      {"/3", P("out.txt")},
+  };
+  for (const auto& args : full) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    Run(args);
+    EXPECT_TRUE(messages_.empty());
+  }
 }
 
 // With a valid output extension the old output goes first, so a run that

@@ -86,6 +86,7 @@ struct Backend {
   static void UpdateTimer(TTimer& timer);
   static void DetachTimer(TTimer& timer);
   static bool ExecuteOpenDialog(TOpenDialog& dialog);
+  static void ShowMessage(const std::string& text);
 
   static int ScreenWidth();
   static int ScreenHeight();

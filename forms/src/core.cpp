@@ -579,6 +579,10 @@ void TTimer::SetEnabled(bool enabled) {
   Backend::UpdateTimer(*this);
 }
 
+void ShowMessage(const std::string& text) {
+  Backend::ShowMessage(text);
+}
+
 bool TOpenDialog::Execute() {
   return Backend::ExecuteOpenDialog(*this);
 }

@@ -74,6 +74,49 @@ TEST_F(Win32Test, ControlsAreRealWindowsWithJapaneseTextsInUtf16) {
   EXPECT_EQ(GetWindow(H(form.CheckBox1), GW_HWNDNEXT), H(form.GroupBox1));
 }
 
+// A read-only edit box looks read-only: it shows the system's read-only
+// colour (the button face), as Windows draws its own, unless the program gave
+// it a colour of its own. An editable box shows the window colour.
+TEST_F(Win32Test, ReadOnlyEditBoxesShowTheReadOnlyColour) {
+  TForm form;
+  TEdit editable{&form};
+  TEdit read_only{&form};
+  read_only.SetReadOnly(true);
+  TEdit coloured{&form};
+  coloured.SetReadOnly(true);
+  coloured.SetColor(0x00BBEBF4);
+  TMemo memo{&form};
+  memo.SetReadOnly(true);
+  editable.Name = "editable";
+  read_only.Name = "read_only";
+  coloured.Name = "coloured";
+  memo.Name = "memo";
+  const struct {
+    const TControl* control;
+    COLORREF expected;
+  } cases[] = {
+      {&editable, GetSysColor(COLOR_WINDOW)},
+      {&read_only, GetSysColor(COLOR_BTNFACE)},
+      {&coloured, 0x00BBEBF4},
+      {&memo, GetSysColor(COLOR_BTNFACE)},
+  };
+  ASSERT_NE(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNFACE));
+  for (const auto& c : cases) {
+    HWND edit = H(*c.control);
+    // Windows asks a read-only edit box's parent with WM_CTLCOLORSTATIC.
+    const UINT message =
+        (GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    HDC dc = GetDC(edit);
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        GetParent(edit), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit)));
+    EXPECT_EQ(GetBkColor(dc), c.expected) << c.control->Name;
+    LOGBRUSH fill{};
+    GetObjectW(brush, sizeof fill, &fill);
+    EXPECT_EQ(fill.lbColor, c.expected);
+    ReleaseDC(edit, dc);
+  }
+}
+
 TEST_F(Win32Test, UserNotificationsRunHandlersOnceAndTheStateFollowsTheWindow) {
   TDemoForm form;
   int changes = 0;

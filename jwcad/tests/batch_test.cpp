@@ -30,6 +30,9 @@ const BatchFile kBatches[] = {
     {"K318_3", {"#jww", "#cd", "#h1", "#hc", "#g1", "#zz", "#zc", "#zw", "#e"}, "k318.exe 3"},
     {"K318_4", {"#jww", "#cd", "#zw", "#h1", "#hc", "#g1", "#e"}, "k318.exe 4"},
     {"K318_SET", {"#jww", "#cd", "#h0", "#e"}, "k318.exe"},
+    // Row after row: k318 ends its reply with "hr" and Jw_cad asks again.
+    {"K318_1R", {"#jww", "#cd", "#zw", "#h0", "#1-", "#2", "#e"}, "k318.exe 1 repeat"},
+    {"K318_2R", {"#jww", "#cd", "#zw", "#h0", "#1-", "#2-", "#99#", "#e"}, "k318.exe 2 repeat"},
 };
 
 // Jw_cad acts on a "#" only within the first 10 bytes of a line.
@@ -203,13 +206,14 @@ TEST(BatchFileTest, RunModesAskJwcadForWhatK318Reads) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
   };
   // Drawing runs: two points, or a series; no selection.
-  for (const BatchFile* b : {&kBatches[0], &kBatches[1]}) {
+  for (const BatchFile* b : {&kBatches[0], &kBatches[1], &kBatches[4], &kBatches[5]}) {
     const auto keys = keysOf(*b);
     EXPECT_TRUE(has(keys, "#h0")) << b->name;
     EXPECT_TRUE(has(keys, "#zw")) << b->name;   // the row's line width comes back
     EXPECT_FALSE(has(keys, "#bz")) << b->name;  // real-size millimetres, like the figures
   }
   EXPECT_TRUE(has(keysOf(kBatches[1]), "#99#"));
+  EXPECT_TRUE(has(keysOf(kBatches[5]), "#99#"));
   // Registration: a range selection with entity marks, text reference
   // kinds and line widths.
   const auto reg = keysOf(kBatches[2]);

@@ -161,6 +161,39 @@ TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
   }
 }
 
+// The repeating batch files start k318 with "repeat" after the mode: the
+// reply then ends with "hr", and Jw_cad asks for the next points at once.
+// Only that exact word repeats, and a run that writes nothing adds nothing.
+TEST_F(RunModes, RepeatArgumentEndsTheReplyWithHr) {
+  Put("sel.txt", kDiagonalFigure);
+  PutSettings(RowPattern(Pattern{0, 30, 10, 0, 2, 1, 0, 0, 0}));
+  const std::string two_points = ExchangeWithPoints("hp1 0 0\r\nhp2 62 0\r\n");
+  const std::string row = Lines({"lg0", "ly0", "lc1", "lt1",  //
+                                 "lc2", "0 -5 30 5", "lc1",   //
+                                 "lc2", "32 -5 62 5", "lc1"});
+  const struct {
+    std::vector<std::string> args;
+    std::string reply;
+  } cases[] = {
+      {{"1", "repeat"}, row + "hr\r\n"},
+      {{"2", "repeat"}, row + "hr\r\n"},
+      {{"1"}, row},
+      {{"1", "Repeat"}, row},
+      {{"1", "repeat "}, row},
+      {{"1", "r"}, row},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Put("JWC_TEMP.TXT", two_points);
+    RunProgram(c.args);
+    EXPECT_EQ(Get("JWC_TEMP.TXT"), c.reply);
+  }
+  // Nothing drawn, nothing asked: only the error answer, no "hr".
+  Put("JWC_TEMP.TXT", ExchangeWithPoints("hp1 0 0\r\n"));
+  RunProgram({"2", "repeat"});
+  EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), "he点を 2 つ以上指示してください\r\n");
+}
+
 // Run mode 3: the selection becomes sel.txt around its centre; patterns of
 // the selected figure take its size; nothing else in the settings changes,
 // and JWC_TEMP.TXT holds only the notice of the size for Jw_cad.

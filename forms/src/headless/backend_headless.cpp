@@ -27,6 +27,7 @@ struct HeadlessWorld {
   std::vector<TTimer*> timers;
   std::deque<std::optional<std::string>> dialog_answers;
   std::vector<forms_headless::OpenDialogRequest> dialog_requests;
+  std::vector<std::string> messages;
   int screen_width = 1024;
   int screen_height = 768;
   // Work areas of the monitors; none set means one monitor, the whole screen.
@@ -118,6 +119,10 @@ void Backend::UpdateTimer(TTimer& timer) {
 void Backend::DetachTimer(TTimer& timer) {
   auto& timers = World().timers;
   timers.erase(std::remove(timers.begin(), timers.end(), &timer), timers.end());
+}
+
+void Backend::ShowMessage(const std::string& text) {
+  World().messages.push_back(text);
 }
 
 bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
@@ -240,6 +245,7 @@ void Reset() {
   w.now = 0;
   w.dialog_answers.clear();
   w.dialog_requests.clear();
+  w.messages.clear();
   w.screen_width = 1024;
   w.screen_height = 768;
   w.work_areas.clear();
@@ -344,6 +350,10 @@ void QueueOpenDialogAnswer(std::optional<std::string> path) {
 
 std::vector<OpenDialogRequest> OpenDialogRequests() {
   return World().dialog_requests;
+}
+
+std::vector<std::string> ShownMessages() {
+  return World().messages;
 }
 
 void SetScreenSize(int width, int height) {

@@ -319,6 +319,12 @@ LRESULT HandleColor(HDC dc, HWND child) {
                               c->Kind() == TControlKind::kMemo ||
                               c->Kind() == TControlKind::kComboBox;
   if (!own_background && c->Parent() != nullptr) background = c->Parent()->Color();
+  // A read-only box with the default window colour looks read-only, as
+  // Windows draws its own: the system's read-only colour is the button face.
+  const bool read_only =
+      (c->Kind() == TControlKind::kEdit && static_cast<const TEdit*>(c)->ReadOnly()) ||
+      (c->Kind() == TControlKind::kMemo && static_cast<const TMemo*>(c)->ReadOnly());
+  if (read_only && background == clWindow) background = clBtnFace;
   SetBkColor(dc, ToColorRef(background));
   return reinterpret_cast<LRESULT>(BrushFor(background));
 }
@@ -799,6 +805,12 @@ void Backend::DetachTimer(TTimer& timer) {
   KillTimer(ApplicationWindow(), native->timer_id);
   Timers().erase(native->timer_id);
   native->timer_id = 0;
+}
+
+void Backend::ShowMessage(const std::string& text) {
+  // Owned by no window: it also shows when no form is visible yet.
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(Application->Title()).c_str(),
+              MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
 bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
