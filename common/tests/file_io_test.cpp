@@ -340,28 +340,29 @@ TEST_F(FileIoTest, StaleTemporariesAreRemovedAfterAWrite) {
                                              "JWC_TEMP.TXT.tmp~x", "sel.txt.tmp~"};
   EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(running.path.filename(), "JWC_TEMP.TXT.tmp~1");
+}
 
-  TEST_F(FileIoTest, StreamedFileRunningOutOfSpaceKeepsTheTarget) {
-    const fs::path p = dir_ / "out.txt";
-    ASSERT_TRUE(WriteWholeFile(p, "old", OnWriteFailure::kKeepOld));
-    const std::string block(100000, 'x');
-    bool appended = true;
-    bool committed = true;
-    {
-      FileSizeLimit limit(4096);
-      if (!limit.ok()) GTEST_SKIP() << "cannot limit the file size";
-      StreamedFile f;
-      ASSERT_TRUE(f.Open(p));
-      for (int i = 0; i < 3; ++i) appended = f.Append(block) && appended;
-      committed = f.Commit();
-    }
-    EXPECT_FALSE(appended);
-    EXPECT_FALSE(committed);
-    std::string back;
-    ASSERT_TRUE(ReadWholeFile(p, back));
-    EXPECT_EQ(back, "old");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});  // no temporary left
+TEST_F(FileIoTest, StreamedFileRunningOutOfSpaceKeepsTheTarget) {
+  const fs::path p = dir_ / "out.txt";
+  ASSERT_TRUE(WriteWholeFile(p, "old", OnWriteFailure::kKeepOld));
+  const std::string block(100000, 'x');
+  bool appended = true;
+  bool committed = true;
+  {
+    FileSizeLimit limit(4096);
+    if (!limit.ok()) GTEST_SKIP() << "cannot limit the file size";
+    StreamedFile f;
+    ASSERT_TRUE(f.Open(p));
+    for (int i = 0; i < 3; ++i) appended = f.Append(block) && appended;
+    committed = f.Commit();
   }
+  EXPECT_FALSE(appended);
+  EXPECT_FALSE(committed);
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(p, back));
+  EXPECT_EQ(back, "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});  // no temporary left
+}
 
 #endif  // _WIN32
 

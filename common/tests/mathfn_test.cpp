@@ -199,7 +199,8 @@ TEST(MathFn, SeededPropertiesHoldAcrossRanges) {
 TEST(MathFn, SinAndCosGiveTheReferenceBitsEverywhere) {
   SplitMix64 rng{4};
   auto neighbour = [&](double x, int spread) {
-    const auto offset = static_cast<std::int64_t>(rng.Next() % (2 * spread + 1)) - spread;
+    const auto offset =
+        static_cast<std::int64_t>(rng.Next() % static_cast<std::uint64_t>(2 * spread + 1)) - spread;
     return std::bit_cast<double>(std::bit_cast<std::int64_t>(x) + offset);
   };
   std::vector<double> arguments;

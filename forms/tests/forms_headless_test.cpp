@@ -285,7 +285,7 @@ TEST_F(FormsTest, EnterAndEscapeGoToTheDefaultAndCancelButtons) {
 }
 
 TEST_F(FormsTest, ApplicationArgumentsAndScreen) {
-  Application->Initialize("C:\\tool\\k318.exe", {"1", "\x8e\x52 \x93\x63"});
+  Application->Initialize(std::string("C:\\tool\\k318.exe"), {"1", "\x8e\x52 \x93\x63"});
   EXPECT_EQ(Application->ParamCount(), 2);
   EXPECT_EQ(Application->ParamStr(0), "C:\\tool\\k318.exe");
   EXPECT_EQ(Application->ExeName(), "C:\\tool\\k318.exe");

@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
   }
   if (what == "big-exchange" && argc == 4) {
     const DrawRunFiles files = MakeDrawRunFiles(1, 1);
-    return Write(target / "JWC_TEMP.TXT", BigExchange(std::atol(argv[3]))) &&
+    return Write(target / "JWC_TEMP.TXT",
+                 BigExchange(static_cast<std::size_t>(std::atol(argv[3])))) &&
                    Write(target / "k318.dat", files.settings) &&
                    Write(target / "sel.txt", MakeFigureList(300, 11))
                ? 0

@@ -57,7 +57,7 @@ void OverAngles(benchmark::State& state, F f) {
     for (double x : angles) sum += f(x);
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * angles.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(angles.size()));
 }
 
 template <typename F>
@@ -68,7 +68,7 @@ void OverPoints(benchmark::State& state, F f) {
     for (std::size_t i = 0; i < in.xs.size(); ++i) sum += f(in.ys[i], in.xs[i]);
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * in.xs.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(in.xs.size()));
 }
 
 void BM_Sin(benchmark::State& state) {
