@@ -230,7 +230,10 @@ TEST(RemoveBlanks, RemovesBothSpacesButNeverSplitsACharacter) {
 
 TEST(RemoveControlChars, KeepsSpacesOfBothWidths) {
   EXPECT_EQ(RemoveControlChars("a b\x81\x40\x01\x1F"), "a b\x81\x40");
-  EXPECT_EQ(RemoveControlChars("\x88\x09z"), "\x88\x09z");  // a second byte is never tested
+  // A control character is never a second byte: it goes with the lead byte
+  // before it, so no line break can hide behind one.
+  EXPECT_EQ(RemoveControlChars("\x88\x09z"), "z");
+  EXPECT_EQ(RemoveControlChars("A\x81\nB"), "AB");
   EXPECT_EQ(RemoveControlChars("x\x88"), "x");
 }
 

@@ -206,14 +206,14 @@ TEST(BatchFileTest, RunModesAskJwcadForWhatK318Reads) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
   };
   // Drawing runs: two points, or a series; no selection.
-  for (const BatchFile* b : {&kBatches[0], &kBatches[1], &kBatches[4], &kBatches[5]}) {
+  for (const BatchFile* b : {&kBatches[0], &kBatches[1], &kBatches[5], &kBatches[6]}) {
     const auto keys = keysOf(*b);
     EXPECT_TRUE(has(keys, "#h0")) << b->name;
     EXPECT_TRUE(has(keys, "#zw")) << b->name;   // the row's line width comes back
     EXPECT_FALSE(has(keys, "#bz")) << b->name;  // real-size millimetres, like the figures
   }
   EXPECT_TRUE(has(keysOf(kBatches[1]), "#99#"));
-  EXPECT_TRUE(has(keysOf(kBatches[5]), "#99#"));
+  EXPECT_TRUE(has(keysOf(kBatches[6]), "#99#"));
   // Registration: a range selection with entity marks, text reference
   // kinds and line widths.
   const auto reg = keysOf(kBatches[2]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/sjis.h"
+#include "rowtool/run_reply.h"
 #include "rowtool/tests/draw_test_support.h"
 
 #ifndef _WIN32
@@ -423,9 +424,11 @@ TEST(DrawRun, OutputOfManyBlocksIsWholeAndInOrder) {
 }
 
 #ifndef _WIN32
-TEST(DrawRun, FailedWriteLeavesTheInputAsItWas) {
+// A write that runs out of room part way never leaves a part of the row:
+// the short answer takes the input's place (it still fits), and no
+// temporary stays behind.
+TEST(DrawRun, FailedWriteAnswersInsteadOfAPartOfTheRow) {
   LongRow row;
-  const std::string input = row.folder.Read("JWC_TEMP.TXT");
   struct rlimit old {};
   getrlimit(RLIMIT_FSIZE, &old);
   struct rlimit limit = old;
@@ -436,7 +439,8 @@ TEST(DrawRun, FailedWriteLeavesTheInputAsItWas) {
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(drawn);
-  EXPECT_EQ(row.folder.Read("JWC_TEMP.TXT"), input);
+  EXPECT_EQ(row.folder.Read("JWC_TEMP.TXT"),
+            ReplyLine(ReplyKind::kError, reply_texts::kDrawingNotWritten));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(row.folder.path()))
     names.push_back(entry.path().filename().string());
