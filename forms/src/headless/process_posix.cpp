@@ -29,7 +29,10 @@ ProcessResult RunProcessAndWait(const ProcessCommand& command) {
   if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return result;
   result.started = true;
   // A child here has no message loop to become idle in: wait for its end.
+  // Our own messages are handled before every check, so a child that ends at
+  // once still lets what was posted before the wait run, as on Windows.
   for (;;) {
+    Application->ProcessMessages();
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) {
@@ -37,7 +40,6 @@ ProcessResult RunProcessAndWait(const ProcessCommand& command) {
       return result;
     }
     if (r < 0 && errno != EINTR) return result;
-    Application->ProcessMessages();
     const timespec pause{0, 2'000'000};
     nanosleep(&pause, nullptr);
   }
