@@ -1,5 +1,7 @@
 #include "common/figure_list.h"
 
+#include <cassert>
+
 #include "common/numtext.h"
 
 namespace {
@@ -24,17 +26,52 @@ void Integer(std::string& out, std::int64_t value) {
   AppendInt(out, value);
 }
 
-// The kind and the seven common attributes, each in its declared width.
-void Head(std::string& out, std::string_view kind, const CommonAttributes& a) {
-  out += kind;
-  Integer(out, a.group);
-  Integer(out, a.layerGroup);
-  Integer(out, a.layer);
-  Integer(out, a.penColor);
-  Integer(out, a.penStyle);
-  Integer(out, a.penWidth);
-  Integer(out, a.flags);
-}
+// One record being written. Every field is appended under its number in the
+// record layout (figure_record_layout.h); a build with assertions checks
+// that the numbers follow each other, so that the writer and the readers,
+// which take fields by those numbers, cannot disagree.
+class RecordOut {
+ public:
+  // The kind and the seven common attributes, each in its declared width.
+  RecordOut(FigureListWriter& w, std::string_view kind, const CommonAttributes& a) : w_(w) {
+    w_.bytes += kind;
+    Int(record_field::kGroup, a.group);
+    Int(record_field::kLayerGroup, a.layerGroup);
+    Int(record_field::kLayer, a.layer);
+    Int(record_field::kPenColor, a.penColor);
+    Int(record_field::kPenStyle, a.penStyle);
+    Int(record_field::kPenWidth, a.penWidth);
+    Int(record_field::kFlags, a.flags);
+  }
+
+  // Positions are written minus the reference point.
+  void X(std::size_t field, double x) { Real(field, kFigurePositionDecimals, x - w_.referenceX); }
+  void Y(std::size_t field, double y) { Real(field, kFigurePositionDecimals, y - w_.referenceY); }
+  void Real(std::size_t field, int decimals, double value) {
+    Next(field);
+    ::Real(w_.bytes, decimals, value);
+  }
+  void Int(std::size_t field, std::int64_t value) {
+    Next(field);
+    Integer(w_.bytes, value);
+  }
+  void Text(std::size_t field, std::string_view text) {
+    Next(field);
+    w_.bytes += ',';
+    AppendQuotedText(w_.bytes, text);
+  }
+  // k318's dimension header ends in one more, empty, field.
+  void EmptyField() { w_.bytes += ','; }
+  void End() { w_.bytes += kLineEnd; }
+
+ private:
+  void Next([[maybe_unused]] std::size_t field) {
+    assert(field == next_field_);
+    ++next_field_;
+  }
+  FigureListWriter& w_;
+  std::size_t next_field_ = record_field::kKind + 1;
+};
 
 bool IsBlankOrControl(unsigned char c) {
   return c <= 0x20;
@@ -170,115 +207,115 @@ void AppendBlockGroupLine(FigureListWriter& w, std::int64_t k, std::uint32_t blo
 
 void AppendLineRecord(FigureListWriter& w, const CommonAttributes& a, double x1, double y1,
                       double x2, double y2) {
-  Head(w.bytes, "L", a);
-  PositionX(w, x1);
-  PositionY(w, y1);
-  PositionX(w, x2);
-  PositionY(w, y2);
-  w.bytes += kLineEnd;
+  namespace f = line_field;
+  RecordOut r(w, "L", a);
+  r.X(f::kX1, x1);
+  r.Y(f::kY1, y1);
+  r.X(f::kX2, x2);
+  r.Y(f::kY2, y2);
+  r.End();
 }
 
 void AppendArcRecord(FigureListWriter& w, const CommonAttributes& a, double cx, double cy,
                      double radius, double flatness, double start, double sweep, double tilt,
                      std::uint32_t fullEllipse) {
-  std::string& out = w.bytes;
-  Head(out, "E", a);
-  PositionX(w, cx);
-  PositionY(w, cy);
-  Real(out, kFigurePositionDecimals, radius);
-  Real(out, kFigureAngleDecimals, flatness);
-  Real(out, kFigureAngleDecimals, start);
-  Real(out, kFigureAngleDecimals, sweep);
-  Real(out, kFigureAngleDecimals, tilt);
-  Integer(out, fullEllipse);
-  out += kLineEnd;
+  namespace f = arc_field;
+  RecordOut r(w, "E", a);
+  r.X(f::kCentreX, cx);
+  r.Y(f::kCentreY, cy);
+  r.Real(f::kRadius, kFigurePositionDecimals, radius);
+  r.Real(f::kFlatness, kFigureAngleDecimals, flatness);
+  r.Real(f::kStart, kFigureAngleDecimals, start);
+  r.Real(f::kSweep, kFigureAngleDecimals, sweep);
+  r.Real(f::kTilt, kFigureAngleDecimals, tilt);
+  r.Int(f::kFullEllipse, fullEllipse);
+  r.End();
 }
 
 void AppendPointRecord(FigureListWriter& w, const CommonAttributes& a, double x, double y,
                        std::uint32_t temporary, std::int32_t code, double angle, double scale) {
-  std::string& out = w.bytes;
-  Head(out, "T", a);
-  PositionX(w, x);
-  PositionY(w, y);
-  Integer(out, temporary);
-  Integer(out, code);
-  Real(out, kFigureAngleDecimals, angle);
-  Real(out, kFigurePositionDecimals, scale);
-  out += kLineEnd;
+  namespace f = point_field;
+  RecordOut r(w, "T", a);
+  r.X(f::kX, x);
+  r.Y(f::kY, y);
+  r.Int(f::kTemporary, temporary);
+  r.Int(f::kCode, code);
+  r.Real(f::kAngle, kFigureAngleDecimals, angle);
+  r.Real(f::kScale, kFigurePositionDecimals, scale);
+  r.End();
 }
 
 void AppendTextRecord(FigureListWriter& w, const CommonAttributes& a, double x1, double y1,
                       double x2, double y2, std::uint32_t textType, double charWidth,
                       double charHeight, double spacing, std::string_view fontName,
                       std::string_view text) {
-  std::string& out = w.bytes;
-  Head(out, "M", a);
-  PositionX(w, x1);
-  PositionY(w, y1);
-  PositionX(w, x2);
-  PositionY(w, y2);
-  Integer(out, textType);
-  Real(out, kFigurePositionDecimals, charWidth);
-  Real(out, kFigurePositionDecimals, charHeight);
-  Real(out, kFigurePositionDecimals, spacing);
-  out += ',';
-  AppendQuotedText(out, fontName);
-  out += ',';
-  AppendQuotedText(out, text);
-  out += kLineEnd;
+  namespace f = text_field;
+  RecordOut r(w, "M", a);
+  r.X(f::kX1, x1);
+  r.Y(f::kY1, y1);
+  r.X(f::kX2, x2);
+  r.Y(f::kY2, y2);
+  r.Int(f::kTextType, textType);
+  r.Real(f::kCharWidth, kFigurePositionDecimals, charWidth);
+  r.Real(f::kCharHeight, kFigurePositionDecimals, charHeight);
+  r.Real(f::kSpacing, kFigurePositionDecimals, spacing);
+  r.Text(f::kFontName, fontName);
+  r.Text(f::kText, text);
+  r.End();
 }
 
 void AppendDimensionHeader(FigureListWriter& w, DimensionKind kind, const CommonAttributes& a,
                            DimensionHeaderEnd end) {
-  Head(w.bytes, kind == DimensionKind::kExtended ? "X" : "D", a);
-  if (end == DimensionHeaderEnd::kEmptyField) w.bytes += ',';
-  w.bytes += kLineEnd;
+  RecordOut r(w, kind == DimensionKind::kExtended ? "X" : "D", a);
+  if (end == DimensionHeaderEnd::kEmptyField) r.EmptyField();
+  r.End();
 }
 
 void AppendSolidRecord(FigureListWriter& w, const CommonAttributes& a, double x1, double y1,
                        double x2, double y2, double x3, double y3, double x4, double y4,
                        std::uint32_t color) {
-  Head(w.bytes, "S", a);
-  PositionX(w, x1);
-  PositionY(w, y1);
-  PositionX(w, x2);
-  PositionY(w, y2);
-  PositionX(w, x3);
-  PositionY(w, y3);
-  PositionX(w, x4);
-  PositionY(w, y4);
-  Integer(w.bytes, color);
-  w.bytes += kLineEnd;
+  namespace f = solid_field;
+  RecordOut r(w, "S", a);
+  r.X(f::kX1, x1);
+  r.Y(f::kY1, y1);
+  r.X(f::kX2, x2);
+  r.Y(f::kY2, y2);
+  r.X(f::kX3, x3);
+  r.Y(f::kY3, y3);
+  r.X(f::kX4, x4);
+  r.Y(f::kY4, y4);
+  r.Int(f::kColor, color);
+  r.End();
 }
 
 void AppendArcSolidRecord(FigureListWriter& w, const CommonAttributes& a, double cx, double cy,
                           double radius, double flatness, double tilt, double start, double sweep,
                           double last, std::uint32_t color, int flatnessAngleDecimals) {
-  std::string& out = w.bytes;
-  Head(out, "S", a);
-  PositionX(w, cx);
-  PositionY(w, cy);
-  Real(out, kFigurePositionDecimals, radius);
-  Real(out, flatnessAngleDecimals, flatness);
-  Real(out, flatnessAngleDecimals, tilt);
-  Real(out, flatnessAngleDecimals, start);
-  Real(out, flatnessAngleDecimals, sweep);
-  Real(out, kFigurePositionDecimals, last);
-  Integer(out, color);
-  out += kLineEnd;
+  namespace f = arc_solid_field;
+  RecordOut r(w, "S", a);
+  r.X(f::kCentreX, cx);
+  r.Y(f::kCentreY, cy);
+  r.Real(f::kRadius, kFigurePositionDecimals, radius);
+  r.Real(f::kFlatness, flatnessAngleDecimals, flatness);
+  r.Real(f::kTilt, flatnessAngleDecimals, tilt);
+  r.Real(f::kStart, flatnessAngleDecimals, start);
+  r.Real(f::kSweep, flatnessAngleDecimals, sweep);
+  r.Real(f::kLast, kFigurePositionDecimals, last);
+  r.Int(f::kColor, color);
+  r.End();
 }
 
 void AppendBlockRecord(FigureListWriter& w, const CommonAttributes& a, double x, double y,
                        double scaleX, double scaleY, double angle, std::uint32_t blockNumber) {
-  std::string& out = w.bytes;
-  Head(out, "B", a);
-  PositionX(w, x);
-  PositionY(w, y);
-  Real(out, kFigurePositionDecimals, scaleX);
-  Real(out, kFigurePositionDecimals, scaleY);
-  Real(out, kFigureAngleDecimals, angle);
-  Integer(out, blockNumber);
-  out += kLineEnd;
+  namespace f = block_field;
+  RecordOut r(w, "B", a);
+  r.X(f::kX, x);
+  r.Y(f::kY, y);
+  r.Real(f::kScaleX, kFigurePositionDecimals, scaleX);
+  r.Real(f::kScaleY, kFigurePositionDecimals, scaleY);
+  r.Real(f::kAngle, kFigureAngleDecimals, angle);
+  r.Int(f::kBlockNumber, blockNumber);
+  r.End();
 }
 
 void AppendQuotedText(std::string& out, std::string_view text) {

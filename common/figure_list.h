@@ -14,6 +14,9 @@
 // width their field declares, so unsigned fields are never negative.
 //
 // Reading: SplitFigureLine splits one line into fields by the quoting rule.
+//
+// The number of every field, the pen styles and the mark flags are declared
+// in figure_record_layout.h.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/figure_record_layout.h"
 #include "common/geometry.h"
 
 // Decimals of the real fields.

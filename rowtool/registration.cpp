@@ -15,14 +15,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Pen styles that tell the solid forms apart in a figure list file.
-constexpr int kPenStyleCornerSolid = 1;
-constexpr int kPenStyleSc = 101;
-constexpr int kPenStyleSe = 111;
-constexpr int kPenStyleSo = 105;
-constexpr int kPenStyleSg = 106;
-constexpr int kPenStyleCodedPoint = 100;
-
 // Degrees to radians, multiplying first: deg * pi / 180. The rounding differs
 // in the last bit from deg / 180 * pi (the geometry's conversion), and the
 // registered figure list's digits depend on it, so neither order may change.
@@ -75,8 +67,8 @@ ArcSweep SweepOf(const ArcRecord& arc) {
   return s;
 }
 
-// Font name and style of a font spec: "<name>" with an optional "/" (10000),
-// "!" (20000) or both (30000) after it.
+// Font name and style of a font spec: "<name>" with an optional "/"
+// (kTextTypeSlash), "!" (kTextTypeBang) or both after it.
 struct FontParts {
   std::string name;
   std::uint32_t style = 0;
@@ -86,11 +78,11 @@ FontParts FontPartsOf(std::string_view spec) {
   FontParts parts;
   std::string s = RemoveControlChars(spec);
   if (s.find(">/!") != std::string::npos || s.find(">!/") != std::string::npos) {
-    parts.style = 30000;
+    parts.style = kTextTypeSlash + kTextTypeBang;
   } else if (s.find(">/") != std::string::npos) {
-    parts.style = 10000;
+    parts.style = kTextTypeSlash;
   } else if (s.find(">!") != std::string::npos) {
-    parts.style = 20000;
+    parts.style = kTextTypeBang;
   }
   if (!s.empty() && s.front() == '<') s.erase(0, 1);
   const std::size_t close = s.find('>');
@@ -218,8 +210,9 @@ void AppendText(FigureListWriter& w, const TextRecord& t, int reference) {
   const TextBox box = TextBoxOf(t, reference);
   const FontParts font = FontPartsOf(t.font_spec);
   const std::int32_t flags = FlagsFromMarks(FlagEntity::kText, t.header.marks, t.key_code);
-  AppendTextRecord(w, AttributesOf(t.header, 0, reference + 1, flags), box.x[0], box.y[0], box.x[1],
-                   box.y[1], static_cast<std::uint32_t>(t.text_kind) + font.style, t.char_width,
+  AppendTextRecord(w, AttributesOf(t.header, 0, reference + pen_style::kTextReferenceBase, flags),
+                   box.x[0], box.y[0], box.x[1], box.y[1],
+                   static_cast<std::uint32_t>(t.text_kind) + font.style, t.char_width,
                    t.char_height, t.spacing, font.name, t.text);
 }
 
@@ -266,8 +259,8 @@ void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
       case EntityKind::kCodedPoint: {
         const CodedPointRecord& p = data.coded_points.at(i);
         const auto flags = FlagsFromMarks(FlagEntity::kPoint, p.header.marks);
-        AppendPointRecord(w, AttributesOf(p.header, 0, kPenStyleCodedPoint, flags), p.x, p.y, 0,
-                          p.code, DegTimesPiOver180(p.angle), p.scale);
+        AppendPointRecord(w, AttributesOf(p.header, 0, pen_style::kSpecialPoint, flags), p.x, p.y,
+                          0, p.code, DegTimesPiOver180(p.angle), p.scale);
         break;
       }
       case EntityKind::kDimension: {
@@ -289,7 +282,7 @@ void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
       case EntityKind::kSolid2: {
         const Solid2Record& s = data.solids2.at(i);
         const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendSolidRecord(w, AttributesOf(s.header, 0, kPenStyleCornerSolid, flags), s.x1, s.y1,
+        AppendSolidRecord(w, AttributesOf(s.header, 0, pen_style::kCornerSolid, flags), s.x1, s.y1,
                           s.x2, s.y2, s.x2, s.y2, s.x2, s.y2,
                           static_cast<std::uint32_t>(s.extended_colour));
         break;
@@ -297,7 +290,7 @@ void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
       case EntityKind::kSolid3: {
         const Solid3Record& s = data.solids3.at(i);
         const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendSolidRecord(w, AttributesOf(s.header, 0, kPenStyleCornerSolid, flags), s.x1, s.y1,
+        AppendSolidRecord(w, AttributesOf(s.header, 0, pen_style::kCornerSolid, flags), s.x1, s.y1,
                           s.x2, s.y2, s.x3, s.y3, s.x3, s.y3,
                           static_cast<std::uint32_t>(s.extended_colour));
         break;
@@ -305,7 +298,7 @@ void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
       case EntityKind::kSolid4: {
         const Solid4Record& s = data.solids4.at(i);
         const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendSolidRecord(w, AttributesOf(s.header, 0, kPenStyleCornerSolid, flags), s.x1, s.y1,
+        AppendSolidRecord(w, AttributesOf(s.header, 0, pen_style::kCornerSolid, flags), s.x1, s.y1,
                           s.x2, s.y2, s.x3, s.y3, s.x4, s.y4,
                           static_cast<std::uint32_t>(s.extended_colour));
         break;
@@ -315,10 +308,10 @@ void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
         const bool sc = entry.kind == EntityKind::kSolidSc;
         const EllipticSolidRecord& s = (sc ? data.solids_sc : data.solids_se).at(i);
         const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendArcSolidRecord(w, AttributesOf(s.header, 0, sc ? kPenStyleSc : kPenStyleSe, flags),
-                             s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep,
-                             static_cast<double>(s.type),
-                             static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
+        AppendArcSolidRecord(
+            w, AttributesOf(s.header, 0, sc ? pen_style::kSolidSc : pen_style::kSolidSe, flags),
+            s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, static_cast<double>(s.type),
+            static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
         break;
       }
       case EntityKind::kSolidSo:
@@ -326,9 +319,10 @@ void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
         const bool so = entry.kind == EntityKind::kSolidSo;
         const RingSolidRecord& s = (so ? data.solids_so : data.solids_sg).at(i);
         const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendArcSolidRecord(w, AttributesOf(s.header, 0, so ? kPenStyleSo : kPenStyleSg, flags),
-                             s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, s.r2,
-                             static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
+        AppendArcSolidRecord(
+            w, AttributesOf(s.header, 0, so ? pen_style::kSolidSo : pen_style::kSolidSg, flags),
+            s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, s.r2,
+            static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
         break;
       }
     }
@@ -356,47 +350,6 @@ void GrowExtent(SelectionExtent& extent, double x, double y) {
   if (y < b.minY) b.minY = y;
   if (x > b.maxX) b.maxX = x;
   if (y > b.maxY) b.maxY = y;
-}
-
-std::int32_t FlagsFromMarks(FlagEntity entity, std::int32_t marks, std::int32_t key_code) {
-  // Flag values of the marks z1, z2, z3, z4, z5 per entity type; 0 where a
-  // mark has no flag.
-  static constexpr std::array<std::int32_t, 5> kLine = {0x20, 0x800, 0x2000, 0x8000, 0x1000};
-  static constexpr std::array<std::int32_t, 5> kArcPoint = {0x20, 0x10, 0x40, 0x80, 0};
-  static constexpr std::array<std::int32_t, 5> kText = {0, 0x800, 0x4010, 0x2000, 0};
-  static constexpr std::array<std::int32_t, 5> kDimension = {0, 0, 0x2000, 0, 0};
-  static constexpr std::array<std::int32_t, 5> kSolid = {0x20, 0x800, 0x2000, 0x1000, 0};
-  // Flags that a text's key code adds, by TextKeyCode ("ch" adds nothing).
-  static constexpr std::array<std::int32_t, 10> kKeyFlags = {
-      0, 0x20, 0x4010, 0x4110, 0x4210, 0x4410, 0x5010, 0x40, 0x80, 0x8000};
-
-  const std::array<std::int32_t, 5>* table = &kLine;
-  switch (entity) {
-    case FlagEntity::kLine:
-      table = &kLine;
-      break;
-    case FlagEntity::kArc:
-    case FlagEntity::kPoint:
-      table = &kArcPoint;
-      break;
-    case FlagEntity::kText:
-      table = &kText;
-      break;
-    case FlagEntity::kDimension:
-      table = &kDimension;
-      break;
-    case FlagEntity::kSolid:
-      table = &kSolid;
-      break;
-  }
-  std::int32_t flags = 0;
-  for (std::size_t bit = 0; bit < 5; ++bit) {
-    if (marks & (1 << bit)) flags |= (*table)[bit];
-  }
-  if (entity == FlagEntity::kText && key_code >= 0 && key_code < 10) {
-    flags |= kKeyFlags[static_cast<std::size_t>(key_code)];
-  }
-  return flags;
 }
 
 std::string SelectionFigureText(const ExchangeData& data) {

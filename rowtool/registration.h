@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/figure_record_layout.h"
 #include "common/geometry.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/patterns.h"
@@ -21,13 +22,6 @@ struct SelectionExtent {
 // The first point sets the box; every further point widens it. No limit
 // applies: the selection's coordinates are Jw_cad's own.
 void GrowExtent(SelectionExtent& extent, double x, double y);
-
-// The entity types whose flags are built from the entity marks.
-enum class FlagEntity { kLine, kArc, kPoint, kText, kDimension, kSolid };
-
-// The flags field of a figure list record from the marks "z1".."z5" (bits 1,
-// 2, 4, 8, 16) and, for texts, the TextKeyCode.
-std::int32_t FlagsFromMarks(FlagEntity entity, std::int32_t marks, std::int32_t key_code = 0);
 
 // The bytes of the figure list file of the selection held by data.
 std::string SelectionFigureText(const ExchangeData& data);

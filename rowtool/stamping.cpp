@@ -30,10 +30,6 @@ void AppendFields(const FigureLineFields& split, LoadedFigure& figure) {
   figure.lines.push_back(line);
 }
 
-// The kind and the seven common attributes: a record's header line needs
-// them all before its kind is looked at.
-constexpr std::size_t kHeaderFields = 8;
-
 // The kinds that draw an entity; any other record is skipped when drawn.
 bool DrawsSomething(std::string_view kind) {
   return kind == "L" || kind == "E" || kind == "T" || kind == "M" || kind == "D" || kind == "X" ||
@@ -54,15 +50,15 @@ class LineView {
         first_(figure.fields.data() + line.first_field),
         count_(line.field_count) {}
 
-  std::int32_t Int(std::uint32_t i) const { return At(i).integer; }
-  double Real(std::uint32_t i) const { return At(i).real; }
-  std::string_view Text(std::uint32_t i) const {
+  std::int32_t Int(std::size_t i) const { return At(i).integer; }
+  double Real(std::size_t i) const { return At(i).real; }
+  std::string_view Text(std::size_t i) const {
     const FigureField& f = At(i);
     return std::string_view(figure_.text).substr(f.text_start, f.text_size);
   }
 
  private:
-  const FigureField& At(std::uint32_t i) const {
+  const FigureField& At(std::size_t i) const {
     if (i >= count_) throw CutShort{};
     return first_[i];
   }
@@ -106,9 +102,10 @@ struct Stamper {
   const WritingAttributes& Writing() const { return attributes.writing; }
 
   void EmitLineAttributes(const LineView& f) {
-    EmitColour(data, Flags().writing_colour ? Writing().colour : f.Int(4));
-    EmitLineType(data, Flags().writing_line_type ? Writing().line_type : f.Int(5));
-    EmitLineWidth(data, f.Int(6));
+    EmitColour(data, Flags().writing_colour ? Writing().colour : f.Int(record_field::kPenColor));
+    EmitLineType(data,
+                 Flags().writing_line_type ? Writing().line_type : f.Int(record_field::kPenStyle));
+    EmitLineWidth(data, f.Int(record_field::kPenWidth));
   }
 
   void Record();
@@ -123,24 +120,15 @@ struct Stamper {
   void Solid(const LineView& f, std::int32_t flags);
 };
 
-// Marks of lines and solids share z1..z3; z4 and z5 differ (see Line, Solid).
-std::int32_t ArcPointMarks(std::int32_t flags) {
-  std::int32_t m = 0;
-  if (flags & 0x0020) m |= kMarkZ1;
-  if (flags & 0x0010) m |= kMarkZ2;
-  if (flags & 0x0040) m |= kMarkZ3;
-  if (flags & 0x0080) m |= kMarkZ4;
-  return m;
-}
-
 void Stamper::Record() {
   const LineView f = NextLine();
   const DrawFlags& flags = Flags();
-  EmitLayerGroup(
-      data, flags.writing_layer_group || flags.writing_layer ? Writing().layer_group : f.Int(2));
-  EmitLayer(data, flags.writing_layer ? Writing().layer : f.Int(3));
-  const std::int32_t entity_flags = f.Int(7);
-  const std::string_view kind = f.Text(0);
+  EmitLayerGroup(data, flags.writing_layer_group || flags.writing_layer
+                           ? Writing().layer_group
+                           : f.Int(record_field::kLayerGroup));
+  EmitLayer(data, flags.writing_layer ? Writing().layer : f.Int(record_field::kLayer));
+  const std::int32_t entity_flags = f.Int(record_field::kFlags);
+  const std::string_view kind = f.Text(record_field::kKind);
   if (kind == "L") {
     Line(f, entity_flags);
   } else if (kind == "E") {
@@ -148,7 +136,7 @@ void Stamper::Record() {
   } else if (kind == "T") {
     std::int32_t code = 0;
     PointAttributes(f, code);
-    EmitMarks(data, ArcPointMarks(entity_flags));
+    EmitMarks(data, MarksFromFlags(FlagEntity::kPoint, entity_flags));
     PointEntity(f, code);
   } else if (kind == "M") {
     Text(f, entity_flags);
@@ -163,31 +151,27 @@ void Stamper::Record() {
 }
 
 void Stamper::Line(const LineView& f, std::int32_t flags) {
+  namespace lf = line_field;
   EmitLineAttributes(f);
-  std::int32_t m = 0;
-  if (flags & 0x0020) m |= kMarkZ1;
-  if (flags & 0x0800) m |= kMarkZ2;
-  if (flags & 0x2000) m |= kMarkZ3;
-  if (flags & 0x8000) m |= kMarkZ4;
-  if (flags & 0x1000) m |= kMarkZ5;
-  EmitMarks(data, m);
+  EmitMarks(data, MarksFromFlags(FlagEntity::kLine, flags));
   double x1, y1, x2, y2;
-  Place(f.Real(8), f.Real(9), x1, y1);
-  Place(f.Real(10), f.Real(11), x2, y2);
+  Place(f.Real(lf::kX1), f.Real(lf::kY1), x1, y1);
+  Place(f.Real(lf::kX2), f.Real(lf::kY2), x2, y2);
   EmitLine(data, x1, y1, x2, y2);
 }
 
 void Stamper::Arc(const LineView& f, std::int32_t flags) {
+  namespace af = arc_field;
   EmitLineAttributes(f);
-  EmitMarks(data, ArcPointMarks(flags));
+  EmitMarks(data, MarksFromFlags(FlagEntity::kArc, flags));
   double cx, cy;
-  Place(f.Real(8), f.Real(9), cx, cy);
-  const double r = f.Real(10);
-  const double flatness = f.Real(11);
-  const double start = f.Real(12) * 180 / kPi;
-  const double sweep = f.Real(13) * 180 / kPi;
-  const double tilt = f.Real(14) * 180 / kPi;
-  const std::int32_t full = f.Int(15);
+  Place(f.Real(af::kCentreX), f.Real(af::kCentreY), cx, cy);
+  const double r = f.Real(af::kRadius);
+  const double flatness = f.Real(af::kFlatness);
+  const double start = f.Real(af::kStart) * 180 / kPi;
+  const double sweep = f.Real(af::kSweep) * 180 / kPi;
+  const double tilt = f.Real(af::kTilt) * 180 / kPi;
+  const std::int32_t full = f.Int(af::kFullEllipse);
   if (NearlyEqual(flatness, 1) &&
       (full > 0 || NearlyEqual(std::fabs(sweep), 0) || NearlyEqual(std::fabs(sweep), 360))) {
     EmitCircle(data, cx, cy, r);
@@ -203,18 +187,19 @@ void Stamper::Arc(const LineView& f, std::int32_t flags) {
 }
 
 void Stamper::PointAttributes(const LineView& f, std::int32_t& code) {
-  EmitPointColour(data, Flags().writing_colour ? Writing().colour : f.Int(4));
-  code = f.Int(5);
-  EmitLineWidth(data, f.Int(6));
+  EmitPointColour(data, Flags().writing_colour ? Writing().colour : f.Int(record_field::kPenColor));
+  code = f.Int(record_field::kPenStyle);
+  EmitLineWidth(data, f.Int(record_field::kPenWidth));
 }
 
 void Stamper::PointEntity(const LineView& f, std::int32_t code) {
+  namespace pf = point_field;
   double qx, qy;
-  Place(f.Real(8), f.Real(9), qx, qy);
-  if (code == 100) {
+  Place(f.Real(pf::kX), f.Real(pf::kY), qx, qy);
+  if (code == pen_style::kSpecialPoint) {
     // A special point keeps its own angle on top of the row angle.
-    const double angle = NormalizeDeg(theta_deg + f.Real(12) * 180 / kPi);
-    EmitCodedPoint(data, f.Int(11), qx, qy, f.Real(13), angle);
+    const double angle = NormalizeDeg(theta_deg + f.Real(pf::kAngle) * 180 / kPi);
+    EmitCodedPoint(data, f.Int(pf::kCode), qx, qy, f.Real(pf::kScale), angle);
   } else {
     EmitPoint(data, qx, qy);
   }
@@ -222,98 +207,89 @@ void Stamper::PointEntity(const LineView& f, std::int32_t code) {
 
 // Text kind of a text record or a dimension's text line.
 void Stamper::EmitTextKindOf(const LineView& f) {
-  const std::int32_t k = f.Int(12);
-  const double w = f.Real(13);
-  const double h = f.Real(14);
-  const double spacing = f.Real(15);
+  namespace tf = text_field;
+  const std::int32_t k = f.Int(tf::kTextType);
+  const double w = f.Real(tf::kCharWidth);
+  const double h = f.Real(tf::kCharHeight);
+  const double spacing = f.Real(tf::kSpacing);
   if (Flags().writing_colour) {
     EmitTextKind(data, 0, Writing().colour, w, h, spacing);
   } else {
     // The remainder keeps the sign of k.
-    EmitTextKind(data, k % 100, f.Int(4), w, h, spacing);
+    EmitTextKind(data, k % 100, f.Int(record_field::kPenColor), w, h, spacing);
   }
 }
 
 // Font spec of a text record or a dimension's text line. The text type
-// carries two style flags on top of the kind: 10000 "/" and 20000 "!", both
-// together 30000.
+// carries two style flags on top of the kind: kTextTypeSlash "/" and
+// kTextTypeBang "!", both together "/!".
 void Stamper::EmitFontOf(const LineView& f) {
-  const std::int32_t k = f.Int(12);
+  const std::int32_t k = f.Int(text_field::kTextType);
   // clear and push_back rather than assign("<"): g++ 12 at -O2 warns falsely
   // (-Wrestrict) about the overlap of the assigned literal.
   font.clear();
   font.push_back('<');
-  font.append(f.Text(16));
+  font.append(f.Text(text_field::kFontName));
   font.append(">");
-  if (k >= 30000) {
+  // Compared as a whole: a type of 20000 and more holds "!", whatever the
+  // remainder.
+  constexpr std::int32_t kSlash = kTextTypeSlash;
+  constexpr std::int32_t kBang = kTextTypeBang;
+  if (k >= kSlash + kBang) {
     font.append("/!");
-  } else if (k >= 20000) {
+  } else if (k >= kBang) {
     font.append("!");
-  } else if (k >= 10000) {
+  } else if (k >= kSlash) {
     font.append("/");
   }
   EmitFont(data, font);
 }
 
 void Stamper::Text(const LineView& f, std::int32_t flags) {
+  namespace tf = text_field;
   EmitTextKindOf(f);
-  // The reference kind is stored as kind + 1.
-  const std::int32_t reference = f.Int(5) - 1;
+  const std::int32_t reference = f.Int(record_field::kPenStyle) - pen_style::kTextReferenceBase;
   EmitTextReference(data, reference);
   EmitFontOf(f);
 
-  // Each later flag overrides the key code.
-  std::int32_t t = 0;
-  std::int32_t m = 0;
-  if (flags & 0x0020) t = 1;
-  if (flags & 0x0800) m |= kMarkZ2;
-  if (flags & (0x0010 | 0x4000)) {
-    m |= kMarkZ3;
-    t = 2;
-  }
-  if (flags & 0x2000) m |= kMarkZ4;
-  EmitMarks(data, m);
-  if (flags & 0x0100) t = 3;
-  if (flags & 0x0200) t = 4;
-  if (flags & 0x0400) t = 5;
-  if (flags & 0x1000) t = 6;
-  if (flags & 0x0040) t = 7;
-  if (flags & 0x0080) t = 8;
-  if (flags & 0x8000) t = 9;
+  EmitMarks(data, MarksFromFlags(FlagEntity::kText, flags));
+  const std::int32_t t = TextKeyCodeFromFlags(flags);
 
   // A vertical text is as thick as its character width.
-  const double box_height = t == 1 ? f.Real(13) : f.Real(14);
-  const double x1 = f.Real(8);
-  const double y1 = f.Real(9);
-  const double x2 = f.Real(10);
-  const double y2 = f.Real(11);
+  const double box_height = t == 1 ? f.Real(tf::kCharWidth) : f.Real(tf::kCharHeight);
+  const double x1 = f.Real(tf::kX1);
+  const double y1 = f.Real(tf::kY1);
+  const double x2 = f.Real(tf::kX2);
+  const double y2 = f.Real(tf::kY2);
   const double length = PointDistance(x1, y1, x2, y2);
   const double a = VectorAngle(x2 - x1, y2 - y1);
   double sx, sy;
   Place(x1, y1, sx, sy);
   double rx, ry;
   MoveBoxReference(0, reference, sx, sy, length, box_height, (a + theta) * 180 / kPi, rx, ry);
-  EmitText(data, t, f.Text(17), rx, ry, 10 * Cos(a + theta), 10 * Sin(a + theta));
+  EmitText(data, t, f.Text(tf::kText), rx, ry, 10 * Cos(a + theta), 10 * Sin(a + theta));
 }
 
 void Stamper::Dimension(const LineView& header, bool extended) {
+  namespace lf = line_field;
+  namespace tf = text_field;
   // The dimension line.
   const LineView line = NextLine();
   EmitLineAttributes(line);
   double ax, ay, bx, by;
-  Place(line.Real(8), line.Real(9), ax, ay);
-  Place(line.Real(10), line.Real(11), bx, by);
+  Place(line.Real(lf::kX1), line.Real(lf::kY1), ax, ay);
+  Place(line.Real(lf::kX2), line.Real(lf::kY2), bx, by);
 
   // The dimension text: kind and font as for a text, no reference, no marks.
   const LineView text = NextLine();
   EmitTextKindOf(text);
   EmitFontOf(text);
-  const double tx1 = text.Real(8);
-  const double ty1 = text.Real(9);
-  const double a = VectorAngle(text.Real(10) - tx1, text.Real(11) - ty1);
+  const double tx1 = text.Real(tf::kX1);
+  const double ty1 = text.Real(tf::kY1);
+  const double a = VectorAngle(text.Real(tf::kX2) - tx1, text.Real(tf::kY2) - ty1);
   double sx, sy;
   Place(tx1, ty1, sx, sy);
-  EmitDimension(data, text.Text(17), ax, ay, bx, by, sx, sy, 10 * Cos(a + theta),
+  EmitDimension(data, text.Text(tf::kText), ax, ay, bx, by, sx, sy, 10 * Cos(a + theta),
                 10 * Sin(a + theta));
   if (!extended) return;
 
@@ -322,12 +298,12 @@ void Stamper::Dimension(const LineView& header, bool extended) {
     const LineView aux = NextLine();
     EmitLineAttributes(aux);
     double x1, y1, x2, y2;
-    Place(aux.Real(8), aux.Real(9), x1, y1);
-    Place(aux.Real(10), aux.Real(11), x2, y2);
+    Place(aux.Real(lf::kX1), aux.Real(lf::kY1), x1, y1);
+    Place(aux.Real(lf::kX2), aux.Real(lf::kY2), x2, y2);
     EmitLine(data, x1, y1, x2, y2);
   }
-  // Two points, marked from the header's flags.
-  const std::int32_t marks = ArcPointMarks(header.Int(7));
+  // Two points, marked from the header's flags as points are.
+  const std::int32_t marks = MarksFromFlags(FlagEntity::kPoint, header.Int(record_field::kFlags));
   for (int i = 0; i < 2; ++i) {
     const LineView point = NextLine();
     std::int32_t code = 0;
@@ -338,27 +314,25 @@ void Stamper::Dimension(const LineView& header, bool extended) {
 }
 
 void Stamper::Solid(const LineView& f, std::int32_t flags) {
+  namespace sf = solid_field;
   if (Flags().writing_colour) {
     EmitColour(data, Writing().colour);
-  } else if (f.Int(4) == 10) {
-    EmitExtendedColour(data, f.Int(16));
+  } else if (f.Int(record_field::kPenColor) == kPenColorRgb) {
+    EmitExtendedColour(data, f.Int(sf::kColor));
   } else {
-    EmitColour(data, f.Int(4));
+    EmitColour(data, f.Int(record_field::kPenColor));
   }
-  const std::int32_t code = f.Int(5);
-  EmitLineWidth(data, f.Int(6));
-  std::int32_t m = 0;
-  if (flags & 0x0020) m |= kMarkZ1;
-  if (flags & 0x0800) m |= kMarkZ2;
-  if (flags & 0x2000) m |= kMarkZ3;
-  if (flags & 0x1000) m |= kMarkZ4;
-  EmitMarks(data, m);
+  const std::int32_t code = f.Int(record_field::kPenStyle);
+  EmitLineWidth(data, f.Int(record_field::kPenWidth));
+  EmitMarks(data, MarksFromFlags(FlagEntity::kSolid, flags));
 
-  const double x1 = f.Real(8), y1 = f.Real(9);
-  const double x2 = f.Real(10), y2 = f.Real(11);
-  const double x3 = f.Real(12), y3 = f.Real(13);
-  const double x4 = f.Real(14), y4 = f.Real(15);
-  if (code <= 100) {
+  // Both forms are read as the corners' eight fields first, so a record cut
+  // short ends at the same field whichever form it has.
+  const double x1 = f.Real(sf::kX1), y1 = f.Real(sf::kY1);
+  const double x2 = f.Real(sf::kX2), y2 = f.Real(sf::kY2);
+  const double x3 = f.Real(sf::kX3), y3 = f.Real(sf::kY3);
+  const double x4 = f.Real(sf::kX4), y4 = f.Real(sf::kY4);
+  if (code <= pen_style::kLastCornerSolid) {
     // Two- and three-corner solids are stored with the last corner repeated.
     double p1x, p1y, p2x, p2y, p3x, p3y;
     Place(x1, y1, p1x, p1y);
@@ -377,8 +351,12 @@ void Stamper::Solid(const LineView& f, std::int32_t flags) {
     EmitSolid4(data, p1x, p1y, p2x, p2y, p3x, p3y, p4x, p4y);
     return;
   }
-  // An arc solid: radius, flatness, start and sweep as stored; the tilt
-  // takes the row angle.
+  // An arc solid: the same eight fields with other meanings. Radius,
+  // flatness, start and sweep as stored; the tilt takes the row angle.
+  namespace af = arc_solid_field;
+  static_assert(af::kCentreX == sf::kX1 && af::kCentreY == sf::kY1 && af::kRadius == sf::kX2 &&
+                af::kFlatness == sf::kY2 && af::kTilt == sf::kX3 && af::kStart == sf::kY3 &&
+                af::kSweep == sf::kX4 && af::kLast == sf::kY4);
   double cx, cy;
   Place(x1, y1, cx, cy);
   const double radius = x2;
@@ -386,12 +364,14 @@ void Stamper::Solid(const LineView& f, std::int32_t flags) {
   const double tilt = NormalizeDeg((x3 + theta) * 180 / kPi) / 180 * kPi;
   const double start = y3;
   const double sweep = x4;
-  if (code == 101 || code == 111) {
-    EmitEllipticSolid(data, code == 101 ? "sc" : "se", f.Int(15), cx, cy, radius, flatness, tilt,
-                      start, sweep);
+  if (code == pen_style::kSolidSc || code == pen_style::kSolidSe) {
+    EmitEllipticSolid(data, code == pen_style::kSolidSc ? "sc" : "se", f.Int(af::kLast), cx, cy,
+                      radius, flatness, tilt, start, sweep);
   } else {
-    EmitRingSolid(data, code == 105 ? "so" : "sg", cx, cy, radius, flatness, tilt, start, sweep,
-                  y4);
+    // The last field is the second radius; any other arc solid is drawn as
+    // "sg".
+    EmitRingSolid(data, code == pen_style::kSolidSo ? "so" : "sg", cx, cy, radius, flatness, tilt,
+                  start, sweep, y4);
   }
 }
 
@@ -447,9 +427,9 @@ LoadedFigure ParseFigureList(std::string_view bytes) {
     SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
     const std::string_view kind = split.fields.empty() ? std::string_view() : split.fields[0];
     const int sub_lines = kind == "D" ? 2 : kind == "X" ? 6 : 0;
-    const bool single_line = split.fields.size() >= kHeaderFields && sub_lines == 0;
-    const std::int32_t group = single_line ? TextToInt(split.fields[2]) : 0;
-    const std::int32_t layer = single_line ? TextToInt(split.fields[3]) : 0;
+    const bool single_line = split.fields.size() >= record_field::kHeaderCount && sub_lines == 0;
+    const std::int32_t group = single_line ? TextToInt(split.fields[record_field::kLayerGroup]) : 0;
+    const std::int32_t layer = single_line ? TextToInt(split.fields[record_field::kLayer]) : 0;
     if (single_line && layer_known && !DrawsSomething(kind) && group == held_group &&
         layer == held_layer) {
       ++dropped;
@@ -474,31 +454,35 @@ namespace {
 // the record's kind (for solids, by its form); the lines of a dimension in
 // their order after the header.
 struct ScaledFields {
-  std::uint32_t first = 8;
-  std::uint32_t last = 11;
-  bool also_15 = false;  // a ring solid's second radius
+  std::size_t first = line_field::kX1;
+  std::size_t last = line_field::kY2;
+  bool also_last_of_arc_solid = false;  // a ring solid's second radius
 };
 
-constexpr ScaledFields kEnds{8, 11};      // start and end, or two corners
-constexpr ScaledFields kPosition{8, 9};   // a point
-constexpr ScaledFields kCircle{8, 10};    // centre and radius
-constexpr ScaledFields kCorners{8, 15};   // four corners
-constexpr ScaledFields kArcSolid{8, 10};  // centre and radius
+// Start and end (a line, a text's baseline), both ends of an "L" line.
+constexpr ScaledFields kEnds{line_field::kX1, line_field::kY2};
+static_assert(text_field::kX1 == line_field::kX1 && text_field::kY2 == line_field::kY2);
+constexpr ScaledFields kPosition{point_field::kX, point_field::kY};
+constexpr ScaledFields kCircle{arc_field::kCentreX, arc_field::kRadius};  // centre and radius
+constexpr ScaledFields kCorners{solid_field::kX1, solid_field::kY4};
+constexpr ScaledFields kArcSolid{arc_solid_field::kCentreX, arc_solid_field::kRadius};
 
 void ScaleLine(LoadedFigure& figure, const FigureLine& line, ScaledFields which, double factor) {
   FigureField* fields = figure.fields.data() + line.first_field;
-  for (std::uint32_t i = which.first; i <= which.last && i < line.field_count; ++i) {
+  for (std::size_t i = which.first; i <= which.last && i < line.field_count; ++i) {
     fields[i].real *= factor;
   }
-  if (which.also_15 && line.field_count > 15) fields[15].real *= factor;
+  constexpr std::size_t kLast = arc_solid_field::kLast;
+  if (which.also_last_of_arc_solid && line.field_count > kLast) fields[kLast].real *= factor;
 }
 
 ScaledFields SolidFields(const FigureField* header, std::uint32_t field_count) {
-  const std::int32_t code = field_count > 5 ? header[5].integer : 0;
-  if (code <= 100) return kCorners;
-  // Codes 101 and 111 keep a kind value in field 15, the others a radius.
+  const std::int32_t code =
+      field_count > record_field::kPenStyle ? header[record_field::kPenStyle].integer : 0;
+  if (code <= pen_style::kLastCornerSolid) return kCorners;
+  // "sc" and "se" keep a kind value in their last field, the others a radius.
   ScaledFields arc = kArcSolid;
-  arc.also_15 = code != 101 && code != 111;
+  arc.also_last_of_arc_solid = code != pen_style::kSolidSc && code != pen_style::kSolidSe;
   return arc;
 }
 
@@ -521,10 +505,11 @@ void ScaleLoadedFigure(LoadedFigure& figure, const FigureScaling& scaling) {
     const FigureField* fields = figure.fields.data() + header.first_field;
     // A header without its layer group ends every copy there (and its kind
     // decided how many sub-lines were read with it).
-    if (header.field_count < 3) break;
+    if (header.field_count <= record_field::kLayerGroup) break;
+    const FigureField& kind_field = fields[record_field::kKind];
     const std::string_view kind =
-        std::string_view(figure.text).substr(fields[0].text_start, fields[0].text_size);
-    const double factor = ScaleFactor(scaling, fields[2].integer);
+        std::string_view(figure.text).substr(kind_field.text_start, kind_field.text_size);
+    const double factor = ScaleFactor(scaling, fields[record_field::kLayerGroup].integer);
     bool known = false;
     for (double f : factors_used) known = known || f == factor;
     if (!known) factors_used.push_back(factor);

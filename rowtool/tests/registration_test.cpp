@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "common/figure_list.h"
 #include "common/sjis.h"
+#include "rowtool/stamping.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {
@@ -44,6 +48,102 @@ TEST(FlagsFromMarks, EveryMarkOfEveryType) {
   for (const Case& c : cases) {
     EXPECT_EQ(FlagsFromMarks(c.entity, c.marks, c.key), c.flags)
         << static_cast<int>(c.entity) << " marks " << c.marks << " key " << c.key;
+  }
+}
+
+// ---- Marks through registration and stamping ----
+
+// What a row drawn from a registered selection gives Jw_cad back: the marks
+// ("z1".."z5" lines) and the text key code of one stamped copy.
+struct StampedMarks {
+  std::int32_t marks = 0;
+  std::int32_t key_code = -1;  // -1: no text drawn
+  std::string bytes;           // the whole stamped copy
+};
+
+StampedMarks StampRegistered(const ExchangeData& selection) {
+  ExchangeData out = ExchangeFrom({"lw1"});
+  ResetWriter(out);
+  StampLoadedFigure(out, ParseFigureList(SelectionFigureText(selection)), StampAttributes{}, 0, 0,
+                    0);
+  StampedMarks r;
+  r.bytes = ExchangeFileBytes(out);
+  static constexpr std::array<std::string_view, 10> kTextKeys = {"ch", "cv", "cs", "cr", "co",
+                                                                 "cp", "ct", "ck", "cz", "c2"};
+  std::string_view rest = r.bytes;
+  std::string_view line;
+  while (NextFigureLine(rest, line)) {
+    if (line.size() == 2 && line[0] == 'z' && line[1] >= '1' && line[1] <= '5') {
+      r.marks |= 1 << (line[1] - '1');
+    }
+    for (std::size_t k = 0; k < kTextKeys.size(); ++k) {
+      if (line.starts_with(kTextKeys[k]) && line.size() > 2 && line[2] == ' ') {
+        r.key_code = static_cast<std::int32_t>(k);
+      }
+    }
+  }
+  return r;
+}
+
+TEST(MarksRoundTrip, EveryMarkOfEveryEntityKind) {
+  struct Kind {
+    std::string_view name;
+    std::vector<std::string_view> lines;  // the entity, after its mark
+    std::string_view drawn;               // the start of the stamped entity's line
+    std::int32_t lost;                    // marks the figure list does not carry back
+  };
+  constexpr std::int32_t kZ5 = kMarkZ5;
+  const Kind kinds[] = {
+      {"line", {"0 0 10 0"}, "-5 0 5 0", 0},
+      // Arcs, points and solids have no flag for z5.
+      {"circle", {"ci 0 0 5"}, "ci ", kZ5},
+      {"arc", {"ci 0 0 10 30 120 1 0"}, "ci ", kZ5},
+      {"elliptic arc", {"ci 0 0 10 30 120 0.5 20"}, "ci ", kZ5},
+      {"point", {"pt 1 2"}, "pt ", kZ5},
+      {"special point", {"pt 10 10 2 90 3"}, "pt ", kZ5},
+      {"two-corner solid", {"sl 0 0 10 0"}, "sl ", kZ5},
+      {"three-corner solid", {"sl 0 0 10 0 10 10"}, "sl ", kZ5},
+      {"four-corner solid", {"sl 0 0 10 0 10 10 0 10"}, "sl ", kZ5},
+      {"sc", {"sc 0 0 5 1 0 0 3.14159265358979 5"}, "sc ", kZ5},
+      {"se", {"se 0 0 5 1 0 0 3.14159265358979 100"}, "se ", kZ5},
+      {"so", {"so 0 0 5 1 0 0 1 2"}, "so ", kZ5},
+      {"sg", {"sg 0 0 5 1 0 0 1 2"}, "sg ", kZ5},
+      // A text has no flag for z1 and z5.
+      {"text", {"ch 0 0 1 0 \"ab"}, " \"ab", kMarkZ1 | kZ5},
+      // A dimension keeps z3 in its header, but is drawn without marks.
+      {"dimension", {"msg", "0 0 100 0", "cs 50 0 1 0 \"100"}, "cs ", 0x1F},
+  };
+  for (const Kind& kind : kinds) {
+    for (int bit = 0; bit < 5; ++bit) {
+      const std::int32_t mark = 1 << bit;
+      SCOPED_TRACE(std::string(kind.name) + " z" + std::to_string(bit + 1));
+      ExchangeData selection;
+      ResetExchange(selection);
+      const std::string mark_line = "z" + std::to_string(bit + 1);
+      ParseExchangeLine(selection, mark_line);
+      for (std::string_view line : kind.lines) ParseExchangeLine(selection, line);
+      const StampedMarks back = StampRegistered(selection);
+      EXPECT_NE(back.bytes.find(kind.drawn), std::string::npos) << back.bytes;
+      EXPECT_EQ(back.marks, mark & ~kind.lost) << back.bytes;
+      if (kind.name == "text") {
+        // z3 shares its flags with the key code "cs": the text comes back
+        // as "cs".
+        EXPECT_EQ(back.key_code, mark == kMarkZ3 ? 2 : 0);
+      }
+    }
+  }
+}
+
+TEST(MarksRoundTrip, EveryTextKeyCode) {
+  static constexpr std::array<std::string_view, 10> kTextKeys = {"ch", "cv", "cs", "cr", "co",
+                                                                 "cp", "ct", "ck", "cz", "c2"};
+  for (std::size_t k = 0; k < kTextKeys.size(); ++k) {
+    SCOPED_TRACE(kTextKeys[k]);
+    const std::string text = std::string(kTextKeys[k]) + " 0 0 1 0 \"ab";
+    const StampedMarks back = StampRegistered(ExchangeFrom({text}));
+    EXPECT_EQ(back.key_code, static_cast<std::int32_t>(k)) << back.bytes;
+    // "cs".."ct" share their flags with the mark z3: they come back marked.
+    EXPECT_EQ(back.marks, k >= 2 && k <= 6 ? kMarkZ3 : 0) << back.bytes;
   }
 }
 

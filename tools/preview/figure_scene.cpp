@@ -10,21 +10,22 @@
 
 namespace {
 
-// Field counts a record needs (kind and common attributes included).
-constexpr std::size_t kLineFields = 12;
-constexpr std::size_t kArcFields = 16;
-constexpr std::size_t kPointFields = 10;
-constexpr std::size_t kTextFields = 18;
-constexpr std::size_t kSolidFields = 16;
+// Field counts a record needs (kind and common attributes included). A point
+// needs its position only, a solid its corners (its colour reads as 0 when
+// missing).
+constexpr std::size_t kLineFields = line_field::kCount;
+constexpr std::size_t kArcFields = arc_field::kCount;
+constexpr std::size_t kPointFields = point_field::kY + 1;
+constexpr std::size_t kTextFields = text_field::kCount;
+constexpr std::size_t kSolidFields = solid_field::kY4 + 1;
 
-constexpr int kPenColourField = 4;
-constexpr int kPenStyleField = 5;
-constexpr int kPenWidthField = 6;
-constexpr int kFlagsField = 7;
+constexpr std::size_t kPenColourField = record_field::kPenColor;
+constexpr std::size_t kPenStyleField = record_field::kPenStyle;
+constexpr std::size_t kPenWidthField = record_field::kPenWidth;
+constexpr std::size_t kFlagsField = record_field::kFlags;
 
-// Text flags that mark a vertical text ("cv"); only when no other key bit is
-// set, as k318 reads them.
-constexpr std::int32_t kVerticalTextFlag = 0x0020;
+// The key code of a vertical text ("cv").
+constexpr std::size_t kVerticalTextKey = 1;
 
 struct Reader {
   std::string_view rest;
@@ -54,44 +55,49 @@ Stroke MakeStroke(const Reader& r) {
 
 void AddLine(Scene& scene, const Reader& r) {
   Stroke s = MakeStroke(r);
-  s.points = {{r.Real(8), r.Real(9)}, {r.Real(10), r.Real(11)}};
+  namespace lf = line_field;
+  s.points = {{r.Real(lf::kX1), r.Real(lf::kY1)}, {r.Real(lf::kX2), r.Real(lf::kY2)}};
   scene.strokes.push_back(std::move(s));
 }
 
 void AddArc(Scene& scene, const Reader& r) {
+  namespace af = arc_field;
   Stroke s = MakeStroke(r);
-  double sweep = r.Real(13);
-  const bool full = r.Int(15) != 0 || std::fabs(sweep) < 1e-8;
+  double sweep = r.Real(af::kSweep);
+  const bool full = r.Int(af::kFullEllipse) != 0 || std::fabs(sweep) < 1e-8;
   if (full) sweep = 2.0 * std::numbers::pi;
-  AppendEllipseArc(s.points, r.Real(8), r.Real(9), r.Real(10), r.Real(11), r.Real(14), r.Real(12),
-                   sweep);
+  AppendEllipseArc(s.points, r.Real(af::kCentreX), r.Real(af::kCentreY), r.Real(af::kRadius),
+                   r.Real(af::kFlatness), r.Real(af::kTilt), r.Real(af::kStart), sweep);
   s.closed = full;
   scene.strokes.push_back(std::move(s));
 }
 
 void AddPoint(Scene& scene, const Reader& r) {
-  const bool special = r.Int(kPenStyleField) == 100;
-  scene.dots.push_back(Dot{{r.Real(8), r.Real(9)},
+  namespace pf = point_field;
+  const bool special = r.Int(kPenStyleField) == pen_style::kSpecialPoint;
+  const std::int32_t code = r.Int(pf::kCode);
+  scene.dots.push_back(Dot{{r.Real(pf::kX), r.Real(pf::kY)},
                            PenColour(r.Int(kPenColourField)),
-                           special ? (r.Int(11) == 0 ? -3 : r.Int(11)) : 0});
+                           special ? (code == 0 ? -3 : code) : 0});
 }
 
 // A text record holds its box's lower-left corner (start) and lower-right
 // corner (end); the box height is the character height, or the character
 // width for a vertical text.
 void AddText(Scene& scene, const Reader& r) {
+  namespace tf = text_field;
   Label label;
-  label.x = r.Real(8);
-  label.y = r.Real(9);
-  const double dx = r.Real(10) - label.x;
-  const double dy = r.Real(11) - label.y;
-  const std::string_view text = r.Text(17);
-  const double charWidth = r.Real(13);
-  const bool vertical = (r.Int(kFlagsField) & kVerticalTextFlag) != 0;
+  label.x = r.Real(tf::kX1);
+  label.y = r.Real(tf::kY1);
+  const double dx = r.Real(tf::kX2) - label.x;
+  const double dy = r.Real(tf::kY2) - label.y;
+  const std::string_view text = r.Text(tf::kText);
+  const double charWidth = r.Real(tf::kCharWidth);
+  const bool vertical = (r.Int(kFlagsField) & kTextKeyFlags[kVerticalTextKey].recognised) != 0;
   label.length = PointDistance(0.0, 0.0, dx, dy);
-  if (label.length <= 1e-8) label.length = TextWidthMixed(text, charWidth, r.Real(15));
+  if (label.length <= 1e-8) label.length = TextWidthMixed(text, charWidth, r.Real(tf::kSpacing));
   label.angleDeg = VectorAngleDeg(dx, dy);
-  label.height = vertical ? charWidth : r.Real(14);
+  label.height = vertical ? charWidth : r.Real(tf::kCharHeight);
   label.colour = PenColour(r.Int(kPenColourField));
   label.utf8 = SjisToUtf8(text);
   scene.labels.push_back(std::move(label));
@@ -99,11 +105,12 @@ void AddText(Scene& scene, const Reader& r) {
 
 void AddSolid(Scene& scene, const Reader& r) {
   const int penStyle = r.Int(kPenStyleField);
-  const Rgb colour =
-      r.Int(kPenColourField) == 10 ? ExtendedColour(r.Int(16)) : PenColour(r.Int(kPenColourField));
-  if (penStyle <= 100) {
+  const Rgb colour = r.Int(kPenColourField) == kPenColorRgb
+                         ? ExtendedColour(r.Int(solid_field::kColor))
+                         : PenColour(r.Int(kPenColourField));
+  if (penStyle <= pen_style::kLastCornerSolid) {
     std::vector<PlanePoint> corners;
-    for (std::size_t i = 8; i <= 14; i += 2) {
+    for (std::size_t i = solid_field::kX1; i <= solid_field::kX4; i += 2) {
       const PlanePoint p{r.Real(i), r.Real(i + 1)};
       if (corners.empty() || !SamePoint(p.x, p.y, corners.back().x, corners.back().y)) {
         corners.push_back(p);
@@ -116,17 +123,20 @@ void AddSolid(Scene& scene, const Reader& r) {
     }
     return;
   }
-  const double cx = r.Real(8), cy = r.Real(9), radius = r.Real(10), flatness = r.Real(11);
-  const double tilt = r.Real(12), start = r.Real(13), sweep = r.Real(14), last = r.Real(15);
+  namespace sf = arc_solid_field;
+  const double cx = r.Real(sf::kCentreX), cy = r.Real(sf::kCentreY);
+  const double radius = r.Real(sf::kRadius), flatness = r.Real(sf::kFlatness);
+  const double tilt = r.Real(sf::kTilt), start = r.Real(sf::kStart);
+  const double sweep = r.Real(sf::kSweep), last = r.Real(sf::kLast);
   switch (penStyle) {
-    case 101:  // "sc"
-    case 111:  // "se"
-      AddEllipticSolid(scene, penStyle == 111, static_cast<int>(std::lround(last)), cx, cy, radius,
-                       flatness, tilt, start, sweep, colour);
+    case pen_style::kSolidSc:
+    case pen_style::kSolidSe:
+      AddEllipticSolid(scene, penStyle == pen_style::kSolidSe, static_cast<int>(std::lround(last)),
+                       cx, cy, radius, flatness, tilt, start, sweep, colour);
       break;
-    default:  // 105 "so"; any other arc solid keeps its width like "sg"
-      AddRingSolid(scene, penStyle != 105, cx, cy, radius, flatness, tilt, start, sweep, last,
-                   colour);
+    default:  // "so"; any other arc solid keeps its width like "sg"
+      AddRingSolid(scene, penStyle != pen_style::kSolidSo, cx, cy, radius, flatness, tilt, start,
+                   sweep, last, colour);
       break;
   }
 }
