@@ -182,12 +182,6 @@ void EmitPathGapLines(ExchangeData& data, const MeasuredPath& measured,
   }
 }
 
-bool ValidSlot(const Pattern& pattern) {
-  const double w = pattern.width;
-  const double h = pattern.height;
-  return w > 1e-8 && h > 1e-8 && std::isfinite(w) && std::isfinite(h);
-}
-
 bool IsStraightOpenPath(const RowPath& path) {
   return !path.closed && path.pieces.size() == 1 && !path.pieces.front().is_arc;
 }
@@ -276,7 +270,7 @@ std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset) {
 
 void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
                   const WritingAttributes& writing, const RowPath& path) {
-  if (!ValidSlot(pattern) || path.pieces.empty()) return;
+  if (!SlotHasSize(pattern) || path.pieces.empty()) return;
   if (IsStraightOpenPath(path)) {
     // A single line is a segment between two points: the same row as run
     // mode 1 draws between them.

@@ -122,6 +122,10 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   }
   r.count = static_cast<std::int32_t>(quotient);
   const std::int32_t n = r.count;
+  // The spare length, lead and gap are written into every copy's position:
+  // their formulas keep this order of operations (the copies' widths, then
+  // the spacings, then their sum off the length), or the last bits of the
+  // coordinates change.
   r.spare = r.length - (n * w + (n - 1) * d);
   if (pattern.layout == 0 || n == 1) {
     // Given spacing spreads the spare length over both ends. Even
@@ -141,32 +145,41 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   return r;
 }
 
+bool SlotHasSize(const Pattern& pattern) {
+  const double w = pattern.width;
+  const double h = pattern.height;
+  return w > 1e-8 && h > 1e-8 && std::isfinite(w) && std::isfinite(h);
+}
+
 void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
                      const WritingAttributes& writing, RowPoint a, RowPoint b,
                      const SegmentNeighbours& neighbours) {
+  if (!SlotHasSize(pattern)) return;
   const double w = pattern.width;
   const double h = pattern.height;
-  // Too small a slot (or a size that is not a number at all, from a
-  // hand-edited settings file) leaves the segment empty.
-  if (!(w > 1e-8) || !(h > 1e-8) || !std::isfinite(w) || !std::isfinite(h)) return;
 
   const RowLayout r = ComputeRowLayout(pattern, a, b);
   const std::array<RowLine, 3> lines = RowLines(pattern);
 
   EmitWritingAttributes(data, writing);
 
-  if (!r.too_many && r.count <= 0) {
+  const std::int32_t copies = CopiesOf(r);
+  if (!r.too_many && copies == 0) {
     // No copy fits: the whole segment is one gap, drawn once.
     if (!NearlyEqual(r.lead, 0.0)) EmitGapLines(data, lines, r.a0, r.b0, r.v);
-  } else if (!r.too_many) {
+  } else if (copies > 0) {
     const RowPoint s1{r.a0.x + r.lead * r.u.x, r.a0.y + r.lead * r.u.y};
     const bool has_lead = !NearlyEqual(r.lead, 0.0);
     if (has_lead) EmitGapLines(data, lines, r.a0, s1, r.v);
 
+    // Each slot starts one step after the one before, added up copy by copy
+    // rather than computed as s1 + i * step: the written coordinates keep
+    // the bits of this order of additions.
     RowPoint slot = s1;
     RowPoint slot_end = r.a0;  // E(n)
     const double step = w + r.gap;
-    for (std::int32_t i = 1; i <= r.count; ++i) {
+    for (std::int32_t i = 1; i <= copies; ++i) {
+      // Half the width along, half the height up, added in this order.
       const RowPoint centre{slot.x + (w / 2) * r.u.x + (h / 2) * r.v.x,
                             slot.y + (w / 2) * r.u.y + (h / 2) * r.v.y};
       StampFigure(data, stamp, pattern.figure_kind, centre.x, centre.y, r.angle);
@@ -174,7 +187,7 @@ void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern
       EmitWritingAttributes(data, writing);
       slot_end = {slot.x + w * r.u.x, slot.y + w * r.u.y};
       const RowPoint next{slot.x + step * r.u.x, slot.y + step * r.u.y};
-      if (!NearlyEqual(r.gap, 0.0) && i < r.count) EmitGapLines(data, lines, slot_end, next, r.v);
+      if (!NearlyEqual(r.gap, 0.0) && i < copies) EmitGapLines(data, lines, slot_end, next, r.v);
       slot = next;
     }
     if (has_lead) EmitGapLines(data, lines, slot_end, r.b0, r.v);
@@ -217,22 +230,15 @@ void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
 
 namespace {
 
-// The copies that the segments of a run will stamp, as PlaceRow lays them
-// out.
+// The copies that the segments of a run will stamp: the same segments, slot
+// check and layout as the drawing.
 std::int64_t CountRunCopies(const ExchangeData& data, const Pattern& pattern, int mode,
                             int point_count) {
-  const double w = pattern.width;
-  const double h = pattern.height;
-  if (!(w > 1e-8) || !(h > 1e-8) || !std::isfinite(w) || !std::isfinite(h)) return 0;
+  if (!SlotHasSize(pattern)) return 0;
   std::int64_t copies = 0;
-  const int last = mode == 1 ? 1 : point_count - 1;
-  for (int j = 1; j <= last; ++j) {
-    const RowPoint a = Picked(data, j);
-    const RowPoint b = Picked(data, j + 1);
-    if (mode != 1 && SamePoint(a.x, a.y, b.x, b.y)) continue;
-    const RowLayout r = ComputeRowLayout(pattern, a, b);
-    if (!r.too_many && r.count > 0) copies += r.count;
-  }
+  ForEachRunSegment(data, mode, point_count, [&](int, RowPoint a, RowPoint b) {
+    copies += CopiesOf(ComputeRowLayout(pattern, a, b));
+  });
   return copies;
 }
 
@@ -316,16 +322,9 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
   stamp.output_scale = OutputScale(data);
   stamp.copies_to_reserve = CountRunCopies(data, pattern, mode, n);
 
-  if (mode == 1) {
-    PlaceRow(data, stamp, pattern, run.writing, 1, 2);
-  } else {
-    for (int j = 1; j <= n - 1; ++j) {
-      const RowPoint a = Picked(data, j);
-      const RowPoint b = Picked(data, j + 1);
-      if (SamePoint(a.x, a.y, b.x, b.y)) continue;
-      PlaceRow(data, stamp, pattern, run.writing, j, n);
-    }
-  }
+  ForEachRunSegment(data, mode, n, [&](int j, RowPoint, RowPoint) {
+    PlaceRow(data, stamp, pattern, run.writing, j, n);
+  });
   if (run.repeat) AppendLine(data, "hr");
   if (FinishStreamedExchangeFile(data)) return true;
   // The drawing did not fit (a full disk); the short answer may still do.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/geometry.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/patterns.h"
 #include "rowtool/stamping.h"
@@ -63,6 +64,16 @@ struct RowLayout {
 
 RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b);
 
+// The copies a segment of this layout gets: none when too many would fit.
+inline std::int32_t CopiesOf(const RowLayout& layout) {
+  return !layout.too_many && layout.count > 0 ? layout.count : 0;
+}
+
+// Whether the pattern's slot, width by height, can hold a copy: both sizes
+// above 1e-8 and finite (a hand-edited settings file may hold anything). A
+// segment of a slot that cannot is left empty.
+bool SlotHasSize(const Pattern& pattern);
+
 // A straight piece of a row from `from` to `to`.
 struct RowSegment {
   RowPoint from;
@@ -90,6 +101,29 @@ void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
 // Number of picked points a drawing run uses: 2 in run mode 1; in run mode 2
 // the set slots from 1 upwards up to the first unset one.
 int CountRunPoints(const ExchangeData& data, int mode);
+
+// The segments a drawing run draws, in order, as visit(j, a, b) for the
+// segment j from picked point j (a) to j + 1 (b): in run mode 1 segment 1; in
+// run mode 2 every segment of the point_count points that has a length (a
+// point picked twice makes a segment of none, which is never drawn). Both
+// the drawing and the count of its copies walk the segments through this.
+template <typename Visit>
+void ForEachRunSegment(const ExchangeData& data, int mode, int point_count, Visit visit) {
+  const auto picked = [&](int number) {
+    const PickedPoint& p = data.picked[static_cast<std::size_t>(number)];
+    return RowPoint{p.x, p.y};
+  };
+  if (mode == 1) {
+    visit(1, picked(1), picked(2));
+    return;
+  }
+  for (int j = 1; j <= point_count - 1 && j + 1 <= kMaxPickedPoint; ++j) {
+    const RowPoint a = picked(j);
+    const RowPoint b = picked(j + 1);
+    if (SamePoint(a.x, a.y, b.x, b.y)) continue;
+    visit(j, a, b);
+  }
+}
 
 // Why a drawing run with this pattern would draw no figure, as the text of
 // its error reply: the pattern's figure file is missing, or the pattern's
