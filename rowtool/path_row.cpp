@@ -6,10 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/mathfn.h"
-#include "rowtool/figure_scale.h"
+#include "rowtool/row_run_start.h"
 #include "rowtool/run_reply.h"
 
 namespace {
@@ -303,7 +302,7 @@ void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
       }
       for (std::int32_t i = 0; i < n; ++i) {
         const PathCopy& copy = copies[static_cast<std::size_t>(i)];
-        StampFigure(data, stamp, pattern.figure_kind, copy.centre.x, copy.centre.y, copy.angle);
+        StampFigure(data, stamp, copy.centre.x, copy.centre.y, copy.angle);
         // The figure's entities may have changed the attributes.
         EmitWritingAttributes(data, writing);
         if (i + 1 < n && !NearlyEqual(layout.gap, 0.0)) {
@@ -328,27 +327,13 @@ void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
 }
 
 bool PathRun(ExchangeData& data, PatternSettings& settings, RunState& run, const ToolPaths& paths) {
-  namespace rt = reply_texts;
-  const auto reply = [&](std::string_view text) {
-    WriteReply(paths.exchange_file, ReplyKind::kError, text);
-    return false;
-  };
-  const bool have_settings = FileExists(paths.settings_file);
-  if (!LoadSettings(paths.settings_file, settings)) return reply(rt::kSettingsNotRead);
-  if (!have_settings) return reply(rt::kNoSettings);
-  ResetWriter(data);
-  run.writing.layer_group = data.initial.layer_group;
-  run.writing.layer = data.initial.layer;
-  run.writing.colour = data.initial.colour;
-  run.writing.line_type = data.initial.line_type;
-  run.writing.line_width = data.initial.line_width;
-
-  const std::vector<PathPiece> pieces = SelectedPathPieces(data);
-  if (pieces.empty()) return reply(rt::kNoPath);
-  const Pattern pattern = CurrentPatternOrDefault(settings);
-  if (const std::string_view reason = NothingToDrawReason(pattern, paths); !reason.empty()) {
-    return reply(reason);
-  }
+  std::vector<PathPiece> pieces;
+  std::optional<RowRun> row = StartRowRun(data, settings, run, paths, [&] {
+    pieces = SelectedPathPieces(data);
+    return pieces.empty() ? reply_texts::kNoPath : std::string_view();
+  });
+  if (!row) return false;
+  const Pattern& pattern = row->pattern;
   std::optional<RowPoint> start_near;
   if (data.picked[1].set) start_near = RowPoint{data.picked[1].x, data.picked[1].y};
   const std::vector<RowPath> row_paths = ChainPaths(pieces, start_near);
@@ -360,20 +345,11 @@ bool PathRun(ExchangeData& data, PatternSettings& settings, RunState& run, const
     if (layout.too_many || layout.count > 0) any_fits = true;
     if (!layout.too_many) copies += layout.count;
   }
-  if (!any_fits) return reply(rt::kPathTooShort);
+  if (!any_fits) return RefuseRun(paths, reply_texts::kPathTooShort);
 
-  if (data.paper_size) AppendLine(data, "bz");
-  run.draw_flags = settings.check_boxes;
-  EmitWritingAttributes(data, run.writing);
-
-  StampRun stamp;
-  stamp.attributes.flags = run.draw_flags;
-  stamp.attributes.writing = run.writing;
-  stamp.selected_figure = paths.selected_figure;
-  stamp.jws_figure = paths.jws_figure;
-  stamp.output_scale = OutputScale(data);
-  stamp.copies_to_reserve = copies;
-  for (const RowPath& path : row_paths) PlacePathRow(data, stamp, pattern, run.writing, path);
+  BeginRowDrawing(data, settings, run, *row);
+  row->stamp.copies_to_reserve = copies;
+  for (const RowPath& path : row_paths) PlacePathRow(data, row->stamp, pattern, run.writing, path);
   if (WriteExchangeFile(data, paths.exchange_file)) return true;
-  return reply(rt::kDrawingNotWritten);
+  return RefuseRun(paths, reply_texts::kDrawingNotWritten);
 }

@@ -6,7 +6,7 @@
 #include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/mathfn.h"
-#include "rowtool/figure_scale.h"
+#include "rowtool/row_run_start.h"
 #include "rowtool/run_reply.h"
 
 namespace {
@@ -182,7 +182,7 @@ void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern
       // Half the width along, half the height up, added in this order.
       const RowPoint centre{slot.x + (w / 2) * r.u.x + (h / 2) * r.v.x,
                             slot.y + (w / 2) * r.u.y + (h / 2) * r.v.y};
-      StampFigure(data, stamp, pattern.figure_kind, centre.x, centre.y, r.angle);
+      StampFigure(data, stamp, centre.x, centre.y, r.angle);
       // The figure's entities may have changed the attributes.
       EmitWritingAttributes(data, writing);
       slot_end = {slot.x + w * r.u.x, slot.y + w * r.u.y};
@@ -268,36 +268,12 @@ std::string_view NothingToDrawReason(const Pattern& pattern, const ToolPaths& pa
 
 bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& run,
              const ToolPaths& paths) {
-  namespace rt = reply_texts;
-  const bool have_settings = FileExists(paths.settings_file);
-  if (!LoadSettings(paths.settings_file, settings)) {
-    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kSettingsNotRead);
-    return false;
-  }
-  if (!have_settings) {
-    // The default pattern's 10 x 10 is no figure's size: a row drawn with it
-    // would be spaced wrongly.
-    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kNoSettings);
-    return false;
-  }
-  ResetWriter(data);
-  run.writing.layer_group = data.initial.layer_group;
-  run.writing.layer = data.initial.layer;
-  run.writing.colour = data.initial.colour;
-  run.writing.line_type = data.initial.line_type;
-  run.writing.line_width = data.initial.line_width;
-
-  run.point_count = CountRunPoints(data, mode);
+  std::optional<RowRun> row = StartRowRun(data, settings, run, paths, [&] {
+    run.point_count = CountRunPoints(data, mode);
+    return run.point_count < 2 ? reply_texts::kTooFewPoints : std::string_view();
+  });
+  if (!row) return false;
   const int n = run.point_count;
-  if (n < 2) {
-    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kTooFewPoints);
-    return false;
-  }
-  const Pattern pattern = CurrentPatternOrDefault(settings);
-  if (const std::string_view reason = NothingToDrawReason(pattern, paths); !reason.empty()) {
-    WriteReply(paths.exchange_file, ReplyKind::kError, reason);
-    return false;
-  }
 
   // The output goes to a temporary file block by block as the row is drawn,
   // and replaces JWC_TEMP.TXT only when the run completed; until then, and
@@ -310,24 +286,13 @@ bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& 
   } stop_streaming{data};
   StreamWriterTo(data, output);
 
-  if (data.paper_size) AppendLine(data, "bz");
-  run.draw_flags = settings.check_boxes;
-  EmitWritingAttributes(data, run.writing);
-
-  StampRun stamp;
-  stamp.attributes.flags = run.draw_flags;
-  stamp.attributes.writing = run.writing;
-  stamp.selected_figure = paths.selected_figure;
-  stamp.jws_figure = paths.jws_figure;
-  stamp.output_scale = OutputScale(data);
-  stamp.copies_to_reserve = CountRunCopies(data, pattern, mode, n);
-
+  BeginRowDrawing(data, settings, run, *row);
+  row->stamp.copies_to_reserve = CountRunCopies(data, row->pattern, mode, n);
   ForEachRunSegment(data, mode, n, [&](int j, RowPoint, RowPoint) {
-    PlaceRow(data, stamp, pattern, run.writing, j, n);
+    PlaceRow(data, row->stamp, row->pattern, run.writing, j, n);
   });
   if (run.repeat) AppendLine(data, "hr");
   if (FinishStreamedExchangeFile(data)) return true;
   // The drawing did not fit (a full disk); the short answer may still do.
-  WriteReply(paths.exchange_file, ReplyKind::kError, rt::kDrawingNotWritten);
-  return false;
+  return RefuseRun(paths, reply_texts::kDrawingNotWritten);
 }

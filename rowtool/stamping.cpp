@@ -591,25 +591,30 @@ void ReserveForCopies(std::string& bytes, std::size_t per_copy, std::int64_t cop
 
 }  // namespace
 
-void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, double y,
-                 double angle) {
-  if (figure_kind != 0 && figure_kind != 1) return;
+std::optional<LoadedFigure> LoadFigureOfKind(int figure_kind,
+                                             const std::filesystem::path& selected_figure,
+                                             const std::filesystem::path& jws_figure,
+                                             double output_scale) {
+  if (figure_kind != kFigureSelected && figure_kind != kFigureJws) return std::nullopt;
+  std::string bytes;
+  if (!ReadWholeFile(figure_kind == kFigureSelected ? selected_figure : jws_figure, bytes)) {
+    return std::nullopt;
+  }
+  LoadedFigure figure = ParseFigureList(bytes);
+  // A converted figure holds paper millimetres of its own layer groups.
+  if (figure_kind == kFigureJws) {
+    ScaleLoadedFigure(figure, MakeFigureScaling(figure.scales, output_scale));
+  }
+  return figure;
+}
+
+void StampFigure(ExchangeData& data, StampRun& run, double x, double y, double angle) {
+  if (!run.figure.drawable) return;
   if (WrittenBytes(data.writer) >= run.max_output_bytes) return;
   if (run.lines_visited >= run.max_lines_visited) return;
-  std::optional<LoadedFigure>& loaded = run.loaded[static_cast<std::size_t>(figure_kind)];
-  if (!loaded) {
-    // Read once per run: the file does not change while the row is drawn.
-    std::string bytes;
-    const std::filesystem::path& path = figure_kind == 0 ? run.selected_figure : run.jws_figure;
-    loaded = ReadWholeFile(path, bytes) ? ParseFigureList(bytes) : LoadedFigure{};
-    // A converted figure holds paper millimetres of its own layer groups.
-    if (figure_kind == 1) {
-      ScaleLoadedFigure(*loaded, MakeFigureScaling(loaded->scales, run.output_scale));
-    }
-  }
   const std::size_t before = data.writer.bytes.size();
-  StampLoadedFigure(data, *loaded, run.attributes, x, y, angle);
-  run.lines_visited += loaded->lines.size();
+  StampLoadedFigure(data, run.figure, run.attributes, x, y, angle);
+  run.lines_visited += run.figure.lines.size();
   // A streaming writer holds one block at a time: nothing to reserve.
   if (run.copies_to_reserve > 1 && data.writer.stream == nullptr) {
     ReserveForCopies(data.writer.bytes, data.writer.bytes.size() - before,

@@ -3,13 +3,12 @@
 // angle, through the exchange file writer.
 //
 // A drawing run stamps the same figure hundreds or thousands of times, so the
-// file is read and split once (on the first copy) and every copy is drawn
-// from memory. Drawing from memory walks the same lines in the same order as
-// reading the file again would, so a record cut short ends every copy at the
+// run reads and splits the file once, before the row is laid out
+// (LoadFigureOfKind), and every copy is drawn from memory. Drawing from memory walks the same lines
+// in the same order as reading the file again would, so a record cut short ends every copy at the
 // same place.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -85,7 +84,15 @@ struct StampAttributes {
 void StampLoadedFigure(ExchangeData& data, const LoadedFigure& figure,
                        const StampAttributes& attributes, double x, double y, double angle);
 
-// The figures of one drawing run, each read from its file on first use.
+// The figure of figure kind 0 (kFigureSelected: the registered selection at
+// selected_figure) or 1 (kFigureJws: the converted figure at jws_figure,
+// scaled to its true size at the drawing's output_scale, see
+// figure_scale.h). Nothing for any other kind or a file that cannot be read.
+std::optional<LoadedFigure> LoadFigureOfKind(int figure_kind,
+                                             const std::filesystem::path& selected_figure,
+                                             const std::filesystem::path& jws_figure,
+                                             double output_scale);
+
 // Most bytes a drawing run writes before it stops stamping copies: with up to
 // 98 segments of kMaxCopiesPerSegment copies each, a large figure could
 // otherwise make the output (held in memory until the end) as large as the
@@ -101,14 +108,12 @@ inline constexpr std::size_t kMaxRunOutputBytes = std::size_t{1} << 30;  // 1 Gi
 // first.
 inline constexpr std::uint64_t kMaxRunLinesVisited = std::uint64_t{1} << 27;
 
+// The copies of one drawing run.
 struct StampRun {
   StampAttributes attributes;
-  std::filesystem::path selected_figure;  // figure kind 0: sel.txt
-  std::filesystem::path jws_figure;       // figure kind 1: jws.txt
-  // The drawing's scale that the JWS figure's real millimetres are divided
-  // by (OutputScale: 1 in a real-size run).
-  double output_scale = 1.0;
-  std::array<std::optional<LoadedFigure>, 2> loaded;
+  // The run's figure, loaded before the row is laid out; the default draws
+  // nothing.
+  LoadedFigure figure;
   // Copies the run is going to stamp. The first copy shows how many bytes a
   // copy writes, and room for all of them is reserved in the line buffer
   // then, so that a long row never copies its output while it grows.
@@ -121,8 +126,6 @@ struct StampRun {
   std::uint64_t max_lines_visited = kMaxRunLinesVisited;
 };
 
-// One copy of the figure of figure kind 0 (sel.txt) or 1 (jws.txt, scaled to
-// its true size) at (x, y), turned by angle (radians). Any other kind, or a
-// missing or unreadable file, draws nothing.
-void StampFigure(ExchangeData& data, StampRun& run, int figure_kind, double x, double y,
-                 double angle);
+// One copy of the run's figure at (x, y), turned by angle (radians), while
+// the run's bounds allow.
+void StampFigure(ExchangeData& data, StampRun& run, double x, double y, double angle);

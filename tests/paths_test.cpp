@@ -144,10 +144,7 @@ TEST(Paths, ReadersGivenAFolder) {
   LoadSettings(t.path() / "k318.dat", s);
   EXPECT_EQ(SettingsFileText(s), SettingsFileText(PatternSettings{}));
   EXPECT_EQ(MeasureFigureFile(t.path() / "sel.txt").width, 0.0);
-  StampRun run;
-  run.selected_figure = t.path() / "sel.txt";
-  StampFigure(x, run, 0, 10, 10, 0);
-  EXPECT_EQ(x.writer.line_count, 0u);
+  EXPECT_FALSE(LoadFigureOfKind(kFigureSelected, t.path() / "sel.txt", {}, 1));
   EXPECT_FALSE(TJwsData::IsJwsFile(t.path() / "a.jws"));
   TJwsData jws;
   EXPECT_FALSE(jws.LoadFromFile(t.path() / "a.jws"));

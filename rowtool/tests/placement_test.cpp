@@ -6,10 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/sjis.h"
+#include "rowtool/row_run_start.h"
 #include "rowtool/run_reply.h"
 #include "rowtool/tests/draw_test_support.h"
 
@@ -117,7 +119,8 @@ struct RowFixture {
     if (figure) {
       folder.Write("sel.txt", CrLf({"0,0,0,0", "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
     }
-    stamp.selected_figure = folder.path() / "sel.txt";
+    stamp.figure = LoadFigureOfKind(kFigureSelected, folder.path() / "sel.txt", {}, 1)
+                       .value_or(LoadedFigure{});
   }
   std::string Place(const Pattern& p, int j, int n) {
     PlaceRow(data, stamp, p, writing, j, n);
@@ -321,6 +324,37 @@ TEST(DrawRun, ModeTwoPointCountAndSkippedSegments) {
   EXPECT_TRUE(DrawRun(2, same.data, same.settings, same.run, same.paths));
   EXPECT_EQ(same.run.point_count, 3);
   EXPECT_EQ(same.folder.Read("JWC_TEMP.TXT"), CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0"}));
+}
+
+// The start of a drawing run reads the figure once, before any layout, and
+// answers the run's own input before the figure.
+TEST(StartRowRun, LoadsTheFigureAndAnswersInOrder) {
+  DrawFolder f({"hp1 0 0", "hp2 10 0"}, MakePattern(10, 10, 0, 0, 1));
+  int checks = 0;
+  const auto points_given = [&] {
+    ++checks;
+    return std::string_view();
+  };
+  std::optional<RowRun> row = StartRowRun(f.data, f.settings, f.run, f.paths, points_given);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(checks, 1);
+  EXPECT_TRUE(row->stamp.figure.drawable);
+  EXPECT_EQ(row->stamp.figure.record_count, 1);
+  // Nothing is written until the drawing begins.
+  EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"), CrLf({"hp1 0 0", "hp2 10 0"}));
+
+  std::filesystem::remove(f.paths.selected_figure);
+  const auto no_points = [] { return reply_texts::kTooFewPoints; };
+  EXPECT_FALSE(StartRowRun(f.data, f.settings, f.run, f.paths, no_points));
+  EXPECT_EQ(SjisToUtf8(f.folder.Read("JWC_TEMP.TXT")), "he点を 2 つ以上指示してください\r\n");
+  EXPECT_FALSE(StartRowRun(f.data, f.settings, f.run, f.paths, points_given));
+  EXPECT_EQ(SjisToUtf8(f.folder.Read("JWC_TEMP.TXT")),
+            "he図形がありません。K318_3 で登録してください\r\n");
+
+  // Without settings the run's input is never looked at.
+  std::filesystem::remove(f.paths.settings_file);
+  EXPECT_FALSE(StartRowRun(f.data, f.settings, f.run, f.paths, points_given));
+  EXPECT_EQ(checks, 2);
 }
 
 // Fewer than two points: nothing is drawn, and Jw_cad is told why.

@@ -31,6 +31,12 @@ ExchangeData FreshWriter() {
   return data;
 }
 
+// The registered figure (sel.txt) of a folder, as a drawing run loads it.
+LoadedFigure SelectedFigureIn(const ScratchFolder& folder) {
+  return LoadFigureOfKind(kFigureSelected, folder.path() / "sel.txt", {}, 1)
+      .value_or(LoadedFigure{});
+}
+
 std::string Stamp(std::string_view figure_text, const StampAttributes& attributes = {},
                   double x = 0, double y = 0, double angle = 0) {
   ExchangeData data = FreshWriter();
@@ -398,10 +404,10 @@ TEST(StampReading, RecordCutShortEndsEveryCopyAtTheSamePlace) {
   folder.Write("sel.txt", Figure("N,3", {"L,0,0,0,1,1,0,0,0,0,10,0", "L,0,0,0,5,2,0,32,1,2",
                                          "L,0,0,0,1,1,0,0,0,5,10,5"}));
   StampRun run;
-  run.selected_figure = folder.path() / "sel.txt";
+  run.figure = SelectedFigureIn(folder);
   ExchangeData data = FreshWriter();
-  StampFigure(data, run, 0, 0, 0, 0);
-  StampFigure(data, run, 0, 100, 0, 0);
+  StampFigure(data, run, 0, 0, 0);
+  StampFigure(data, run, 100, 0, 0);
   EXPECT_EQ(ExchangeFileBytes(data),
             CrLf({"lg0", "ly0", "lc1", "lt1", "lw0", "0 0 10 0", "lc5", "lt2", "z1", "lc1", "lt1",
                   "100 0 110 0", "lc5", "lt2", "z1"}));
@@ -548,13 +554,12 @@ TEST(StampFigureFiles, OnlyTheConvertedFigureIsScaled) {
             "L,0,0,0,1,1,0,0,0,0,2,0", "BD,0"});
   folder.Write("sel.txt", figure);
   folder.Write("jws.txt", figure);
-  StampRun run;
-  run.selected_figure = folder.path() / "sel.txt";
-  run.jws_figure = folder.path() / "jws.txt";
-  run.output_scale = 50;
   ExchangeData data = FreshWriter();
-  StampFigure(data, run, 0, 0, 0, 0);
-  StampFigure(data, run, 1, 0, 0, 0);
+  for (int kind : {kFigureSelected, kFigureJws}) {
+    StampRun run;
+    run.figure = *LoadFigureOfKind(kind, folder.path() / "sel.txt", folder.path() / "jws.txt", 50);
+    StampFigure(data, run, 0, 0, 0);
+  }
   EXPECT_EQ(ExchangeFileBytes(data),
             CrLf({"lg0", "ly0", "lc1", "lt1", "lw0", "-1 0 1 0", "-2 0 2 0"}));
 }
@@ -563,24 +568,29 @@ TEST(StampFigureFiles, KindsAndFilesAndReadingOnce) {
   ScratchFolder folder("files");
   folder.Write("sel.txt", Figure("N,1", {"T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
   folder.Write("jws.txt", Figure("N,1", {"T,0,0,0,2,1,0,0,0,0,0,0,0,1"}));
-  StampRun run;
-  run.selected_figure = folder.path() / "sel.txt";
-  run.jws_figure = folder.path() / "jws.txt";
+  const std::filesystem::path sel = folder.path() / "sel.txt";
+  const std::filesystem::path jws = folder.path() / "jws.txt";
+  StampRun selected;
+  selected.figure = *LoadFigureOfKind(kFigureSelected, sel, jws, 1);
+  StampRun converted;
+  converted.figure = *LoadFigureOfKind(kFigureJws, sel, jws, 1);
+  // No such figure kind.
+  EXPECT_FALSE(LoadFigureOfKind(2, sel, jws, 1));
+  EXPECT_FALSE(LoadFigureOfKind(-1, sel, jws, 1));
   ExchangeData data = FreshWriter();
-  StampFigure(data, run, 0, 1, 1, 0);
-  StampFigure(data, run, 1, 2, 2, 0);
-  StampFigure(data, run, 2, 3, 3, 0);  // no such figure kind
-  StampFigure(data, run, -1, 3, 3, 0);
-  // The files were read once for the whole run.
-  std::filesystem::remove(run.selected_figure);
-  StampFigure(data, run, 0, 4, 4, 0);
+  StampFigure(data, selected, 1, 1, 0);
+  StampFigure(data, converted, 2, 2, 0);
+  // The file was read once for the whole run.
+  std::filesystem::remove(sel);
+  StampFigure(data, selected, 4, 4, 0);
   EXPECT_EQ(ExchangeFileBytes(data),
             CrLf({"lg0", "ly0", "pn1", "lw0", "pt 1 1", "pn2", "pt 2 2", "pn1", "pt 4 4"}));
 
+  EXPECT_FALSE(LoadFigureOfKind(kFigureSelected, folder.path() / "none.txt", jws, 1));
+  // A run without a figure draws nothing.
   StampRun missing;
-  missing.selected_figure = folder.path() / "none.txt";
   ExchangeData empty = FreshWriter();
-  StampFigure(empty, missing, 0, 0, 0, 0);
+  StampFigure(empty, missing, 0, 0, 0);
   EXPECT_EQ(ExchangeFileBytes(empty), "hq\r\n");
 }
 
@@ -591,10 +601,10 @@ TEST(StampFigureFiles, OutputStopsGrowingAtTheRunBound) {
   ScratchFolder folder("bound");
   folder.Write("sel.txt", Figure("N,1", {"T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
   StampRun run;
-  run.selected_figure = folder.path() / "sel.txt";
+  run.figure = SelectedFigureIn(folder);
   run.max_output_bytes = 40;
   ExchangeData data = FreshWriter();
-  for (int i = 0; i < 1000; ++i) StampFigure(data, run, 0, i, 0, 0);
+  for (int i = 0; i < 1000; ++i) StampFigure(data, run, i, 0, 0);
   // 28 bytes after the first copy, 36 after the second, 44 after the third:
   // the fourth finds the bound reached.
   EXPECT_EQ(ExchangeFileBytes(data),
@@ -608,10 +618,10 @@ TEST(StampFigureFiles, LinesVisitedAreBoundedPerRun) {
   folder.Write("sel.txt", Figure("N,3", {"T,0,0,0,1,1,0,0,0,0,0,0,0,1", "L,0,0,0,1,1,0,0,0,0,0,0",
                                          "L,0,0,0,1,1,0,0,1,1,1,1"}));
   StampRun run;
-  run.selected_figure = folder.path() / "sel.txt";
+  run.figure = SelectedFigureIn(folder);
   run.max_lines_visited = 7;
   ExchangeData data = FreshWriter();
-  for (int i = 0; i < 1000; ++i) StampFigure(data, run, 0, i, 0, 0);
+  for (int i = 0; i < 1000; ++i) StampFigure(data, run, i, 0, 0);
   // Three copies of three records reach the bound.
   EXPECT_EQ(run.lines_visited, 9u);
   EXPECT_EQ(ExchangeFileBytes(data),

@@ -81,12 +81,11 @@ TEST(LibraryFigures, RefrigeratorStampsAtItsTrueSize) {
   for (double output_scale : {1.0, 50.0}) {
     SCOPED_TRACE(output_scale);
     StampRun run;
-    run.jws_figure = folder.path() / "jws.txt";
-    run.output_scale = output_scale;
+    run.figure = *LoadFigureOfKind(kFigureJws, {}, folder.path() / "jws.txt", output_scale);
     ExchangeData data;
     ResetExchange(data);
     ResetWriter(data);
-    StampFigure(data, run, 1, 1000, 2000, 0);
+    StampFigure(data, run, 1000, 2000, 0);
 
     // The x of every line's ends ("x1 y1 x2 y2", a line of four numbers).
     double low = std::numeric_limits<double>::infinity();
