@@ -25,7 +25,7 @@ constexpr std::size_t kPenWidthField = record_field::kPenWidth;
 constexpr std::size_t kFlagsField = record_field::kFlags;
 
 // The key code of a vertical text ("cv").
-constexpr std::size_t kVerticalTextKey = 1;
+constexpr std::int32_t kVerticalTextKey = 1;
 
 struct Reader {
   std::string_view rest;
@@ -93,7 +93,7 @@ void AddText(Scene& scene, const Reader& r) {
   const double dy = r.Real(tf::kY2) - label.y;
   const std::string_view text = r.Text(tf::kText);
   const double charWidth = r.Real(tf::kCharWidth);
-  const bool vertical = (r.Int(kFlagsField) & kTextKeyFlags[kVerticalTextKey].recognised) != 0;
+  const bool vertical = TextKeyCodeFromFlags(r.Int(kFlagsField)) == kVerticalTextKey;
   label.length = PointDistance(0.0, 0.0, dx, dy);
   if (label.length <= 1e-8) label.length = TextWidthMixed(text, charWidth, r.Real(tf::kSpacing));
   label.angleDeg = VectorAngleDeg(dx, dy);

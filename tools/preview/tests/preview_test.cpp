@@ -125,6 +125,27 @@ TEST(FigureSceneTest, DrawsEveryRecordKindInFigureCoordinates) {
   EXPECT_EQ(scene.picks[0].number, 0);
 }
 
+// A text is as thick as its character width only when k318 draws it
+// vertically: when "cv" is its key code, not when a later key code's flag is
+// set beside the "cv" flag (k318 takes the last one).
+TEST(FigureSceneTest, VerticalTextsAsK318ReadsTheKeyCode) {
+  struct Case {
+    int flags;
+    double height;
+  };
+  const Case cases[] = {{0x0020, 2.0}, {0x0020 | 0x8000, 3.0}, {0x0020 | 0x4010, 3.0}, {0, 3.0}};
+  for (const Case& c : cases) {
+    const std::string record =
+        "M,0,0,0,3,1,0," + std::to_string(c.flags) + ",0,0,10,0,1,2,3,0,\"ＭＳ ゴシック\",\"図形\"";
+    const std::string figure = SjisFile({"0,0,10,3", "1", "N,1", record});
+    Scene scene;
+    std::string problem;
+    ASSERT_TRUE(AddFigureList(scene, figure, problem)) << problem;
+    ASSERT_EQ(scene.labels.size(), 1u);
+    EXPECT_DOUBLE_EQ(scene.labels[0].height, c.height) << c.flags;
+  }
+}
+
 TEST(FigureSceneTest, RecordCutShortEndsTheReadingAndSaysWhere) {
   const std::string cut = SjisFile({"0,0,10,10", "1", "N,3", "L,0,0,0,2,1,0,0,0,0,10,10",
                                     "D,0,0,0,2,1,0,0,", "L,0,0,0,2,1,0,0,0,0,10,0"});
