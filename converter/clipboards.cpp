@@ -1,5 +1,6 @@
 #include "converter/clipboards.h"
 
+#include <exception>
 #include <fstream>
 
 #include "common/file_io.h"
@@ -12,7 +13,10 @@ int ClipboardFormatCount() {
 unsigned RegisterFormat(const std::string& name) {
   try {
     return Clipboard()->RegisterFormat(name);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // Only running out of memory can end up here. The caller takes 0 as a
+    // format that is not there and converts nothing, which is the answer
+    // it gives for any clipboard without Jw_cad's formats.
     return 0;
   }
 }
@@ -23,8 +27,11 @@ ClipboardDataInfo ClipboardDataSize(unsigned format) {
   try {
     info.handle = Clipboard()->GetAsHandle(format);
     if (info.handle != 0) info.size = ClipboardBlockSize(info.handle);
-  } catch (...) {
-    // What was found so far stands.
+  } catch (const std::exception&) {
+    // The Close below must run whatever happens, or the clipboard would stay
+    // open and held from every other program. The open above succeeded and
+    // this request only nests in it, so nothing but a lack of memory lands
+    // here; what was found so far stands (no block reads as none).
   }
   Clipboard()->Close();
   return info;

@@ -728,6 +728,8 @@ void TClipboard::SetAsBytes(unsigned format, const std::string& bytes) {
     }
     Backend::SetClipboardData(format, bytes);
   } catch (...) {
+    // Whatever failed, the open above is given back (or the clipboard would
+    // stay held from every other program); the error itself goes on.
     Close();
     throw;
   }
