@@ -1,7 +1,6 @@
 #include "converter/clipboards.h"
 
 #include <exception>
-#include <fstream>
 
 #include "common/file_io.h"
 #include "converter/chunked_copy.h"
@@ -49,18 +48,14 @@ void SaveClipboardData(unsigned format, const std::filesystem::path& path) {
     DeleteFileAt(path);
     return;
   }
-  bool ok = false;
-  {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) {
-      ok = CopyInChunks(block, size, [&](std::string_view chunk) {
-        file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        return static_cast<bool>(file);
-      });
-      file.close();
-      ok = ok && !file.fail();
-    }
-  }
+  // Written beside the path and renamed over it, like every other file the
+  // programs write; a failed write leaves no file at the path (not even
+  // the old one), so a stale scratch file is never read as this block.
+  StreamedFile file;
+  bool ok = file.Open(path);
+  ok = ok &&
+       CopyInChunks(block, size, [&file](std::string_view chunk) { return file.Append(chunk); });
+  ok = ok && file.Commit();
   if (!ok) DeleteFileAt(path);
   UnlockClipboardBlock(handle);
 }
