@@ -43,11 +43,30 @@ void HandOnFullBlock(WriterBuffer& buffer) {
   buffer.bytes.clear();
 }
 
+// Ends the line that starts at line_start; every line of the buffer ends
+// here. A line ending in a double quote (the key line of a text) gets no
+// line end: the text that follows is the rest of the same output line and
+// ends it. Jw_cad reads a text only in this form, and the byte-exact output
+// depends on both kinds of line taking this one path.
+void EndLine(WriterBuffer& buffer, std::size_t line_start) {
+  ++buffer.line_count;
+  if (buffer.join_next) {
+    // The text of the previous key line shares its output line.
+    buffer.bytes += "\r\n";
+    buffer.join_next = false;
+  } else if (buffer.bytes.size() > line_start && buffer.bytes.back() == '"') {
+    buffer.join_next = true;
+  } else {
+    buffer.bytes += "\r\n";
+  }
+  HandOnFullBlock(buffer);
+}
+
 // Builds one command line, fields separated by one space, in place at the
 // end of the line buffer: a drawing run writes millions of these, so they
 // are neither built in a string of their own nor copied byte by byte. Keys
 // and numbers are plain ASCII, so the line needs none of AppendLine's
-// filtering; End() finishes it exactly as AppendLine would.
+// filtering; End() finishes it through EndLine, as AppendLine does.
 class LineBuilder {
  public:
   LineBuilder(ExchangeData& data, std::string_view key)
@@ -81,16 +100,7 @@ class LineBuilder {
       AppendLine(data_, line);
       return;
     }
-    ++buffer.line_count;
-    if (buffer.join_next) {
-      buffer.bytes += "\r\n";
-      buffer.join_next = false;
-    } else if (buffer.bytes.size() > start_ && buffer.bytes.back() == '"') {
-      buffer.join_next = true;
-    } else {
-      buffer.bytes += "\r\n";
-    }
-    HandOnFullBlock(buffer);
+    EndLine(buffer, start_);
   }
 
  private:
@@ -197,17 +207,7 @@ void AppendLine(ExchangeData& data, std::string_view text) {
       buffer.bytes += byte;
     }
   }
-  ++buffer.line_count;
-  if (buffer.join_next) {
-    // The text of the previous key line shares its output line.
-    buffer.bytes += "\r\n";
-    buffer.join_next = false;
-  } else if (buffer.bytes.size() > start && buffer.bytes.back() == '"') {
-    buffer.join_next = true;
-  } else {
-    buffer.bytes += "\r\n";
-  }
-  HandOnFullBlock(buffer);
+  EndLine(buffer, start);
 }
 
 std::string ExchangeFileBytes(const ExchangeData& data) {
