@@ -91,11 +91,7 @@ std::string LowerExtension(const std::string& sjis_path) {
     }
   }
   if (dot == std::string::npos) return "";
-  std::string ext = sjis_path.substr(dot);
-  for (char& ch : ext) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return ext;
+  return LowerAsciiLetters(std::string_view(sjis_path).substr(dot));
 }
 
 bool IsAllowedOutputPath(const std::string& sjis_path) {

@@ -443,11 +443,10 @@ void TForm1::Button3Click() {
   if (!OpenDialog1.Execute()) return;
 
   const std::string chosen = OpenDialog1.FileName;
-  std::string extension = PathToSjis(SjisToPath(chosen).extension());
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (extension != ".jws") return;
+  // The extension by the platform's path rules (a name that is only ".jws"
+  // has none), where m4k's LowerExtension walks the Shift-JIS text; for the
+  // names the dialog's filter offers both agree.
+  if (LowerAsciiLetters(PathToSjis(SjisToPath(chosen).extension())) != ".jws") return;
 
   Edit1->SetText(chosen);
   const FigureSize size = MeasureFigure(kFigureJws);
