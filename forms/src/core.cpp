@@ -735,3 +735,20 @@ void TClipboard::SetAsBytes(unsigned format, const std::string& bytes) {
   }
   Close();
 }
+
+namespace forms_detail {
+
+TButton* ButtonForKey(TWinControl& parent, bool want_default) {
+  for (TControl* c : parent.Controls()) {
+    if (c->Kind() == TControlKind::kButton) {
+      auto* b = static_cast<TButton*>(c);
+      if (want_default ? b->Default() : b->Cancel()) return b;
+    }
+    if (auto* inner = dynamic_cast<TWinControl*>(c)) {
+      if (TButton* found = ButtonForKey(*inner, want_default)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace forms_detail

@@ -254,19 +254,6 @@ void NameAll(TWinControl& parent) {
   }
 }
 
-TButton* FindButton(TWinControl& parent, bool want_default) {
-  for (TControl* c : parent.Controls()) {
-    if (c->Kind() == TControlKind::kButton) {
-      auto* b = static_cast<TButton*>(c);
-      if (want_default ? b->Default() : b->Cancel()) return b;
-    }
-    if (auto* inner = dynamic_cast<TWinControl*>(c)) {
-      if (TButton* found = FindButton(*inner, want_default)) return found;
-    }
-  }
-  return nullptr;
-}
-
 void PaintContainer(HWND hwnd, TControl& c) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -450,7 +437,7 @@ bool TranslateDialogKeys(MSG& msg) {
       static_cast<TButton*>(focused)->Click();
       return true;
     }
-    if (TButton* b = FindButton(static_cast<TWinControl&>(*form), msg.wParam == VK_RETURN)) {
+    if (TButton* b = ButtonForKey(static_cast<TWinControl&>(*form), msg.wParam == VK_RETURN)) {
       b->Click();
       return true;
     }
