@@ -28,11 +28,11 @@ void Integer(std::string& out, std::int64_t value) {
 void Head(std::string& out, std::string_view kind, const CommonAttributes& a) {
   out += kind;
   Integer(out, a.group);
-  Integer(out, a.layerGroup);
+  Integer(out, a.layer_group);
   Integer(out, a.layer);
-  Integer(out, a.penColor);
-  Integer(out, a.penStyle);
-  Integer(out, a.penWidth);
+  Integer(out, a.pen_color);
+  Integer(out, a.pen_style);
+  Integer(out, a.pen_width);
   Integer(out, a.flags);
 }
 
