@@ -17,6 +17,16 @@
 #include "rowtool/main_form.h"
 #include "rowtool/patterns.h"
 
+// The tests' view of TForm1 beyond its controls: what a run left in its
+// private state, and the shared figure-kind handler called with a box of any
+// name (a user can only reach it through the twelve real boxes).
+struct TForm1TestSeam {
+  static int RunMode(const TForm1& f) { return f.run_mode_; }
+  static int ReleaseCount(const TForm1& f) { return f.release_count_; }
+  static const PatternSettings& Settings(const TForm1& f) { return f.settings_; }
+  static void ComboBoxZChange(TForm1& f, TComboBox& box) { f.ComboBoxZ1Change(box); }
+};
+
 class ToolFolderTest : public ::testing::Test {
  protected:
   // Tables of cases call SetUp again for each case: the folder of the case
