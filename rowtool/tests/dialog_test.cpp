@@ -424,7 +424,7 @@ TEST_F(Dialog, OkStoresSpacingAndSizes) {
                         {"2e-8", 2e-8, 2e-8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    SetUp();
+    const ScratchCase scratch(*this);
     TForm1& f = Start();
     forms_headless::UserType(f.Row(4).EditD, c.text);
     // The size boxes are read-only for the user; they hold what measuring
@@ -440,7 +440,6 @@ TEST_F(Dialog, OkStoresSpacingAndSizes) {
     // No figures: every other size was shown as "0" and is stored as 1.
     EXPECT_EQ(saved.patterns[3].width, 1.0);
     EXPECT_EQ(saved.patterns[0].height, 1.0);
-    TearDown();
   }
 }
 
@@ -482,7 +481,7 @@ TEST_F(Dialog, OkWritesTheWholeSettingsFile) {
 TEST_F(Dialog, CancelAndCloseDoNotSave) {
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(way);
-    SetUp();
+    const ScratchCase scratch(*this);
     PatternSettings s;
     s.window_left = 3;
     PutSettings(s);
@@ -497,10 +496,9 @@ TEST_F(Dialog, CancelAndCloseDoNotSave) {
     EXPECT_FALSE(f.Showing());
     EXPECT_EQ(Get("k318.dat"), before);
     EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
-    TearDown();
   }
   // Without a settings file, Cancel creates none.
-  SetUp();
+  const ScratchCase scratch(*this);
   TForm1& f = Start();
   forms_headless::UserClick(f.Button2);
   EXPECT_FALSE(Exists("k318.dat"));
@@ -536,7 +534,7 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
+    const ScratchCase scratch(*this);
     forms_headless::SetWorkAreas(c.monitors);
     PatternSettings s;
     s.window_left = c.left;
@@ -545,7 +543,6 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
     TForm1& f = Start();
     EXPECT_EQ(f.Left(), c.placed_left);
     EXPECT_EQ(f.Top(), c.placed_top);
-    TearDown();
   }
 }
 
@@ -819,7 +816,7 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
 TEST_F(Dialog, BrowsedFigureReplacesJwsTxtOnlyOnOk) {
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
-    SetUp();
+    const ScratchCase scratch(*this);
     PutFakeConverter(dir_);  // 12.5 x 4
     Put("old.jws", "");
     Put("new.jws", "");
@@ -849,7 +846,6 @@ TEST_F(Dialog, BrowsedFigureReplacesJwsTxtOnlyOnOk) {
       EXPECT_EQ(Get("jws.txt"), old_figure);
       EXPECT_EQ(Get("k318.dat"), settings);
     }
-    TearDown();
   }
 }
 

@@ -142,7 +142,7 @@ TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
+    const ScratchCase scratch(*this);
     if (c.sel) Put("sel.txt", c.sel);
     if (c.jws) Put("jws.txt", c.jws);
     if (c.settings) {
@@ -157,7 +157,6 @@ TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
     EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), c.reply);
     EXPECT_EQ(Get("k318.dat"), settings);
     EXPECT_EQ(Get("sel.txt"), c.sel ? c.sel : "");
-    TearDown();
   }
 }
 
@@ -257,7 +256,7 @@ TEST_F(RunModes, OtherArgumentsOpenTheDialog) {
                                                                 {"1 "}, {"/1"}, {"0", "1"}};
   for (const auto& arguments : argument_lists) {
     SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);
-    SetUp();
+    const ScratchCase scratch(*this);
     Put("JWC_TEMP.TXT", ExchangeWithPoints("hp1 0 0\r\nhp2 100 0\r\n"));
     const std::string input = Get("JWC_TEMP.TXT");
     bool was_showing = false;
@@ -270,7 +269,6 @@ TEST_F(RunModes, OtherArgumentsOpenTheDialog) {
     EXPECT_TRUE(Exists("k318.dat"));
     EXPECT_EQ(Get("JWC_TEMP.TXT"), input);
     EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
-    TearDown();
   }
 }
 
