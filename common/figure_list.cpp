@@ -36,11 +36,11 @@ class RecordOut {
   RecordOut(FigureListWriter& w, std::string_view kind, const CommonAttributes& a) : w_(w) {
     w_.bytes += kind;
     Int(record_field::kGroup, a.group);
-    Int(record_field::kLayerGroup, a.layerGroup);
+    Int(record_field::kLayerGroup, a.layer_group);
     Int(record_field::kLayer, a.layer);
-    Int(record_field::kPenColor, a.penColor);
-    Int(record_field::kPenStyle, a.penStyle);
-    Int(record_field::kPenWidth, a.penWidth);
+    Int(record_field::kPenColor, a.pen_color);
+    Int(record_field::kPenStyle, a.pen_style);
+    Int(record_field::kPenWidth, a.pen_width);
     Int(record_field::kFlags, a.flags);
   }
 

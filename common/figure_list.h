@@ -38,11 +38,11 @@ inline constexpr int kFigureAngleDecimals = 12;     // angles (radians) and flat
 // header, in file order.
 struct CommonAttributes {
   std::int32_t group = 0;
-  std::uint16_t layerGroup = 0;  // 0..15, index into the scale line
+  std::uint16_t layer_group = 0;  // 0..15, index into the scale line
   std::uint16_t layer = 0;
-  std::uint16_t penColor = 0;  // solids: 10 = the record's colour field holds the colour
-  std::uint8_t penStyle = 0;   // line type; 100 special point; >100 arc solid; text: reference + 1
-  std::uint16_t penWidth = 0;
+  std::uint16_t pen_color = 0;  // solids: 10 = the record's colour field holds the colour
+  std::uint8_t pen_style = 0;   // line type; 100 special point; >100 arc solid; text: reference + 1
+  std::uint16_t pen_width = 0;
   std::uint16_t flags = 0;
 };
 

@@ -1,8 +1,9 @@
 // Whole-file reading and failure-safe writing.
 //
-// Every file the programs write goes through WriteWholeFile, so that a write
-// that fails (disk full, folder not writable, the path names a folder) never
-// leaves a partial file behind.
+// Every file the programs write goes through WriteWholeFile (a file made
+// whole in memory) or StreamedFile (a long file written piece by piece), so
+// that a write that fails (disk full, folder not writable, the path names a
+// folder) never leaves a partial file behind.
 #pragma once
 
 #include <cstddef>

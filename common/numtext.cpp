@@ -630,6 +630,19 @@ std::string FilterChars(std::string_view text, KeepSingle keepSingle, KeepDouble
 
 }  // namespace
 
+std::string LowerAsciiLetters(std::string_view text) {
+  std::string t(text);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+    } else if (c >= 'A' && c <= 'Z') {
+      t[i] = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return t;
+}
+
 std::string RemoveBlanks(std::string_view text) {
   return FilterChars(
       text, [](unsigned char c) { return c > 0x20; },

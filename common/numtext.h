@@ -35,6 +35,11 @@ void AppendRealToGeneralText(std::string& out, double value);
 void AppendInt(std::string& out, std::int64_t value);
 
 std::string RemoveBlanks(std::string_view text);
+// The text with its single-byte letters A-Z lower-cased and every other byte
+// as it was: the second byte of a double-byte character may lie in A-Z
+// ("ア" is 0x83 0x41) and must not change (nor may a byte above 0x7F, as a
+// locale's tolower could do). Extensions are compared through it.
+std::string LowerAsciiLetters(std::string_view text);
 std::string RemoveControlChars(std::string_view text);
 int CharCount(std::string_view text);
 std::string DoubleQuotes(std::string_view text);

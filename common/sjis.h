@@ -18,6 +18,12 @@ std::u16string SjisToUtf16(std::string_view sjis);
 std::string Utf16ToSjis(std::u16string_view utf16);
 std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
+#ifdef _WIN32
+// The same for the wide strings of the Win32 API (UTF-16 in wchar_t), in
+// one conversion: window texts are converted on every change.
+std::wstring SjisToWide(std::string_view sjis);
+std::string WideToSjis(std::wstring_view wide);
+#endif
 
 // A Shift-JIS path as a filesystem path of this platform, and back.
 std::filesystem::path SjisToPath(std::string_view sjis);

@@ -48,6 +48,14 @@ std::u16string AsU16(const std::wstring& s) {
 
 }  // namespace
 
+std::wstring SjisToWide(std::string_view sjis) {
+  return ToWide(kShiftJis, sjis);
+}
+
+std::string WideToSjis(std::wstring_view wide) {
+  return FromWide(kShiftJis, wide);
+}
+
 std::u16string SjisToUtf16(std::string_view sjis) {
   return AsU16(ToWide(kShiftJis, sjis));
 }

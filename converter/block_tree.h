@@ -22,9 +22,8 @@ inline constexpr std::int32_t kMaxBlockDepth = 1000;
 // chain of parents (a definition that reaches itself) is not expanded again,
 // and no more than kMaxBlockInstances references are looked at (so at most
 // as many instances are made), nested at most kMaxBlockDepth deep. Neither
-// limit
-// changes the used marks: they follow every reference, whether its instance
-// was made or not.
+// limit changes the used marks: they follow every reference, whether its
+// instance was made or not.
 //
 // Returns the number of references looked at while making instances.
 std::size_t BuildBlockTree(JwFigure& figure);

@@ -1,6 +1,6 @@
 #include "converter/clipboards.h"
 
-#include <fstream>
+#include <exception>
 
 #include "common/file_io.h"
 #include "converter/chunked_copy.h"
@@ -12,7 +12,10 @@ int ClipboardFormatCount() {
 unsigned RegisterFormat(const std::string& name) {
   try {
     return Clipboard()->RegisterFormat(name);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // Only running out of memory can end up here. The caller takes 0 as a
+    // format that is not there and converts nothing, which is the answer
+    // it gives for any clipboard without Jw_cad's formats.
     return 0;
   }
 }
@@ -23,8 +26,11 @@ ClipboardDataInfo ClipboardDataSize(unsigned format) {
   try {
     info.handle = Clipboard()->GetAsHandle(format);
     if (info.handle != 0) info.size = ClipboardBlockSize(info.handle);
-  } catch (...) {
-    // What was found so far stands.
+  } catch (const std::exception&) {
+    // The Close below must run whatever happens, or the clipboard would stay
+    // open and held from every other program. The open above succeeded and
+    // this request only nests in it, so nothing but a lack of memory lands
+    // here; what was found so far stands (no block reads as none).
   }
   Clipboard()->Close();
   return info;
@@ -42,18 +48,14 @@ void SaveClipboardData(unsigned format, const std::filesystem::path& path) {
     DeleteFileAt(path);
     return;
   }
-  bool ok = false;
-  {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) {
-      ok = CopyInChunks(block, size, [&](std::string_view chunk) {
-        file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        return static_cast<bool>(file);
-      });
-      file.close();
-      ok = ok && !file.fail();
-    }
-  }
+  // Written beside the path and renamed over it, like every other file the
+  // programs write; a failed write leaves no file at the path (not even
+  // the old one), so a stale scratch file is never read as this block.
+  StreamedFile file;
+  bool ok = file.Open(path);
+  ok = ok &&
+       CopyInChunks(block, size, [&file](std::string_view chunk) { return file.Append(chunk); });
+  ok = ok && file.Commit();
   if (!ok) DeleteFileAt(path);
   UnlockClipboardBlock(handle);
 }

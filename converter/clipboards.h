@@ -23,6 +23,8 @@ struct ClipboardDataInfo {
 ClipboardDataInfo ClipboardDataSize(unsigned format);
 
 // Writes the format's whole block into the file at path, through a 2048-byte
-// buffer. Without a block, or when the file cannot be written, no file is
-// left at path. The caller holds the clipboard open around the call.
+// buffer, as a StreamedFile (a temporary beside path renamed over it, so a
+// link at path is replaced, never followed). Without a block, or when the
+// file cannot be written, no file is left at path. The caller holds the
+// clipboard open around the call.
 void SaveClipboardData(unsigned format, const std::filesystem::path& path);

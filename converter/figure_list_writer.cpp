@@ -17,11 +17,11 @@ constexpr std::uint8_t kLastCornerSolidStyle = 100;
 CommonAttributes Attributes(const JwEntityHeader& h) {
   CommonAttributes a;
   a.group = h.group;
-  a.layerGroup = h.layer_group;
+  a.layer_group = h.layer_group;
   a.layer = h.layer;
-  a.penColor = h.pen_color;
-  a.penStyle = h.pen_style;
-  a.penWidth = h.pen_width;
+  a.pen_color = h.pen_color;
+  a.pen_style = h.pen_style;
+  a.pen_width = h.pen_width;
   a.flags = h.flags;
   return a;
 }

@@ -18,7 +18,10 @@ class TJcfData {
   TJcfData(const TJcfData&) = delete;
   TJcfData& operator=(const TJcfData&) = delete;
 
+  // Empties every array (the figure is replaced by an empty one); the
+  // extent box is left as it is.
   void ClearData();
+  // The same as ClearData; the destructor calls it.
   void ReleaseData();
 
   // At least 148 bytes, 16 positive layer-group scales, and a first class

@@ -1,5 +1,6 @@
 #include "converter/m4k_form.h"
 
+#include <exception>
 #include <string_view>
 
 #include "common/file_io.h"
@@ -59,6 +60,12 @@ std::string Number(std::size_t n) {
   return std::to_string(n);
 }
 
+// Removes a file when it goes out of scope, however the scope is left.
+struct RemovedAtExit {
+  const std::filesystem::path& path;
+  ~RemovedAtExit() { DeleteFileAt(path); }
+};
+
 // Closes the clipboard when the scope ends, whatever happens inside.
 struct ClipboardHold {
   ClipboardHold() { Clipboard()->Open(); }
@@ -84,11 +91,7 @@ std::string LowerExtension(const std::string& sjis_path) {
     }
   }
   if (dot == std::string::npos) return "";
-  std::string ext = sjis_path.substr(dot);
-  for (char& ch : ext) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return ext;
+  return LowerAsciiLetters(std::string_view(sjis_path).substr(dot));
 }
 
 bool IsAllowedOutputPath(const std::string& sjis_path) {
@@ -182,10 +185,13 @@ void TForm1::Timer1Timer() {
         ConvertJwsFile(SjisToPath(Edit1.Text()));
       }
     } else if (mode == "/2") {
-      Button2Click();
+      ConvertClipboard();
     }
-  } catch (...) {
-    // A failed conversion leaves no output file; nothing is shown.
+  } catch (const std::exception&) {
+    // Each event handler is where an error of its work stops (no memory, the
+    // clipboard held by another program): nothing leaves the message loop.
+    // The user sees no message; k318, which started this run, sees no output
+    // file (deleted before converting), and m4k closes as after any run.
   }
   Close();
 }
@@ -205,64 +211,69 @@ void TForm1::ReportFigure(const JwFigure& figure) {
 
 void TForm1::ConvertJwsFile(const std::filesystem::path& path) {
   if (!jws_data || LowerExtension(PathToSjis(path)) != ".jws") return;
-  try {
-    if (!FileExists(path) || !TJwsData::IsJwsFile(path)) return;
-    // What was read before an error is converted all the same.
-    jws_data->LoadFromFile(path);
-    Memo1.Lines()->Clear();
-    ReportFigure(jws_data->figure);
-    if (!output_file.empty()) WriteFigureList(*jws_data, output_file);
-  } catch (...) {
-  }
+  if (!FileExists(path) || !TJwsData::IsJwsFile(path)) return;
+  // What was read before an error is converted all the same.
+  jws_data->LoadFromFile(path);
+  Memo1.Lines()->Clear();
+  ReportFigure(jws_data->figure);
+  if (!output_file.empty()) WriteFigureList(*jws_data, output_file);
 }
 
 void TForm1::Button1Click() {
-  if (!OpenDialog1.Execute()) return;
-  Edit1.SetText(OpenDialog1.FileName);
-  ConvertJwsFile(SjisToPath(OpenDialog1.FileName));
+  try {
+    if (!OpenDialog1.Execute()) return;
+    Edit1.SetText(OpenDialog1.FileName);
+    ConvertJwsFile(SjisToPath(OpenDialog1.FileName));
+  } catch (const std::exception&) {
+    // As in Timer1Timer: the memo keeps what it showed and no output file
+    // is written.
+  }
 }
 
 void TForm1::Button2Click() {
+  try {
+    ConvertClipboard();
+  } catch (const std::exception&) {
+    // As in Timer1Timer: with the clipboard held by another program, or a
+    // failed conversion, the memo shows how far it got and no output file
+    // is written.
+  }
+}
+
+void TForm1::ConvertClipboard() {
   format_data_object = format_jw_win = format_ole_private = 0;
   TMemoLines& lines = *Memo1.Lines();
   lines.Clear();
   if (!jcf_data) return;
   const std::filesystem::path scratch = folder / kScratchFileName;
-  try {
-    const int count = ClipboardFormatCount();
-    lines.Add(std::to_string(count));
-    if (count < 3) return;
-    format_data_object = RegisterFormat("DataObject");
-    format_jw_win = RegisterFormat("Jw_win");
-    format_ole_private = RegisterFormat("Ole Private Data");
-    for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
-      lines.Add(std::to_string(format));
-    }
-    if (format_data_object == 0 || format_jw_win == 0 || format_ole_private == 0) return;
-    for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
-      const ClipboardDataInfo info = ClipboardDataSize(format);
-      if (info.handle != 0 && info.size > 0) {
-        lines.Add(std::to_string(format) + " S:" + std::to_string(info.size));
-      }
-    }
-  } catch (...) {
-    return;  // the clipboard could not be opened: nothing is converted
+  const int count = ClipboardFormatCount();
+  lines.Add(std::to_string(count));
+  if (count < 3) return;
+  format_data_object = RegisterFormat("DataObject");
+  format_jw_win = RegisterFormat("Jw_win");
+  format_ole_private = RegisterFormat("Ole Private Data");
+  for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
+    lines.Add(std::to_string(format));
   }
-  try {
-    {
-      ClipboardHold hold;
-      SaveClipboardData(format_jw_win, scratch);
+  if (format_data_object == 0 || format_jw_win == 0 || format_ole_private == 0) return;
+  for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
+    const ClipboardDataInfo info = ClipboardDataSize(format);
+    if (info.handle != 0 && info.size > 0) {
+      lines.Add(std::to_string(format) + " S:" + std::to_string(info.size));
     }
-    if (FileExists(scratch)) {
-      if (TJcfData::IsClipboardFile(scratch)) {
-        jcf_data->LoadFromFile(scratch);
-        ReportFigure(jcf_data->figure);
-        if (!output_file.empty()) WriteFigureList(*jcf_data, output_file);
-      }
-    }
-  } catch (...) {
   }
-  DeleteFileAt(scratch);
+  // Past this point the scratch file may exist; an EClipboardError above
+  // (another program holds the clipboard) leaves before it is made.
+  const RemovedAtExit scratch_removal{scratch};
+  {
+    ClipboardHold hold;
+    SaveClipboardData(format_jw_win, scratch);
+  }
+  if (FileExists(scratch) && TJcfData::IsClipboardFile(scratch)) {
+    jcf_data->LoadFromFile(scratch);
+    ReportFigure(jcf_data->figure);
+    if (!output_file.empty()) WriteFigureList(*jcf_data, output_file);
+  }
 }
 
 void TForm1::FormClose() {

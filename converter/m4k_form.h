@@ -47,6 +47,8 @@ class TForm1 : public TForm {
   unsigned format_ole_private = 0;
 
  private:
+  // The conversion of "/2": the Jw_win block through a scratch file.
+  void ConvertClipboard();
   void ReportFigure(const JwFigure& figure);
 };
 

@@ -535,18 +535,19 @@ void ParseExchangeLine(ExchangeData& data, std::string_view line) {
 // for entities it may never hold (committed memory on Windows).
 // Only a regular file is read (a FIFO or device in its place would block
 // or never end), and no more of it than kMaxDrawingFileBytes.
-bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path) {
+bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
+                      std::size_t block_size) {
   FileHandle file = OpenRegularFileForReading(path);
   if (!file.IsOpen()) return false;
-  constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-  std::vector<char> block(kBlockSize);
+  // A block of no bytes would read nothing and pass for an empty file.
+  std::vector<char> block(std::max<std::size_t>(block_size, 1));
   std::string cut_line;  // the start of a line that the block's end cut
   ExchangeFields scratch;
   // A CR before the LF is a control character, which the tokenizer drops.
   std::uintmax_t total = 0;
   while (true) {
     const std::ptrdiff_t got = ReadSome(file, block.data(), block.size());
-    // A read error keeps what was read up to it.
+    // A read error keeps the lines parsed so far (see the header).
     if (got < 0) return false;
     if (got == 0) break;
     total += static_cast<std::uintmax_t>(got);

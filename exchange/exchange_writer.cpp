@@ -43,11 +43,30 @@ void HandOnFullBlock(WriterBuffer& buffer) {
   buffer.bytes.clear();
 }
 
+// Ends the line that starts at line_start; every line of the buffer ends
+// here. A line ending in a double quote (the key line of a text) gets no
+// line end: the text that follows is the rest of the same output line and
+// ends it. Jw_cad reads a text only in this form, and the byte-exact output
+// depends on both kinds of line taking this one path.
+void EndLine(WriterBuffer& buffer, std::size_t line_start) {
+  ++buffer.line_count;
+  if (buffer.join_next) {
+    // The text of the previous key line shares its output line.
+    buffer.bytes += "\r\n";
+    buffer.join_next = false;
+  } else if (buffer.bytes.size() > line_start && buffer.bytes.back() == '"') {
+    buffer.join_next = true;
+  } else {
+    buffer.bytes += "\r\n";
+  }
+  HandOnFullBlock(buffer);
+}
+
 // Builds one command line, fields separated by one space, in place at the
 // end of the line buffer: a drawing run writes millions of these, so they
 // are neither built in a string of their own nor copied byte by byte. Keys
 // and numbers are plain ASCII, so the line needs none of AppendLine's
-// filtering; End() finishes it exactly as AppendLine would.
+// filtering; End() finishes it through EndLine, as AppendLine does.
 class LineBuilder {
  public:
   LineBuilder(ExchangeData& data, std::string_view key)
@@ -81,16 +100,7 @@ class LineBuilder {
       AppendLine(data_, line);
       return;
     }
-    ++buffer.line_count;
-    if (buffer.join_next) {
-      buffer.bytes += "\r\n";
-      buffer.join_next = false;
-    } else if (buffer.bytes.size() > start_ && buffer.bytes.back() == '"') {
-      buffer.join_next = true;
-    } else {
-      buffer.bytes += "\r\n";
-    }
-    HandOnFullBlock(buffer);
+    EndLine(buffer, start_);
   }
 
  private:
@@ -197,17 +207,7 @@ void AppendLine(ExchangeData& data, std::string_view text) {
       buffer.bytes += byte;
     }
   }
-  ++buffer.line_count;
-  if (buffer.join_next) {
-    // The text of the previous key line shares its output line.
-    buffer.bytes += "\r\n";
-    buffer.join_next = false;
-  } else if (buffer.bytes.size() > start && buffer.bytes.back() == '"') {
-    buffer.join_next = true;
-  } else {
-    buffer.bytes += "\r\n";
-  }
-  HandOnFullBlock(buffer);
+  EndLine(buffer, start);
 }
 
 std::string ExchangeFileBytes(const ExchangeData& data) {
@@ -373,6 +373,10 @@ void EmitExtendedColour(ExchangeData& data, std::int32_t value) {
   first.extended_colour = false;
 }
 
+// Bits 8 and 16 together give "z5" alone, never both lines: drawn rows are
+// compared byte for byte with output made this way. The reader keeps both
+// bits, so a line read with both (figure list flags 0x8000 and 0x1000)
+// comes out of a row with "z5" only, a loss taken on purpose.
 void EmitMarks(ExchangeData& data, std::int32_t marks) {
   if (marks & kMarkZ1) AppendLine(data, "z1");
   if (marks & kMarkZ2) AppendLine(data, "z2");
@@ -394,6 +398,10 @@ void EmitPoint(ExchangeData& data, double x, double y) {
 
 void EmitCodedPoint(ExchangeData& data, std::int32_t code, double x, double y, double scale,
                     double angle_deg) {
+  // Point codes run from -7 to 11. Another code (from a damaged or hand-made
+  // figure list) becomes -3, one of them, so that the point still reaches
+  // Jw_cad as a coded point rather than a line it cannot read; the choice of
+  // -3 is fixed by the byte-exact output.
   if (code < -7 || code > 11) code = -3;
   if (std::fabs(scale) <= kTolerance) scale = 1.0;
   LineBuilder(data, "pt").Reals({x, y, scale, angle_deg}).Int(code).End();
@@ -457,6 +465,9 @@ void EmitEllipticSolid(ExchangeData& data, std::string_view key, std::int32_t ty
                        double y, double r, double flatness, double tilt, double start,
                        double sweep) {
   if (ZeroLength(r) || Equal(flatness, 0.0)) return;
+  // The types a "sc" and a "se" solid can have; a figure list record with
+  // another type (hand-made or damaged) draws nothing rather than a solid
+  // line that Jw_cad would read as something else or not at all.
   bool allowed = false;
   if (key == "sc") allowed = type == 0 || type == 5 || type == 100 || type == -1;
   if (key == "se") allowed = type == 0 || type == 100;

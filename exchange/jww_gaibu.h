@@ -336,10 +336,18 @@ struct ExchangeData {
 // Every field at its default, all tables, the order list and the writer's
 // line buffer empty, all first-seen flags true.
 void ResetExchange(ExchangeData& data);
-// Reads the file line by line (LF or CR LF) into data. False when the file
-// does not exist or cannot be opened (data then stays as it was), and when a
-// read fails part-way: the lines before the failure are then in data.
-bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path);
+// The size of the blocks ReadExchangeFile reads the file in.
+inline constexpr std::size_t kExchangeReadBlockSize = std::size_t{1} << 20;
+
+// Reads the file line by line (LF or CR LF) into data, block_size bytes at a
+// time (below 1 counts as 1); the result does not depend on the block size.
+// False without touching data when the file is missing, is no regular file or
+// cannot be opened. False too when a read fails part-way or the file grows
+// beyond kMaxDrawingFileBytes: data is not restored then, it holds every line
+// that was whole before the failing block (a line cut by it is dropped), so
+// a caller that must not act on half a file discards data.
+bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
+                      std::size_t block_size = kExchangeReadBlockSize);
 // One line without its line end.
 void ParseExchangeLine(ExchangeData& data, std::string_view line);
 // The same with caller-owned scratch space, so that reading a large file

@@ -68,16 +68,16 @@ TForm1::TForm1() {
   SetColor(clWhite);
   SetFont(TFont{Str(dt::kFontName), 13, SHIFTJIS_CHARSET_, clBlack});
   SetClientSize(857, 354);
-  CreateControls();
+  SetUpControls();
   OnShow = [this](TForm&) { FormShow(); };
   OnClose = [this](TForm&) { FormClose(); };
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::CreateControls() {
+void TForm1::SetUpControls() {
   for (int i = 1; i <= kPatternCount; ++i) {
-    auto row = std::make_unique<PatternRow>(this);
+    PatternRow* row = &Row(i);
     const std::string n = std::to_string(i);
     const int y = kRowTop + kRowStep * (i - 1);
 
@@ -123,91 +123,78 @@ void TForm1::CreateControls() {
     row->ComboBoxD.Name = "ComboBoxD" + n;
     row->ComboBoxD.SetBounds(520, y, 57, kRowHeight);
     FillLineList(row->ComboBoxD);
-
-    rows_[static_cast<std::size_t>(i - 1)] = std::move(row);
   }
 
-  Edit1 = std::make_unique<TEdit>(this);
-  Edit1->Name = "Edit1";
-  Edit1->SetBounds(32, 320, 489, kRowHeight);
-  Edit1->SetReadOnly(true);
+  Edit1.Name = "Edit1";
+  Edit1.SetBounds(32, 320, 489, kRowHeight);
+  Edit1.SetReadOnly(true);
 
-  Button3 = std::make_unique<TButton>(this);
-  Button3->Name = "Button3";
-  Button3->SetBounds(520, 320, 57, 25);
-  Button3->SetCaption(Str(dt::kButton3Caption));
-  Button3->OnClick = [this](TButton&) { Button3Click(); };
+  Button3.Name = "Button3";
+  Button3.SetBounds(520, 320, 57, 25);
+  Button3.SetCaption(Str(dt::kButton3Caption));
+  Button3.OnClick = [this](TButton&) { Button3Click(); };
 
-  Memo1 = std::make_unique<TMemo>(this);
-  Memo1->Name = "Memo1";
-  Memo1->SetBounds(584, 16, 265, 137);
-  Memo1->SetReadOnly(true);
-  Memo1->SetColor(kHelpColour);
-  Memo1->SetScrollBars(TScrollStyle::ssVertical);
-  Memo1->SetWordWrap(false);
-  Memo1->SetTabStop(false);
+  Memo1.Name = "Memo1";
+  Memo1.SetBounds(584, 16, 265, 137);
+  Memo1.SetReadOnly(true);
+  Memo1.SetColor(kHelpColour);
+  Memo1.SetScrollBars(TScrollStyle::ssVertical);
+  Memo1.SetWordWrap(false);
+  Memo1.SetTabStop(false);
   std::vector<std::string> help;
   for (std::string_view line : dt::kHelpLines) help.emplace_back(line);
-  Memo1->Lines()->Assign(help);
+  Memo1.Lines()->Assign(help);
 
-  Button1 = std::make_unique<TButton>(this);
-  Button1->Name = "Button1";
-  Button1->SetBounds(584, 320, 121, 25);
-  Button1->SetCaption(Str(dt::kButton1Caption));
-  Button1->SetDefault(true);
-  Button1->OnClick = [this](TButton&) { Button1Click(); };
+  Button1.Name = "Button1";
+  Button1.SetBounds(584, 320, 121, 25);
+  Button1.SetCaption(Str(dt::kButton1Caption));
+  Button1.SetDefault(true);
+  Button1.OnClick = [this](TButton&) { Button1Click(); };
 
-  Button2 = std::make_unique<TButton>(this);
-  Button2->Name = "Button2";
-  Button2->SetBounds(720, 320, 121, 25);
-  Button2->SetCaption(Str(dt::kButton2Caption));
-  Button2->SetCancel(true);
-  Button2->OnClick = [this](TButton&) { Button2Click(); };
+  Button2.Name = "Button2";
+  Button2.SetBounds(720, 320, 121, 25);
+  Button2.SetCaption(Str(dt::kButton2Caption));
+  Button2.SetCancel(true);
+  Button2.OnClick = [this](TButton&) { Button2Click(); };
 
-  GroupBox1 = std::make_unique<TGroupBox>(this);
-  GroupBox1->Name = "GroupBox1";
-  GroupBox1->SetBounds(584, 160, 265, 153);
-  GroupBox1->SetCaption(Str(dt::kGroupCaption));
+  GroupBox1.Name = "GroupBox1";
+  GroupBox1.SetBounds(584, 160, 265, 153);
+  GroupBox1.SetCaption(Str(dt::kGroupCaption));
 
-  auto make_check = [this](const char* name, int top, std::string_view caption) {
-    auto box = std::make_unique<TCheckBox>(GroupBox1.get());
-    box->Name = name;
-    box->SetBounds(16, top, 233, 17);
-    box->SetCaption(Str(caption));
-    return box;
+  const auto set_up_check = [](TCheckBox& box, const char* name, int top,
+                               std::string_view caption) {
+    box.Name = name;
+    box.SetBounds(16, top, 233, 17);
+    box.SetCaption(Str(caption));
   };
-  CheckBox1 = make_check("CheckBox1", 24, dt::kCheckBox1Caption);
-  CheckBox1->OnClick = [this](TCheckBox&) { CheckBox1Click(); };
-  CheckBox2 = make_check("CheckBox2", 48, dt::kCheckBox2Caption);
-  CheckBox2->OnClick = [this](TCheckBox&) { CheckBox2Click(); };
+  set_up_check(CheckBox1, "CheckBox1", 24, dt::kCheckBox1Caption);
+  CheckBox1.OnClick = [this](TCheckBox&) { CheckBox1Click(); };
+  set_up_check(CheckBox2, "CheckBox2", 48, dt::kCheckBox2Caption);
+  CheckBox2.OnClick = [this](TCheckBox&) { CheckBox2Click(); };
 
-  Button4 = std::make_unique<TButton>(GroupBox1.get());
-  Button4->Name = "Button4";
-  Button4->SetBounds(16, 72, 233, 25);
-  Button4->SetCaption(Str(dt::kButton4Caption));
-  Button4->OnClick = [this](TButton&) { Button4Click(); };
+  Button4.Name = "Button4";
+  Button4.SetBounds(16, 72, 233, 25);
+  Button4.SetCaption(Str(dt::kButton4Caption));
+  Button4.OnClick = [this](TButton&) { Button4Click(); };
 
-  CheckBox3 = make_check("CheckBox3", 104, dt::kCheckBox3Caption);
-  CheckBox4 = make_check("CheckBox4", 128, dt::kCheckBox4Caption);
+  set_up_check(CheckBox3, "CheckBox3", 104, dt::kCheckBox3Caption);
+  set_up_check(CheckBox4, "CheckBox4", 128, dt::kCheckBox4Caption);
 
   // Labels take no focus; made last, they lie beneath the other controls.
-  Label1 = std::make_unique<TLabel>(this);
-  Label1->Name = "Label1";
-  Label1->SetLeft(56);
-  Label1->SetTop(1);
-  Label1->SetCaption(Str(dt::kColumnHeader));
+  Label1.Name = "Label1";
+  Label1.SetLeft(56);
+  Label1.SetTop(1);
+  Label1.SetCaption(Str(dt::kColumnHeader));
 
-  LabelU = std::make_unique<TLabel>(this);
-  LabelU->Name = "LabelU";
-  LabelU->SetLeft(592);
-  LabelU->SetTop(0);
-  LabelU->SetCaption(Str(dt::kUnitUnset));
+  LabelU.Name = "LabelU";
+  LabelU.SetLeft(592);
+  LabelU.SetTop(0);
+  LabelU.SetCaption(Str(dt::kUnitUnset));
 
-  Label2 = std::make_unique<TLabel>(this);
-  Label2->Name = "Label2";
-  Label2->SetLeft(8);
-  Label2->SetTop(304);
-  Label2->SetCaption(Str(dt::kLabel2Caption));
+  Label2.Name = "Label2";
+  Label2.SetLeft(8);
+  Label2.SetTop(304);
+  Label2.SetCaption(Str(dt::kLabel2Caption));
 
   OpenDialog1.Filter = Str(dt::kOpenDialogFilter);
   OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
@@ -287,13 +274,13 @@ void TForm1::FormClose() {
 
 void TForm1::LoadSettings() {
   ::LoadSettings(paths_.settings_file, settings_);
-  Edit1->SetText(settings_.jws_file);
+  Edit1.SetText(settings_.jws_file);
   // Through the boxes' own rule, in file order: with both flags set only
   // CheckBox2 stays checked (the loader has applied the same rule).
-  CheckBox1->SetChecked(settings_.check_boxes.writing_layer_group);
-  CheckBox2->SetChecked(settings_.check_boxes.writing_layer);
-  CheckBox3->SetChecked(settings_.check_boxes.writing_colour);
-  CheckBox4->SetChecked(settings_.check_boxes.writing_line_type);
+  CheckBox1.SetChecked(settings_.check_boxes.writing_layer_group);
+  CheckBox2.SetChecked(settings_.check_boxes.writing_layer);
+  CheckBox3.SetChecked(settings_.check_boxes.writing_colour);
+  CheckBox4.SetChecked(settings_.check_boxes.writing_line_type);
 }
 
 void TForm1::FillPatternRows(double ws, double hs, double wj, double hj) {
@@ -348,11 +335,11 @@ void TForm1::Button1Click() {
     const double spacing = TextToReal(row.EditD.Text());
     p.spacing = spacing > 0.0 ? spacing : 0.0;
   }
-  settings_.jws_file = Edit1->Text();
-  settings_.check_boxes.writing_layer_group = CheckBox1->Checked();
-  settings_.check_boxes.writing_layer = CheckBox2->Checked();
-  settings_.check_boxes.writing_colour = CheckBox3->Checked();
-  settings_.check_boxes.writing_line_type = CheckBox4->Checked();
+  settings_.jws_file = Edit1.Text();
+  settings_.check_boxes.writing_layer_group = CheckBox1.Checked();
+  settings_.check_boxes.writing_layer = CheckBox2.Checked();
+  settings_.check_boxes.writing_colour = CheckBox3.Checked();
+  settings_.check_boxes.writing_line_type = CheckBox4.Checked();
   // The settings first: a new jws.txt with the old settings would stamp the
   // new figure at the old figure's spacing.
   if (!SaveSettings(paths_.settings_file, settings_)) {
@@ -368,18 +355,18 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::CheckBox1Click() {
-  if (CheckBox1->Checked()) CheckBox2->SetChecked(false);
+  if (CheckBox1.Checked()) CheckBox2.SetChecked(false);
 }
 
 void TForm1::CheckBox2Click() {
-  if (CheckBox2->Checked()) CheckBox1->SetChecked(false);
+  if (CheckBox2.Checked()) CheckBox1.SetChecked(false);
 }
 
 void TForm1::Button4Click() {
-  CheckBox1->SetChecked(false);
-  CheckBox2->SetChecked(false);
-  CheckBox3->SetChecked(false);
-  CheckBox4->SetChecked(false);
+  CheckBox1.SetChecked(false);
+  CheckBox2.SetChecked(false);
+  CheckBox3.SetChecked(false);
+  CheckBox4.SetChecked(false);
 }
 
 // ------------------------------------------------------ figure sources
@@ -389,7 +376,7 @@ void TForm1::ShowSettingsDialog() {
   const FigureSize selected = MeasureFigure(kFigureSelected);
   const FigureSize jws = MeasureFigure(kFigureJws);
   PlaceWindow(settings_.window_left, settings_.window_top);
-  LabelU->SetCaption(Str(exchange_.paper_size ? dt::kUnitPaper : dt::kUnitReal));
+  LabelU.SetCaption(Str(exchange_.paper_size ? dt::kUnitPaper : dt::kUnitReal));
   FillPatternRows(selected.width, selected.height, jws.width, jws.height);
   dialog_open_ = true;
 }
@@ -411,7 +398,7 @@ ToolPaths TForm1::ConversionPaths() const {
 }
 
 void TForm1::RunConverter() {
-  const std::string jws_file = Edit1->Text();
+  const std::string jws_file = Edit1.Text();
   const ToolPaths paths = ConversionPaths();
   converted_while_open_ = dialog_open_;
   if (!PrepareConverterRun(paths, jws_file)) return;
@@ -429,9 +416,9 @@ FigureSize TForm1::MeasureFigure(int kind) {
 }
 
 void TForm1::Button3Click() {
-  const std::string start = Edit1->Text().empty() ? ToolFolderText(paths_) : Edit1->Text();
+  const std::string start = Edit1.Text().empty() ? ToolFolderText(paths_) : Edit1.Text();
   const std::filesystem::path start_path = SjisToPath(start);
-  if (Edit1->Text().empty()) {
+  if (Edit1.Text().empty()) {
     // A tool folder that the dialog's Shift-JIS text cannot name is not
     // named at all: the dialog starts where the system chooses.
     OpenDialog1.InitialDir = PathFitsSjis(paths_.tool_folder) ? start : std::string();
@@ -443,13 +430,12 @@ void TForm1::Button3Click() {
   if (!OpenDialog1.Execute()) return;
 
   const std::string chosen = OpenDialog1.FileName;
-  std::string extension = PathToSjis(SjisToPath(chosen).extension());
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (extension != ".jws") return;
+  // The extension by the platform's path rules (a name that is only ".jws"
+  // has none), where m4k's LowerExtension walks the Shift-JIS text; for the
+  // names the dialog's filter offers both agree.
+  if (LowerAsciiLetters(PathToSjis(SjisToPath(chosen).extension())) != ".jws") return;
 
-  Edit1->SetText(chosen);
+  Edit1.SetText(chosen);
   const FigureSize size = MeasureFigure(kFigureJws);
   // Every row that shows the JWS figure now, as the user set it in this
   // dialog; OK takes figure kinds and sizes from the rows.

@@ -5,8 +5,9 @@
 #pragma once
 
 #include <array>
-#include <memory>
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "exchange/jww_gaibu.h"
 #include "forms/forms.h"
@@ -29,31 +30,53 @@ struct PatternRow {
   TComboBox ComboBoxD;  // lower line
 };
 
+// The rows, made in order straight in their places (a row of controls
+// cannot be moved).
+template <std::size_t... I>
+std::array<PatternRow, sizeof...(I)> MakePatternRows(TWinControl* parent,
+                                                     std::index_sequence<I...>) {
+  return {((void)I, PatternRow(parent))...};
+}
+
+// The controls are members, as in m4k and every form of the form library:
+// declared in tab order, they are created in it (and on Windows stacked in
+// it: the labels, declared last, lie beneath the rest), live exactly as long
+// as the form and are never null. Callers (the program and the tests) reach
+// the form through its controls, as a user does; the handlers, the jobs and
+// the state are private.
 class TForm1 : public TForm {
  public:
   TForm1();
   ~TForm1() override;
 
   // Row i, 1 to 12.
-  PatternRow& Row(int i) { return *rows_[static_cast<std::size_t>(i - 1)]; }
+  PatternRow& Row(int i) { return rows_[static_cast<std::size_t>(i - 1)]; }
 
-  // The controls, declared in tab order; a group box's controls follow it.
-  std::array<std::unique_ptr<PatternRow>, kPatternCount> rows_;
-  std::unique_ptr<TEdit> Edit1;
-  std::unique_ptr<TButton> Button3;
-  std::unique_ptr<TMemo> Memo1;
-  std::unique_ptr<TButton> Button1;
-  std::unique_ptr<TButton> Button2;
-  std::unique_ptr<TGroupBox> GroupBox1;
-  std::unique_ptr<TCheckBox> CheckBox1;
-  std::unique_ptr<TCheckBox> CheckBox2;
-  std::unique_ptr<TButton> Button4;
-  std::unique_ptr<TCheckBox> CheckBox3;
-  std::unique_ptr<TCheckBox> CheckBox4;
-  std::unique_ptr<TLabel> Label1;
-  std::unique_ptr<TLabel> LabelU;
-  std::unique_ptr<TLabel> Label2;
+ private:
+  std::array<PatternRow, kPatternCount> rows_ =
+      MakePatternRows(this, std::make_index_sequence<kPatternCount>{});
+
+ public:
+  // The other controls, in tab order; a group box's controls follow it.
+  TEdit Edit1{this};
+  TButton Button3{this};
+  TMemo Memo1{this};
+  TButton Button1{this};
+  TButton Button2{this};
+  TGroupBox GroupBox1{this};
+  TCheckBox CheckBox1{&GroupBox1};
+  TCheckBox CheckBox2{&GroupBox1};
+  TButton Button4{&GroupBox1};
+  TCheckBox CheckBox3{&GroupBox1};
+  TCheckBox CheckBox4{&GroupBox1};
+  TLabel Label1{this};
+  TLabel LabelU{this};
+  TLabel Label2{this};
   TOpenDialog OpenDialog1{this};
+
+ private:
+  // The tests' way to the state a user cannot see (rowtool/tests).
+  friend struct TForm1TestSeam;
 
   // Event handlers.
   void FormShow();
@@ -73,14 +96,7 @@ class TForm1 : public TForm {
   void RunConverter();
   FigureSize MeasureFigure(int kind);
 
-  const ToolPaths& Paths() const { return paths_; }
-  const PatternSettings& Settings() const { return settings_; }
-  const ExchangeData& Exchange() const { return exchange_; }
-  int RunMode() const { return run_mode_; }
-  int ReleaseCount() const { return release_count_; }
-
- private:
-  void CreateControls();
+  void SetUpControls();
   void ShowSize(PatternRow& row, const std::string& width, const std::string& height);
   void PlaceWindow(int left, int top);
   // The files a conversion uses now: once the dialog is open, the JWS figure
@@ -92,6 +108,8 @@ class TForm1 : public TForm {
   RunState run_;
   ToolPaths paths_;
   int run_mode_ = 0;
+  // How often FormClose released the run's data; only the tests read it,
+  // to see that every way of closing releases exactly once.
   int release_count_ = 0;
   bool dialog_open_ = false;
   bool converted_while_open_ = false;

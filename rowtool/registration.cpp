@@ -95,11 +95,11 @@ CommonAttributes AttributesOf(const EntityHeader& h, std::int32_t group, int pen
                               std::int32_t flags) {
   CommonAttributes a;
   a.group = group;
-  a.layerGroup = static_cast<std::uint16_t>(h.layer_group);
+  a.layer_group = static_cast<std::uint16_t>(h.layer_group);
   a.layer = static_cast<std::uint16_t>(h.layer);
-  a.penColor = static_cast<std::uint16_t>(h.colour);
-  a.penStyle = static_cast<std::uint8_t>(pen_style);
-  a.penWidth = static_cast<std::uint16_t>(h.line_width);
+  a.pen_color = static_cast<std::uint16_t>(h.colour);
+  a.pen_style = static_cast<std::uint8_t>(pen_style);
+  a.pen_width = static_cast<std::uint16_t>(h.line_width);
   a.flags = static_cast<std::uint16_t>(flags);
   return a;
 }

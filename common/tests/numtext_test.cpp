@@ -25,6 +25,25 @@ TEST(TextToBool, ReadsBackWhatBoolToTextWrites) {
   EXPECT_FALSE(TextToBool(BoolToText(false)));
 }
 
+TEST(LowerAsciiLetters, ChangesOnlySingleByteLettersAToZ) {
+  const struct {
+    const char* text;
+    const char* lowered;
+  } cases[] = {
+      {"", ""},
+      {"C:\\A\\FIG.JWS", "c:\\a\\fig.jws"},
+      {"MiXeD.Txt", "mixed.txt"},
+      {"\x83\x41.JWS", "\x83\x41.jws"},          // "ア": its second byte is 'A'
+      {"\x82\x60\x82\x79", "\x82\x60\x82\x79"},  // "ＡＺ" stays full-width
+      {"\xB1Z", "\xB1z"},                        // half-width "ｱ" is one byte
+      {"[Z]@^", "[z]@^"},                        // the neighbours of A and Z stay
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(LowerAsciiLetters(c.text), c.lowered);
+  }
+}
+
 TEST(TextToInt, DecimalHexAndInvalidTexts) {
   struct Case {
     const char* text;

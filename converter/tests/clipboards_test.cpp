@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,30 @@ TEST_F(ClipboardsTest, SavesTheWholeBlockOrLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path_));
   EXPECT_EQ(Clipboard()->OpenCount(), 0);
 }
+
+#ifndef _WIN32
+// The block goes to a file of its own beside the path, renamed over it: a
+// link left at the path (by another user, in a shared folder) is replaced,
+// and the file it points to is never written.
+TEST_F(ClipboardsTest, ALinkAtThePathIsReplacedNotFollowed) {
+  const std::filesystem::path victim = path_.string() + ".victim";
+  { std::ofstream(victim, std::ios::binary) << "keep"; }
+  std::filesystem::create_symlink(victim, path_);
+  const unsigned jw_win = RegisterFormat("Jw_win");
+  Clipboard()->Open();
+  Clipboard()->SetAsBytes(jw_win, "figure");
+  SaveClipboardData(jw_win, path_);
+  Clipboard()->Close();
+  std::string kept;
+  ASSERT_TRUE(ReadWholeFile(victim, kept));
+  EXPECT_EQ(kept, "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(path_));
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(path_, saved));
+  EXPECT_EQ(saved, "figure");
+  std::filesystem::remove(victim);
+}
+#endif
 
 TEST_F(ClipboardsTest, ABusyClipboardIsReportedToTheCaller) {
   const unsigned jw_win = RegisterFormat("Jw_win");

@@ -641,3 +641,123 @@ TEST(ReaderPrefixes, EveryPrefixKeepsOrderListAndTablesInStep) {
 }
 
 }  // namespace
+
+namespace {
+
+using exchange_test::ScratchFolder;
+using exchange_test::WriteBytes;
+
+// What a reading made of a file, as one comparable text: the entities in
+// order with the values a wrongly joined or split line would change, the
+// picked points and the current colour.
+std::string ReadingSummary(const ExchangeData& d) {
+  std::string s;
+  const auto number = [&s](double value) { s += ' ' + std::to_string(value); };
+  for (const OrderEntry& e : d.order_list) {
+    const auto i = static_cast<std::size_t>(e.index);
+    s += "\n" + std::to_string(static_cast<int>(e.kind));
+    switch (e.kind) {
+      case EntityKind::kLine: {
+        const LineRecord& r = d.lines[i];
+        for (double v : {r.x1, r.y1, r.x2, r.y2}) number(v);
+        s += " pl" + std::to_string(r.polyline) + " c" + std::to_string(r.header.colour);
+        break;
+      }
+      case EntityKind::kText:
+        number(d.texts[i].x);
+        number(d.texts[i].y);
+        s += " \"" + d.texts[i].text + "\"";
+        break;
+      case EntityKind::kPoint:
+        number(d.points[i].x);
+        number(d.points[i].y);
+        break;
+      case EntityKind::kCircle:
+        number(d.circles[i].r);
+        break;
+      default:
+        break;
+    }
+  }
+  s += "\npicked " + std::to_string(d.picked_count);
+  for (const PickedPoint& p : d.picked) {
+    number(p.x);
+    number(p.y);
+  }
+  s += "\ncolour " + std::to_string(d.state.colour);
+  return s;
+}
+
+// The same lines handed to the parser one by one, cut at every LF.
+ExchangeData ParsedLineByLine(std::string_view file) {
+  ExchangeData d;
+  ResetExchange(d);
+  while (!file.empty()) {
+    const std::size_t end = file.find('\n');
+    ParseExchangeLine(d, file.substr(0, end));
+    file = end == std::string_view::npos ? std::string_view() : file.substr(end + 1);
+  }
+  return d;
+}
+
+// A line longer than the small blocks below (with double-byte
+// characters to cut), blank lines, CR LF and LF ends, and a last line
+// without a line end.
+const std::string kBoundaryFile =
+    "lc3\r\n"
+    "ch 1 2 1 0 \"\x90\x6f\x96\x40 long text \x83\x65\x95\x5c across blocks 0123456789\r\n"
+    "\r\n"
+    "pl\n"
+    "0 0 1 1\r\n"
+    "2 3 4 5\n"
+    "\n"
+    "hp1 7 8\r\n"
+    "pt 6 5\r\n"
+    "ci 0 0 3\n"
+    "ch 5 6 1 0 \"x y\r\n"
+    "9 8 7 6";
+
+// Every block size from 1 byte up puts the block boundary at every offset of
+// the file: inside a line, just before and after its LF, between CR and LF,
+// inside a double-byte character. Each reading is the line-by-line one.
+TEST(ReaderBlocks, EveryBoundaryOffsetReadsAsLineByLine) {
+  ScratchFolder folder;
+  const std::filesystem::path path = folder.path() / std::string(kExchangeFileName);
+  WriteBytes(path, kBoundaryFile);
+  const ExchangeData reference = ParsedLineByLine(kBoundaryFile);
+  ASSERT_EQ(reference.order_list.size(), 7u);
+  ASSERT_EQ(reference.texts.size(), 2u);
+  ASSERT_EQ(reference.texts[0].text.size(), 44u);
+  ASSERT_EQ(reference.lines.back().x1, 9.0);
+  const std::string expected = ReadingSummary(reference);
+  for (std::size_t block = 0; block <= kBoundaryFile.size() + 1; ++block) {
+    SCOPED_TRACE(block);
+    ExchangeData d;
+    ResetExchange(d);
+    ASSERT_TRUE(ReadExchangeFile(d, path, block));
+    EXPECT_EQ(ReadingSummary(d), expected);
+  }
+}
+
+// The same around the boundary of the default block: the file starts with
+// blank padding that ends a few bytes before or after it.
+TEST(ReaderBlocks, DefaultBlockBoundaryReadsAsLineByLine) {
+  ScratchFolder folder;
+  const std::filesystem::path path = folder.path() / std::string(kExchangeFileName);
+  const std::string expected = ReadingSummary(ParsedLineByLine(kBoundaryFile));
+  for (std::size_t before : {1u, 2u, 3u, 5u, 6u, 30u, 80u}) {
+    SCOPED_TRACE(before);
+    // One long blank line, so that the boundary lies `before` bytes into
+    // the lines that follow it.
+    std::string file(kExchangeReadBlockSize - before - 1, ' ');
+    file += '\n';
+    file += kBoundaryFile;
+    WriteBytes(path, file);
+    ExchangeData d;
+    ResetExchange(d);
+    ASSERT_TRUE(ReadExchangeFile(d, path));
+    EXPECT_EQ(ReadingSummary(d), expected);
+  }
+}
+
+}  // namespace

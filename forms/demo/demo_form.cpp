@@ -5,17 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "forms/src/codec.h"
+#include "common/sjis.h"
 
 namespace {
-
-std::filesystem::path NativePath(const std::string& sjis) {
-#ifdef _WIN32
-  return std::filesystem::path(forms_detail::SjisToWide(sjis));
-#else
-  return std::filesystem::path(forms_detail::SjisToUtf8Text(sjis));
-#endif
-}
 
 bool IsLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -48,13 +40,13 @@ std::string PathSeparator() {
 }
 
 bool WriteDemoFile(const std::string& sjis_path, const std::string& bytes) {
-  std::ofstream out(NativePath(sjis_path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(SjisToPath(sjis_path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
 bool ReadDemoFile(const std::string& sjis_path, std::string& bytes) {
-  std::ifstream in(NativePath(sjis_path), std::ios::binary);
+  std::ifstream in(SjisToPath(sjis_path), std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
@@ -62,7 +54,7 @@ bool ReadDemoFile(const std::string& sjis_path, std::string& bytes) {
 
 void DeleteDemoFile(const std::string& sjis_path) {
   std::error_code ignored;
-  std::filesystem::remove(NativePath(sjis_path), ignored);
+  std::filesystem::remove(SjisToPath(sjis_path), ignored);
 }
 
 void PutDemoClipboard(const std::string& text) {

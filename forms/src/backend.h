@@ -102,4 +102,9 @@ struct Backend {
   static void SetClipboardData(unsigned format, const std::string& bytes);
 };
 
+// The button that Enter (want_default: the default button) or Escape (the
+// cancel button) clicks on a form: the first such button in tab order,
+// looking into containers depth first. Both backends answer the keys alike.
+TButton* ButtonForKey(TWinControl& parent, bool want_default);
+
 }  // namespace forms_detail

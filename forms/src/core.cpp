@@ -728,8 +728,27 @@ void TClipboard::SetAsBytes(unsigned format, const std::string& bytes) {
     }
     Backend::SetClipboardData(format, bytes);
   } catch (...) {
+    // Whatever failed, the open above is given back (or the clipboard would
+    // stay held from every other program); the error itself goes on.
     Close();
     throw;
   }
   Close();
 }
+
+namespace forms_detail {
+
+TButton* ButtonForKey(TWinControl& parent, bool want_default) {
+  for (TControl* c : parent.Controls()) {
+    if (c->Kind() == TControlKind::kButton) {
+      auto* b = static_cast<TButton*>(c);
+      if (want_default ? b->Default() : b->Cancel()) return b;
+    }
+    if (auto* inner = dynamic_cast<TWinControl*>(c)) {
+      if (TButton* found = ButtonForKey(*inner, want_default)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace forms_detail

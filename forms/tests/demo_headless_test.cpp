@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/sjis.h"
 #include "forms/demo/demo_form.h"
 #include "forms/headless.h"
-#include "forms/src/codec.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class DemoTest : public ::testing::Test {
     fs::create_directories(folder_);
     exe_ = folder_ / "forms_demo";
     fs::copy_file(FORMS_DEMO_PROGRAM, exe_, fs::copy_options::overwrite_existing);
-    Application->Initialize(forms_detail::Utf8ToSjisText(exe_.string()), {});
+    Application->Initialize(Utf8ToSjis(exe_.string()), {});
   }
   void TearDown() override {
     forms_headless::Reset();
@@ -114,7 +114,7 @@ TEST_F(DemoTest, ChildProcessReceivesTheQuotedJapanesePathAsOneArgument) {
   ASSERT_EQ(form.child_arguments.size(), 1u);
   EXPECT_EQ(form.child_arguments[0], form.ChildArgumentPath());
   // "…/図形 フォルダ/表 図形.jws" in UTF-8 on this side of the boundary.
-  EXPECT_EQ(forms_detail::SjisToUtf8Text(form.child_arguments[0]),
+  EXPECT_EQ(SjisToUtf8(form.child_arguments[0]),
             (folder_ / "\xe5\x9b\xb3\xe5\xbd\xa2 \xe3\x83\x95\xe3\x82\xa9\xe3\x83\xab\xe3\x83\x80" /
              "\xe8\xa1\xa8 \xe5\x9b\xb3\xe5\xbd\xa2.jws")
                 .string());

@@ -295,6 +295,38 @@ TEST_F(Win32Test, TabOrderIsTheOrderOfTheWindowsAndFollowsCreationUnlessSet) {
   EXPECT_FALSE(GetWindowLongPtrW(H(memo), GWL_STYLE) & WS_TABSTOP);
 }
 
+// Enter and Escape pressed in a control that is no button click the form's
+// default and cancel buttons, wherever they lie (here inside a panel), as
+// the headless UserPressEnter and UserPressEscape do; a disabled default
+// button takes no Enter.
+TEST_F(Win32Test, EnterAndEscapeGoToTheDefaultAndCancelButtons) {
+  TForm form;
+  TEdit edit(&form);
+  TPanel panel(&form);
+  TButton ok(&panel), cancel(&panel);
+  edit.SetBounds(0, 0, 100, 21);
+  panel.SetBounds(0, 30, 200, 40);
+  ok.SetBounds(0, 0, 80, 25);
+  cancel.SetBounds(90, 0, 80, 25);
+  ok.SetDefault(true);
+  cancel.SetCancel(true);
+  std::string log;
+  ok.OnClick = [&](TButton&) { log += "ok;"; };
+  cancel.OnClick = [&](TButton&) { log += "cancel;"; };
+  form.Show();
+  edit.SetFocus();
+  const auto press = [&](WPARAM key) {
+    PostMessageW(H(edit), WM_KEYDOWN, key, 0);
+    Application->ProcessMessages();
+  };
+  press(VK_RETURN);
+  press(VK_ESCAPE);
+  ok.SetEnabled(false);
+  press(VK_RETURN);
+  EXPECT_EQ(log, "ok;cancel;");
+  form.Close();
+}
+
 TEST_F(Win32Test, OnShowRunsBeforeTheWindowAppearsAndCloseThereKeepsItHidden) {
   TForm form;
   bool visible_in_show = true;

@@ -215,7 +215,7 @@ TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
                                         "◇元レイヤ・元線色・元線種", "●書込み【線色】で作図",
                                         "●書込み　線種　で作図"};
   const int group_tops[] = {24, 48, 72, 104, 128};
-  const std::vector<TControl*> in_group = f.GroupBox1->Controls();
+  const std::vector<TControl*> in_group = f.GroupBox1.Controls();
   ASSERT_EQ(in_group.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(group_names[i]);
@@ -224,27 +224,27 @@ TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
     EXPECT_EQ(in_group[i]->Left(), 16);
     EXPECT_EQ(in_group[i]->Top(), group_tops[i]);
   }
-  EXPECT_EQ(f.Button4->Width(), 233);
-  EXPECT_EQ(f.Button4->Height(), 25);
+  EXPECT_EQ(f.Button4.Width(), 233);
+  EXPECT_EQ(f.Button4.Height(), 25);
 }
 
 TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   TForm1& f = Start();
-  EXPECT_EQ(SjisToUtf8(f.Label1->Caption()),
+  EXPECT_EQ(SjisToUtf8(f.Label1.Caption()),
             "図形　　　 幅　　 高さ　　 配置　　　間隔　 基準点　上線　　中線　　下線");
-  EXPECT_EQ(f.Label1->Left(), 56);
-  EXPECT_EQ(f.Label1->Top(), 1);
-  EXPECT_EQ(f.LabelU->Left(), 592);
-  EXPECT_EQ(f.LabelU->Top(), 0);
-  EXPECT_EQ(SjisToUtf8(f.Label2->Caption()), "JWS図形ファイル選択");
-  EXPECT_EQ(f.Label2->Left(), 8);
-  EXPECT_EQ(f.Label2->Top(), 304);
+  EXPECT_EQ(f.Label1.Left(), 56);
+  EXPECT_EQ(f.Label1.Top(), 1);
+  EXPECT_EQ(f.LabelU.Left(), 592);
+  EXPECT_EQ(f.LabelU.Top(), 0);
+  EXPECT_EQ(SjisToUtf8(f.Label2.Caption()), "JWS図形ファイル選択");
+  EXPECT_EQ(f.Label2.Left(), 8);
+  EXPECT_EQ(f.Label2.Top(), 304);
 
-  EXPECT_TRUE(f.Memo1->ReadOnly());
-  EXPECT_FALSE(f.Memo1->WordWrap());
-  EXPECT_EQ(f.Memo1->ScrollBars(), TScrollStyle::ssVertical);
-  EXPECT_EQ(f.Memo1->Color(), 16051131u);
-  const std::vector<std::string> lines = f.Memo1->Lines()->ToVector();
+  EXPECT_TRUE(f.Memo1.ReadOnly());
+  EXPECT_FALSE(f.Memo1.WordWrap());
+  EXPECT_EQ(f.Memo1.ScrollBars(), TScrollStyle::ssVertical);
+  EXPECT_EQ(f.Memo1.Color(), 16051131u);
+  const std::vector<std::string> lines = f.Memo1.Lines()->ToVector();
   ASSERT_EQ(lines.size(), std::size(kHelpText));
   ASSERT_EQ(lines.size(), 109u);
   int separators = 0;
@@ -254,9 +254,9 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   }
   EXPECT_EQ(separators, 13);
 
-  EXPECT_TRUE(f.Edit1->ReadOnly());
-  EXPECT_TRUE(f.Button1->Default());
-  EXPECT_TRUE(f.Button2->Cancel());
+  EXPECT_TRUE(f.Edit1.ReadOnly());
+  EXPECT_TRUE(f.Button1.Default());
+  EXPECT_TRUE(f.Button2.Cancel());
   EXPECT_EQ(SjisToUtf8(f.OpenDialog1.Filter), "Jw_cad 図形ファイル(*.jws)|*.jws");
   EXPECT_EQ(f.OpenDialog1.Options,
             ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing);
@@ -285,7 +285,7 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
 TEST_F(Dialog, BeforeShowing) {
   Application->Initialize(PathToSjis(dir_ / "k318"), {});
   TForm1 f;
-  EXPECT_EQ(f.LabelU->Caption(), "[]");
+  EXPECT_EQ(f.LabelU.Caption(), "[]");
   for (int i = 1; i <= 12; ++i) EXPECT_FALSE(f.Row(i).ComboBoxZ.Enabled());
 }
 
@@ -293,10 +293,10 @@ TEST_F(Dialog, BeforeShowing) {
 // window at the top-left corner, pattern 1 checked and focused.
 TEST_F(Dialog, OpensWithDefaults) {
   TForm1& f = Start();
-  EXPECT_EQ(SjisToUtf8(f.LabelU->Caption()), "[実寸mm]");
+  EXPECT_EQ(SjisToUtf8(f.LabelU.Caption()), "[実寸mm]");
   EXPECT_EQ(f.Left(), 0);
   EXPECT_EQ(f.Top(), 0);
-  EXPECT_EQ(f.Edit1->Text(), "");
+  EXPECT_EQ(f.Edit1.Text(), "");
   for (int i = 1; i <= 12; ++i) {
     PatternRow& r = f.Row(i);
     SCOPED_TRACE(i);
@@ -317,7 +317,7 @@ TEST_F(Dialog, OpensWithDefaults) {
 TEST_F(Dialog, PaperSizeExchangeFileShowsPaperUnits) {
   Put("JWC_TEMP.TXT", "hk 1\r\nbz\r\nhp1 0 0\r\n");
   TForm1& f = Start();
-  EXPECT_EQ(SjisToUtf8(f.LabelU->Caption()), "[図寸mm]");
+  EXPECT_EQ(SjisToUtf8(f.LabelU.Caption()), "[図寸mm]");
 }
 
 // Stored values fill the rows; the sizes of figure kinds 0 and 1 are the
@@ -337,8 +337,8 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   TForm1& f = Start();
   EXPECT_EQ(f.Left(), 40);
   EXPECT_EQ(f.Top(), 30);
-  EXPECT_TRUE(f.CheckBox3->Checked());
-  EXPECT_FALSE(f.CheckBox1->Checked() || f.CheckBox2->Checked() || f.CheckBox4->Checked());
+  EXPECT_TRUE(f.CheckBox3.Checked());
+  EXPECT_FALSE(f.CheckBox1.Checked() || f.CheckBox2.Checked() || f.CheckBox4.Checked());
 
   PatternRow& r1 = f.Row(1);
   EXPECT_EQ(r1.EditW.Text(), "30");
@@ -368,7 +368,7 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   EXPECT_EQ(r3.ComboBoxD.ItemIndex(), -1);
 
   // OK stores what the dialog shows: -1 for boxes without a selection.
-  forms_headless::UserClick(*f.Button1);
+  forms_headless::UserClick(f.Button1);
   const PatternSettings saved = SavedSettings();
   EXPECT_EQ(saved.current_pattern, 3);
   EXPECT_EQ(saved.patterns[0].width, 30.0);
@@ -407,7 +407,7 @@ TEST_F(Dialog, CurrentPatternOutOfRangeChecksNoRadioButton) {
   TForm1& f = Start();
   for (int i = 1; i <= 12; ++i) EXPECT_FALSE(f.Row(i).RadioButton.Checked());
   // OK with none checked keeps the stored number.
-  forms_headless::UserClick(*f.Button1);
+  forms_headless::UserClick(f.Button1);
   EXPECT_EQ(SavedSettings().current_pattern, 13);
 }
 
@@ -424,14 +424,14 @@ TEST_F(Dialog, OkStoresSpacingAndSizes) {
                         {"2e-8", 2e-8, 2e-8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    SetUp();
+    const ScratchCase scratch(*this);
     TForm1& f = Start();
     forms_headless::UserType(f.Row(4).EditD, c.text);
     // The size boxes are read-only for the user; they hold what measuring
     // showed, so the program sets them here.
     f.Row(6).EditW.SetText(c.text);
     f.Row(6).EditH.SetText(c.text);
-    forms_headless::UserClick(*f.Button1);
+    forms_headless::UserClick(f.Button1);
     EXPECT_FALSE(f.Showing());
     const PatternSettings saved = SavedSettings();
     EXPECT_EQ(saved.patterns[3].spacing, c.spacing);
@@ -440,7 +440,6 @@ TEST_F(Dialog, OkStoresSpacingAndSizes) {
     // No figures: every other size was shown as "0" and is stored as 1.
     EXPECT_EQ(saved.patterns[3].width, 1.0);
     EXPECT_EQ(saved.patterns[0].height, 1.0);
-    TearDown();
   }
 }
 
@@ -461,8 +460,8 @@ TEST_F(Dialog, OkWritesTheWholeSettingsFile) {
   forms_headless::UserSelect(f.Row(5).ComboBoxC, 1);
   forms_headless::UserSelect(f.Row(5).ComboBoxD, 2);
   forms_headless::UserType(f.Row(5).EditD, "1.5");
-  forms_headless::UserClick(*f.CheckBox2);
-  forms_headless::UserClick(*f.CheckBox4);
+  forms_headless::UserClick(f.CheckBox2);
+  forms_headless::UserClick(f.CheckBox4);
   forms_headless::UserPressEnter(f);
   EXPECT_FALSE(f.Showing());
 
@@ -476,13 +475,13 @@ TEST_F(Dialog, OkWritesTheWholeSettingsFile) {
     }
   }
   EXPECT_EQ(Get("k318.dat"), expected);
-  EXPECT_EQ(f.ReleaseCount(), 1);
+  EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
 }
 
 TEST_F(Dialog, CancelAndCloseDoNotSave) {
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(way);
-    SetUp();
+    const ScratchCase scratch(*this);
     PatternSettings s;
     s.window_left = 3;
     PutSettings(s);
@@ -490,19 +489,18 @@ TEST_F(Dialog, CancelAndCloseDoNotSave) {
     TForm1& f = Start();
     f.SetLeft(300);
     forms_headless::UserType(f.Row(1).EditD, "9");
-    forms_headless::UserClick(*f.CheckBox1);
-    if (way == 0) forms_headless::UserClick(*f.Button2);
+    forms_headless::UserClick(f.CheckBox1);
+    if (way == 0) forms_headless::UserClick(f.Button2);
     if (way == 1) forms_headless::UserPressEscape(f);
     if (way == 2) forms_headless::UserClose(f);
     EXPECT_FALSE(f.Showing());
     EXPECT_EQ(Get("k318.dat"), before);
-    EXPECT_EQ(f.ReleaseCount(), 1);
-    TearDown();
+    EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
   }
   // Without a settings file, Cancel creates none.
-  SetUp();
+  const ScratchCase scratch(*this);
   TForm1& f = Start();
-  forms_headless::UserClick(*f.Button2);
+  forms_headless::UserClick(f.Button2);
   EXPECT_FALSE(Exists("k318.dat"));
 }
 
@@ -536,7 +534,7 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
+    const ScratchCase scratch(*this);
     forms_headless::SetWorkAreas(c.monitors);
     PatternSettings s;
     s.window_left = c.left;
@@ -545,43 +543,42 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
     TForm1& f = Start();
     EXPECT_EQ(f.Left(), c.placed_left);
     EXPECT_EQ(f.Top(), c.placed_top);
-    TearDown();
   }
 }
 
 TEST_F(Dialog, CheckBoxRules) {
   TForm1& f = Start();
   using forms_headless::UserClick;
-  UserClick(*f.CheckBox1);
-  EXPECT_TRUE(f.CheckBox1->Checked());
-  UserClick(*f.CheckBox2);  // checking 2 unchecks 1
-  EXPECT_TRUE(f.CheckBox2->Checked());
-  EXPECT_FALSE(f.CheckBox1->Checked());
-  UserClick(*f.CheckBox1);  // and the other way round
-  EXPECT_TRUE(f.CheckBox1->Checked());
-  EXPECT_FALSE(f.CheckBox2->Checked());
-  UserClick(*f.CheckBox1);  // both may be unchecked
-  EXPECT_FALSE(f.CheckBox1->Checked() || f.CheckBox2->Checked());
-  UserClick(*f.CheckBox3);
-  UserClick(*f.CheckBox4);
-  UserClick(*f.CheckBox2);
-  EXPECT_TRUE(f.CheckBox3->Checked() && f.CheckBox4->Checked() && f.CheckBox2->Checked());
-  UserClick(*f.Button4);  // all four cleared
-  EXPECT_FALSE(f.CheckBox1->Checked() || f.CheckBox2->Checked() || f.CheckBox3->Checked() ||
-               f.CheckBox4->Checked());
+  UserClick(f.CheckBox1);
+  EXPECT_TRUE(f.CheckBox1.Checked());
+  UserClick(f.CheckBox2);  // checking 2 unchecks 1
+  EXPECT_TRUE(f.CheckBox2.Checked());
+  EXPECT_FALSE(f.CheckBox1.Checked());
+  UserClick(f.CheckBox1);  // and the other way round
+  EXPECT_TRUE(f.CheckBox1.Checked());
+  EXPECT_FALSE(f.CheckBox2.Checked());
+  UserClick(f.CheckBox1);  // both may be unchecked
+  EXPECT_FALSE(f.CheckBox1.Checked() || f.CheckBox2.Checked());
+  UserClick(f.CheckBox3);
+  UserClick(f.CheckBox4);
+  UserClick(f.CheckBox2);
+  EXPECT_TRUE(f.CheckBox3.Checked() && f.CheckBox4.Checked() && f.CheckBox2.Checked());
+  UserClick(f.Button4);  // all four cleared
+  EXPECT_FALSE(f.CheckBox1.Checked() || f.CheckBox2.Checked() || f.CheckBox3.Checked() ||
+               f.CheckBox4.Checked());
   // The program setting a box runs the same rule.
-  f.CheckBox2->SetChecked(true);
-  f.CheckBox1->SetChecked(true);
-  EXPECT_FALSE(f.CheckBox2->Checked());
+  f.CheckBox2.SetChecked(true);
+  f.CheckBox1.SetChecked(true);
+  EXPECT_FALSE(f.CheckBox2.Checked());
 }
 
 TEST_F(Dialog, BothPairFlagsInTheFileLoadAsCheckBox2) {
   Put("k318.dat", "0\r\n0\r\n\r\n1\r\n1\r\n0\r\n1\r\n1\r\n");
   TForm1& f = Start();
-  EXPECT_FALSE(f.CheckBox1->Checked());
-  EXPECT_TRUE(f.CheckBox2->Checked());
-  EXPECT_FALSE(f.CheckBox3->Checked());
-  EXPECT_TRUE(f.CheckBox4->Checked());
+  EXPECT_FALSE(f.CheckBox1.Checked());
+  EXPECT_TRUE(f.CheckBox2.Checked());
+  EXPECT_FALSE(f.CheckBox3.Checked());
+  EXPECT_TRUE(f.CheckBox4.Checked());
 }
 
 // ------------------------------------------------- figure kind changes
@@ -608,7 +605,7 @@ TEST_F(Dialog, SwitchingAFigureKindShowsTheMeasuredSize) {
   forms_headless::UserSelect(r.ComboBoxZ, 0);
   EXPECT_EQ(r.EditW.Text(), "12.5");
   // The stored pattern is untouched until OK.
-  EXPECT_EQ(f.Settings().patterns[1].figure_kind, 1);
+  EXPECT_EQ(TForm1TestSeam::Settings(f).patterns[1].figure_kind, 1);
   // A box of another name changes no row, even with a figure to measure;
   // the last name shows that the same box does reach a row of its number.
   Put("sel.txt", "-6.25,-1,6.25,1\r\n");
@@ -627,14 +624,14 @@ TEST_F(Dialog, SwitchingAFigureKindShowsTheMeasuredSize) {
     stray.Name = name;
     stray.AddItem("x");
     stray.SetItemIndex(0);
-    f.ComboBoxZ1Change(stray);
+    TForm1TestSeam::ComboBoxZChange(f, stray);
     EXPECT_EQ(sizes(), before);
   }
   TComboBox twelfth(&f);
   twelfth.Name = "ComboBoxZ12";
   twelfth.AddItem("x");
   twelfth.SetItemIndex(0);
-  f.ComboBoxZ1Change(twelfth);
+  TForm1TestSeam::ComboBoxZChange(f, twelfth);
   EXPECT_EQ(f.Row(12).EditW.Text(), "12.5");
   EXPECT_EQ(f.Row(12).EditH.Text(), "2");
 }
@@ -710,7 +707,7 @@ TEST_F(Dialog, NoJwsFileDeletesOldJwsTxtAndStartsNothing) {
     EXPECT_FALSE(Exists("jws.txt"));
     EXPECT_FALSE(Exists("m4k-args.txt"));
     EXPECT_EQ(f.Row(1).EditW.Text(), "0");
-    forms_headless::UserClick(*f.Button2);
+    forms_headless::UserClick(f.Button2);
   }
 }
 
@@ -770,7 +767,7 @@ TEST_F(Dialog, JwsFigureShowsItsTrueSize) {
     EXPECT_EQ(f.Row(1).EditH.Text(), c.size);
     forms_headless::UserSelect(f.Row(2).ComboBoxZ, 1);
     EXPECT_EQ(f.Row(2).EditW.Text(), c.size);
-    forms_headless::UserClick(*f.Button2);
+    forms_headless::UserClick(f.Button2);
   }
 }
 
@@ -792,19 +789,19 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   forms_headless::UserSelect(f.Row(3).ComboBoxZ, 1);  // JWS not there yet: keeps "0"
 
   forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "figs" / "FIG.JWS").string()));
-  forms_headless::UserClick(*f.Button3);
+  forms_headless::UserClick(f.Button3);
   const auto requests = forms_headless::OpenDialogRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(SjisToUtf8(requests[0].initial_dir), (dir_ / "old").string());
   EXPECT_EQ(requests[0].file_name, "first.jws");
-  EXPECT_EQ(SjisToUtf8(f.Edit1->Text()), (dir_ / "figs" / "FIG.JWS").string());
+  EXPECT_EQ(SjisToUtf8(f.Edit1.Text()), (dir_ / "figs" / "FIG.JWS").string());
   EXPECT_EQ(f.Row(1).EditW.Text(), "3");
   EXPECT_EQ(f.Row(1).EditH.Text(), "2");
   EXPECT_EQ(f.Row(2).EditW.Text(), "0");
   EXPECT_EQ(f.Row(3).EditW.Text(), "3");
   EXPECT_EQ(f.Row(3).EditH.Text(), "2");
 
-  forms_headless::UserClick(*f.Button1);
+  forms_headless::UserClick(f.Button1);
   const PatternSettings saved = SavedSettings();
   EXPECT_EQ(SjisToUtf8(saved.jws_file), (dir_ / "figs" / "FIG.JWS").string());
   EXPECT_EQ(saved.patterns[0].width, 3.0);
@@ -819,7 +816,7 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
 TEST_F(Dialog, BrowsedFigureReplacesJwsTxtOnlyOnOk) {
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
-    SetUp();
+    const ScratchCase scratch(*this);
     PutFakeConverter(dir_);  // 12.5 x 4
     Put("old.jws", "");
     Put("new.jws", "");
@@ -836,11 +833,11 @@ TEST_F(Dialog, BrowsedFigureReplacesJwsTxtOnlyOnOk) {
 
     PutFakeConverter(dir_, "-1.5,-1,1.5,1");
     forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
-    forms_headless::UserClick(*f.Button3);
+    forms_headless::UserClick(f.Button3);
     EXPECT_EQ(f.Row(1).EditW.Text(), "3");
     EXPECT_EQ(Get("jws.txt"), old_figure);
 
-    forms_headless::UserClick(ok ? *f.Button1 : *f.Button2);
+    forms_headless::UserClick(ok ? f.Button1 : f.Button2);
     EXPECT_FALSE(Exists("jws_new.txt"));
     if (ok) {
       EXPECT_EQ(Get("jws.txt").substr(0, 15), "-1.5,-1,1.5,1\r\n");
@@ -849,7 +846,6 @@ TEST_F(Dialog, BrowsedFigureReplacesJwsTxtOnlyOnOk) {
       EXPECT_EQ(Get("jws.txt"), old_figure);
       EXPECT_EQ(Get("k318.dat"), settings);
     }
-    TearDown();
   }
 }
 
@@ -863,8 +859,8 @@ TEST_F(Dialog, UnsavableSettingsAnswerWithAnErrorLine) {
   TForm1& f = Start();
   Put("jws.txt", "old\r\n");
   forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
-  forms_headless::UserClick(*f.Button3);
-  forms_headless::UserClick(*f.Button1);
+  forms_headless::UserClick(f.Button3);
+  forms_headless::UserClick(f.Button1);
   EXPECT_FALSE(f.Showing());
   EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), "he設定ファイルを保存できません\r\n");
   EXPECT_EQ(Get("jws.txt"), "old\r\n");
@@ -878,9 +874,9 @@ TEST_F(Dialog, BrowseIgnoresOtherFilesAndCancel) {
   fs::remove(dir_ / "m4k-args.txt");
   forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "a.jww").string()));
   forms_headless::QueueOpenDialogAnswer(std::nullopt);
-  forms_headless::UserClick(*f.Button3);
-  forms_headless::UserClick(*f.Button3);
-  EXPECT_EQ(f.Edit1->Text(), "");
+  forms_headless::UserClick(f.Button3);
+  forms_headless::UserClick(f.Button3);
+  EXPECT_EQ(f.Edit1.Text(), "");
   EXPECT_FALSE(Exists("m4k-args.txt"));
   // With Edit1 empty the dialog starts in the tool's folder.
   const auto requests = forms_headless::OpenDialogRequests();

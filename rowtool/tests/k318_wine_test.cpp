@@ -55,6 +55,19 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 // A fresh tool folder holding a copy of k318.exe (and m4k.exe when asked).
+// Removes a scratch folder and everything in it. Files copied from the
+// shared data keep its read-only attribute, which Windows does not delete:
+// every entry is made writable first, or the folder would stay behind and
+// a later run under the same process number would fail to remove it.
+void RemoveScratchTree(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(folder, ec);
+}
+
 class ToolFolder {
  public:
   explicit ToolFolder(const std::string& name, bool with_converter = false) {
@@ -62,15 +75,12 @@ class ToolFolder {
     path_ = fs::temp_directory_path() /
             ("k318_wine_" + name + "_" + std::to_string(GetCurrentProcessId()) + "_" +
              std::to_string(++counter));
-    fs::remove_all(path_);
+    RemoveScratchTree(path_);
     fs::create_directories(path_);
     fs::copy_file(ExeFolder() / "k318.exe", path_ / "k318.exe");
     if (with_converter) fs::copy_file(ExeFolder() / "m4k.exe", path_ / "m4k.exe");
   }
-  ~ToolFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
+  ~ToolFolder() { RemoveScratchTree(path_); }
   const fs::path& path() const { return path_; }
   std::string CommandLine(const std::string& arguments) const {
     std::string line;

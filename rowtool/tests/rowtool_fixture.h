@@ -17,12 +17,40 @@
 #include "rowtool/main_form.h"
 #include "rowtool/patterns.h"
 
+// The tests' view of TForm1 beyond its controls: what a run left in its
+// private state, and the shared figure-kind handler called with a box of any
+// name (a user can only reach it through the twelve real boxes).
+struct TForm1TestSeam {
+  static int RunMode(const TForm1& f) { return f.run_mode_; }
+  static int ReleaseCount(const TForm1& f) { return f.release_count_; }
+  static const PatternSettings& Settings(const TForm1& f) { return f.settings_; }
+  static void ComboBoxZChange(TForm1& f, TComboBox& box) { f.ComboBoxZ1Change(box); }
+};
+
 class ToolFolderTest : public ::testing::Test {
  protected:
-  // Tables of cases call SetUp again for each case: the folder of the case
-  // before goes first, so that none stays in the system's temporary folder.
-  void SetUp() override {
-    TearDown();
+  void SetUp() override { NewFolder(); }
+  void TearDown() override { RemoveFolder(); }
+
+  // One case of a table of cases: it runs in a scratch folder of its own,
+  // with a fresh headless world and no form, and its folder is removed when
+  // the case ends, so that no case sees another's files and none stays in
+  // the system's temporary folder.
+  class ScratchCase {
+   public:
+    explicit ScratchCase(ToolFolderTest& test) : test_(test) {
+      test_.RemoveFolder();
+      test_.NewFolder();
+    }
+    ~ScratchCase() { test_.RemoveFolder(); }
+    ScratchCase(const ScratchCase&) = delete;
+    ScratchCase& operator=(const ScratchCase&) = delete;
+
+   private:
+    ToolFolderTest& test_;
+  };
+
+  void NewFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
            ("k318_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
@@ -30,10 +58,11 @@ class ToolFolderTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
 
-  void TearDown() override {
+  void RemoveFolder() {
     form_.reset();
     forms_headless::Reset();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    dir_.clear();
   }
 
   // Creates TForm1 for a program started with these arguments and shows it:

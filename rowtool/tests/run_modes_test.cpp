@@ -77,10 +77,10 @@ TEST_F(RunModes, Mode1DrawsTheRowBetweenTwoPoints) {
   PutSettings(RowPattern(Pattern{0, 30, 10, 0, 2, 1, 0, 1, 2}));
   Put("JWC_TEMP.TXT", ExchangeWithPoints("hp1 0 0\r\nhp2 100 0\r\n"));
   TForm1& f = RunProgram({"1"});
-  EXPECT_EQ(f.RunMode(), 1);
+  EXPECT_EQ(TForm1TestSeam::RunMode(f), 1);
   EXPECT_FALSE(f.Showing());
   EXPECT_TRUE(f.Minimized());
-  EXPECT_EQ(f.ReleaseCount(), 1);
+  EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
   EXPECT_EQ(Get("JWC_TEMP.TXT"),
             Lines({"lg0", "ly0", "lc1", "lt1",                // initial attributes
                    "0 0 3 0",                                 // leading gap line
@@ -101,7 +101,7 @@ TEST_F(RunModes, Mode2DrawsAlongThePolyline) {
   Put("JWC_TEMP.TXT", "bz\r\n" + ExchangeWithPoints("hp1 100 100\r\nhp2 162 100\r\n"
                                                     "hp3 162 162\r\nhp5 0 0\r\n"));
   TForm1& f = RunProgram({"2"});
-  EXPECT_EQ(f.RunMode(), 2);
+  EXPECT_EQ(TForm1TestSeam::RunMode(f), 2);
   EXPECT_EQ(Get("JWC_TEMP.TXT"), Lines({"bz", "lg0", "ly0", "lc1", "lt1",  //
                                         "lc2", "100 95 130 105", "lc1",    // segment 1
                                         "lc2", "132 95 162 105", "lc1",    //
@@ -142,7 +142,7 @@ TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
+    const ScratchCase scratch(*this);
     if (c.sel) Put("sel.txt", c.sel);
     if (c.jws) Put("jws.txt", c.jws);
     if (c.settings) {
@@ -153,11 +153,10 @@ TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
     Put("JWC_TEMP.TXT", ExchangeWithPoints(c.points));
     TForm1& f = RunProgram({c.mode});
     EXPECT_FALSE(f.Showing());
-    EXPECT_EQ(f.ReleaseCount(), 1);
+    EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
     EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), c.reply);
     EXPECT_EQ(Get("k318.dat"), settings);
     EXPECT_EQ(Get("sel.txt"), c.sel ? c.sel : "");
-    TearDown();
   }
 }
 
@@ -214,10 +213,10 @@ TEST_F(RunModes, Mode3RegistersTheSelection) {
   Put("JWC_TEMP.TXT", input);
 
   TForm1& f = RunProgram({"3"});
-  EXPECT_EQ(f.RunMode(), 3);
+  EXPECT_EQ(TForm1TestSeam::RunMode(f), 3);
   EXPECT_FALSE(f.Showing());
   EXPECT_TRUE(f.Minimized());
-  EXPECT_EQ(f.ReleaseCount(), 1);
+  EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
   EXPECT_EQ(Get("sel.txt"), Lines({"-10,-5,10,5", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1",
                                    "L,0,0,0,2,1,0,0,-10,-5,10,5", "BD,0"}));
   EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), "h#図形を登録しました (幅 20 高さ 10)\r\n");
@@ -257,20 +256,19 @@ TEST_F(RunModes, OtherArgumentsOpenTheDialog) {
                                                                 {"1 "}, {"/1"}, {"0", "1"}};
   for (const auto& arguments : argument_lists) {
     SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);
-    SetUp();
+    const ScratchCase scratch(*this);
     Put("JWC_TEMP.TXT", ExchangeWithPoints("hp1 0 0\r\nhp2 100 0\r\n"));
     const std::string input = Get("JWC_TEMP.TXT");
     bool was_showing = false;
     TForm1& f = RunProgram(arguments, [&](TForm1& form) {
       was_showing = form.Showing() && !form.Minimized();
-      forms_headless::UserClick(*form.Button1);
+      forms_headless::UserClick(form.Button1);
     });
-    EXPECT_EQ(f.RunMode(), 0);
+    EXPECT_EQ(TForm1TestSeam::RunMode(f), 0);
     EXPECT_TRUE(was_showing);
     EXPECT_TRUE(Exists("k318.dat"));
     EXPECT_EQ(Get("JWC_TEMP.TXT"), input);
-    EXPECT_EQ(f.ReleaseCount(), 1);
-    TearDown();
+    EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
   }
 }
 
@@ -279,7 +277,7 @@ TEST_F(RunModes, DialogClosedBySystemMenuSavesNothing) {
   TForm1& f = RunProgram({});
   EXPECT_FALSE(f.Showing());
   EXPECT_FALSE(Exists("k318.dat"));
-  EXPECT_EQ(f.ReleaseCount(), 1);
+  EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
 }
 
 // The converter's command line on Windows: four quoted or plain pieces with

@@ -1,5 +1,6 @@
 // The exchange file reader, then what a registration run makes of the
 // selection it read (sel.txt), drawn once through the writer.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const TextRecord& t : x.texts) FUZZ_CHECK(t.text.size() <= kMaxExchangeTextBytes);
   for (const DimensionRecord& d : x.dimensions) FUZZ_CHECK(d.text.text.size() <= 255);
   FUZZ_CHECK(x.state.font_spec.size() <= kMaxExchangeTextBytes);
+
+  // Read again in small blocks (16 to 1039 bytes, chosen by the input's
+  // size), so that lines carried across block ends, lines longer than a
+  // block and CR LF split at a block end meet the fuzzer: the reading must
+  // not depend on where the blocks end.
+  ExchangeData small;
+  FUZZ_CHECK(ReadExchangeFile(small, file.path, 16 + size % 1024));
+  FUZZ_CHECK(small.order_list.size() == x.order_list.size());
+  for (std::size_t i = 0; i < x.order_list.size(); ++i) {
+    FUZZ_CHECK(small.order_list[i].kind == x.order_list[i].kind);
+  }
+  FUZZ_CHECK(small.texts.size() == x.texts.size());
+  for (std::size_t i = 0; i < x.texts.size(); ++i) {
+    FUZZ_CHECK(small.texts[i].text == x.texts[i].text);
+  }
+  FUZZ_CHECK(small.picked_count == x.picked_count);
+  FUZZ_CHECK(small.state.font_spec == x.state.font_spec);
 
   const LoadedFigure selection = ParseFigureList(SelectionFigureText(x));
   ResetWriter(x);

@@ -104,11 +104,11 @@ void AddText(Scene& scene, const Reader& r) {
 }
 
 void AddSolid(Scene& scene, const Reader& r) {
-  const int penStyle = r.Int(kPenStyleField);
+  const int style = r.Int(kPenStyleField);
   const Rgb colour = r.Int(kPenColourField) == kPenColorRgb
                          ? ExtendedColour(r.Int(solid_field::kColor))
                          : PenColour(r.Int(kPenColourField));
-  if (penStyle <= pen_style::kLastCornerSolid) {
+  if (style <= pen_style::kLastCornerSolid) {
     std::vector<PlanePoint> corners;
     for (std::size_t i = solid_field::kX1; i <= solid_field::kX4; i += 2) {
       const PlanePoint p{r.Real(i), r.Real(i + 1)};
@@ -128,14 +128,14 @@ void AddSolid(Scene& scene, const Reader& r) {
   const double radius = r.Real(sf::kRadius), flatness = r.Real(sf::kFlatness);
   const double tilt = r.Real(sf::kTilt), start = r.Real(sf::kStart);
   const double sweep = r.Real(sf::kSweep), last = r.Real(sf::kLast);
-  switch (penStyle) {
+  switch (style) {
     case pen_style::kSolidSc:
     case pen_style::kSolidSe:
-      AddEllipticSolid(scene, penStyle == pen_style::kSolidSe, static_cast<int>(std::lround(last)),
-                       cx, cy, radius, flatness, tilt, start, sweep, colour);
+      AddEllipticSolid(scene, style == pen_style::kSolidSe, static_cast<int>(std::lround(last)), cx,
+                       cy, radius, flatness, tilt, start, sweep, colour);
       break;
     default:  // "so"; any other arc solid keeps its width like "sg"
-      AddRingSolid(scene, penStyle != pen_style::kSolidSo, cx, cy, radius, flatness, tilt, start,
+      AddRingSolid(scene, style != pen_style::kSolidSo, cx, cy, radius, flatness, tilt, start,
                    sweep, last, colour);
       break;
   }

@@ -321,27 +321,12 @@ void UserClose(TForm& form) {
   Backend::UserClosed(form);
 }
 
-namespace {
-TButton* FindButton(TWinControl& parent, bool want_default) {
-  for (TControl* c : parent.Controls()) {
-    if (c->Kind() == TControlKind::kButton) {
-      auto* b = static_cast<TButton*>(c);
-      if (want_default ? b->Default() : b->Cancel()) return b;
-    }
-    if (auto* inner = dynamic_cast<TWinControl*>(c)) {
-      if (TButton* found = FindButton(*inner, want_default)) return found;
-    }
-  }
-  return nullptr;
-}
-}  // namespace
-
 void UserPressEnter(TForm& form) {
-  if (TButton* b = FindButton(form, true)) b->Click();
+  if (TButton* b = forms_detail::ButtonForKey(form, true)) b->Click();
 }
 
 void UserPressEscape(TForm& form) {
-  if (TButton* b = FindButton(form, false)) b->Click();
+  if (TButton* b = forms_detail::ButtonForKey(form, false)) b->Click();
 }
 
 void QueueOpenDialogAnswer(std::optional<std::string> path) {

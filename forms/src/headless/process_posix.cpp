@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/sjis.h"
 #include "forms/forms.h"
-#include "forms/src/codec.h"
 
 extern char** environ;
 
@@ -18,7 +18,7 @@ ProcessResult RunProcessAndWait(const ProcessCommand& command) {
   if (!command.native_argv.empty()) {
     for (const auto& arg : command.native_argv) arguments.push_back(arg.native());
   } else {
-    for (const auto& arg : command.argv) arguments.push_back(forms_detail::SjisToUtf8Text(arg));
+    for (const auto& arg : command.argv) arguments.push_back(SjisToUtf8(arg));
   }
   if (arguments.empty()) return result;
   std::vector<char*> argv;

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "common/sjis.h"
 #include "forms/src/backend.h"
-#include "forms/src/codec.h"
 #include "forms/src/win32/native_win32.h"
 
 namespace forms_detail {
@@ -35,10 +35,6 @@ constexpr int kDropDownExtra = 240;
 std::map<UINT_PTR, TTimer*>& Timers() {
   static std::map<UINT_PTR, TTimer*> timers;
   return timers;
-}
-
-std::wstring Wide(const std::string& sjis) {
-  return SjisToWide(sjis);
 }
 
 std::string WindowTextSjis(HWND hwnd) {
@@ -73,7 +69,7 @@ HFONT FontFor(const TFont& font) {
   HFONT handle =
       CreateFontW(-font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                   static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name).c_str());
+                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, SjisToWide(font.Name).c_str());
   fonts.emplace(key, handle);
   return handle;
 }
@@ -170,7 +166,7 @@ std::wstring MemoWindowText(const TMemo& memo) {
     if (i > 0) joined += "\r\n";
     joined += lines[i];
   }
-  return Wide(joined);
+  return SjisToWide(joined);
 }
 
 void PushText(TControl& c) {
@@ -180,7 +176,7 @@ void PushText(TControl& c) {
   if (c.Kind() == TControlKind::kMemo) {
     SetWindowTextW(hwnd, MemoWindowText(static_cast<TMemo&>(c)).c_str());
   } else {
-    SetWindowTextW(hwnd, Wide(Backend::TextField(c)).c_str());
+    SetWindowTextW(hwnd, SjisToWide(Backend::TextField(c)).c_str());
   }
   c.Native()->pushing = false;
   if (c.Kind() == TControlKind::kGroupBox || c.Kind() == TControlKind::kPanel) {
@@ -194,7 +190,7 @@ void AutoSizeLabel(TLabel& label) {
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectObject(dc, FontFor(label.Font()));
   RECT r{0, 0, 0, 0};
-  std::wstring text = Wide(Backend::TextField(label));
+  std::wstring text = SjisToWide(Backend::TextField(label));
   if (text.empty()) text = L" ";
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_LEFT);
   SelectObject(dc, old);
@@ -223,7 +219,7 @@ void PushItems(TComboBox& box) {
   if (hwnd == nullptr) return;
   SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
   for (const auto& item : Backend::ItemsOf(box)) {
-    SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+    SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(SjisToWide(item).c_str()));
   }
   SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(Backend::ItemIndexField(box)), 0);
 }
@@ -246,7 +242,7 @@ void SetNameProperty(TControl& c) {
     RemovePropW(hwnd, kNameProperty);
     GlobalDeleteAtom(native->name_atom);
   }
-  native->name_atom = GlobalAddAtomW(Wide(c.Name).c_str());
+  native->name_atom = GlobalAddAtomW(SjisToWide(c.Name).c_str());
   SetPropW(hwnd, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(native->name_atom)));
 }
 
@@ -258,19 +254,6 @@ void NameAll(TWinControl& parent) {
   }
 }
 
-TButton* FindButton(TWinControl& parent, bool want_default) {
-  for (TControl* c : parent.Controls()) {
-    if (c->Kind() == TControlKind::kButton) {
-      auto* b = static_cast<TButton*>(c);
-      if (want_default ? b->Default() : b->Cancel()) return b;
-    }
-    if (auto* inner = dynamic_cast<TWinControl*>(c)) {
-      if (TButton* found = FindButton(*inner, want_default)) return found;
-    }
-  }
-  return nullptr;
-}
-
 void PaintContainer(HWND hwnd, TControl& c) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -280,7 +263,7 @@ void PaintContainer(HWND hwnd, TControl& c) {
   HGDIOBJ old = SelectObject(dc, FontFor(c.Font()));
   SetTextColor(dc, ToColorRef(c.Font().Color));
   SetBkColor(dc, ToColorRef(c.Color()));
-  const std::wstring text = Wide(Backend::TextField(c));
+  const std::wstring text = SjisToWide(Backend::TextField(c));
   if (c.Kind() == TControlKind::kGroupBox) {
     TEXTMETRICW tm;
     GetTextMetricsW(dc, &tm);
@@ -454,7 +437,7 @@ bool TranslateDialogKeys(MSG& msg) {
       static_cast<TButton*>(focused)->Click();
       return true;
     }
-    if (TButton* b = FindButton(static_cast<TWinControl&>(*form), msg.wParam == VK_RETURN)) {
+    if (TButton* b = ButtonForKey(static_cast<TWinControl&>(*form), msg.wParam == VK_RETURN)) {
       b->Click();
       return true;
     }
@@ -473,10 +456,11 @@ void CreateNative(TControl& c) {
   HWND hwnd = nullptr;
   if (c.Kind() == TControlKind::kForm) {
     auto& form = static_cast<TForm&>(c);
-    hwnd = CreateWindowExW(
-        WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kFormClass, Wide(Backend::TextField(c)).c_str(),
-        FormStyle(form), Backend::StoredLeft(c), Backend::StoredTop(c), Backend::StoredWidth(c),
-        Backend::StoredHeight(c), ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    hwnd = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kFormClass,
+                           SjisToWide(Backend::TextField(c)).c_str(), FormStyle(form),
+                           Backend::StoredLeft(c), Backend::StoredTop(c), Backend::StoredWidth(c),
+                           Backend::StoredHeight(c), ApplicationWindow(), nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
   } else {
     DWORD ex_style = 0;
     if (c.Kind() == TControlKind::kEdit || c.Kind() == TControlKind::kMemo)
@@ -560,9 +544,9 @@ HWND ApplicationWindow() {
   static HWND hwnd = nullptr;
   if (hwnd == nullptr) {
     RegisterClasses();
-    hwnd =
-        CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, Wide(Application->Title()).c_str(),
-                        WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass,
+                           SjisToWide(Application->Title()).c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
   }
   return hwnd;
 }
@@ -749,7 +733,7 @@ bool Backend::HasFocus(const TControl& control) {
 }
 
 void Backend::SetTitle(const std::string& title) {
-  SetWindowTextW(ApplicationWindow(), Wide(title).c_str());
+  SetWindowTextW(ApplicationWindow(), SjisToWide(title).c_str());
 }
 
 void Backend::RunLoop() {
@@ -809,22 +793,22 @@ void Backend::DetachTimer(TTimer& timer) {
 
 void Backend::ShowMessage(const std::string& text) {
   // Owned by no window: it also shows when no form is visible yet.
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(Application->Title()).c_str(),
+  MessageBoxW(nullptr, SjisToWide(text).c_str(), SjisToWide(Application->Title()).c_str(),
               MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
 bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
   // "description|pattern|..." becomes the double-zero-ended list.
-  std::wstring filter = Wide(dialog.Filter);
+  std::wstring filter = SjisToWide(dialog.Filter);
   for (auto& ch : filter) {
     if (ch == L'|') ch = L'\0';
   }
   filter.push_back(L'\0');
   filter.push_back(L'\0');
-  std::wstring file = Wide(dialog.FileName);
+  std::wstring file = SjisToWide(dialog.FileName);
   file.resize(32768, L'\0');
-  const std::wstring initial_dir = Wide(dialog.InitialDir);
-  const std::wstring default_ext = Wide(dialog.DefaultExt);
+  const std::wstring initial_dir = SjisToWide(dialog.InitialDir);
+  const std::wstring default_ext = SjisToWide(dialog.DefaultExt);
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   TForm* owner = OwnerOf(dialog);

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "common/sjis.h"
 #include "forms/src/backend.h"
-#include "forms/src/codec.h"
 #include "forms/src/win32/native_win32.h"
 
 namespace forms_detail {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/sjis.h"
 #include "forms/forms.h"
-#include "forms/src/codec.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::wstring NativeCommandLine(const std::vector<std::filesystem::path>& argv) {
 
 ProcessResult RunProcessAndWait(const ProcessCommand& command) {
   ProcessResult result;
-  std::wstring line = command.native_argv.empty() ? forms_detail::SjisToWide(command.command_line)
+  std::wstring line = command.native_argv.empty() ? SjisToWide(command.command_line)
                                                   : NativeCommandLine(command.native_argv);
   line.push_back(L'\0');  // CreateProcessW may write into the buffer
   STARTUPINFOW startup{};
