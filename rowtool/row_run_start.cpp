@@ -1,5 +1,7 @@
 #include "rowtool/row_run_start.h"
 
+#include <utility>
+
 #include "common/file_io.h"
 #include "rowtool/figure_scale.h"
 #include "rowtool/placement.h"
@@ -36,12 +38,16 @@ std::optional<RowRun> StartRowRun(ExchangeData& data, PatternSettings& settings,
     return refuse(reason);
   }
   // The figure file exists (NothingToDrawReason). One that still cannot be
-  // read (a folder of that name, a file another program holds locked) draws
-  // the row's lines without copies, as the run has always answered it; so
-  // does a figure kind other than the two figures.
-  row.stamp.figure = LoadFigureOfKind(row.pattern.figure_kind, paths.selected_figure,
-                                      paths.jws_figure, OutputScale(data))
-                         .value_or(LoadedFigure{});
+  // read (a folder or pipe of that name, a file another program holds locked
+  // or one beyond the size bound) is refused like a missing one: a row of
+  // lines without a single copy would look like success. A pattern of lines
+  // only has no figure to load.
+  if (row.pattern.figure_kind == kFigureSelected || row.pattern.figure_kind == kFigureJws) {
+    std::optional<LoadedFigure> figure = LoadFigureOfKind(
+        row.pattern.figure_kind, paths.selected_figure, paths.jws_figure, OutputScale(data));
+    if (!figure) return refuse(rt::kFigureNotRead);
+    row.stamp.figure = std::move(*figure);
+  }
   return row;
 }
 

@@ -30,6 +30,7 @@ inline constexpr std::string_view kSettingsNotSaved = "設定ファイルを保�
 inline constexpr std::string_view kNoSettings = "設定がありません。K318_SET で設定してください";
 inline constexpr std::string_view kNoSelectedFigure = "図形がありません。K318_3 で登録してください";
 inline constexpr std::string_view kNoJwsFigure = "JWS図形がありません。K318_SET で選んでください";
+inline constexpr std::string_view kFigureNotRead = "図形ファイルを読み込めません";
 inline constexpr std::string_view kFigureWidthZero =
     "図形の幅が 0 です。間隔を入れるか別の図形にしてください";
 inline constexpr std::string_view kTooFewPoints = "点を 2 つ以上指示してください";

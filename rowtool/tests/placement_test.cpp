@@ -17,6 +17,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #endif
@@ -356,6 +357,19 @@ TEST(StartRowRun, LoadsTheFigureAndAnswersInOrder) {
   EXPECT_FALSE(StartRowRun(f.data, f.settings, f.run, f.paths, points_given));
   EXPECT_EQ(checks, 2);
 }
+
+#ifndef _WIN32
+// A figure file that is there but cannot be read (here a pipe, which is never
+// read as a figure) is answered like a missing one: drawing the row's lines
+// without a single copy would look like success.
+TEST(DrawRun, UnreadableFigureDrawsNothingAndSaysWhy) {
+  DrawFolder f({"hp1 0 0", "hp2 10 0"}, MakePattern(10, 10, 0, 0, 1));
+  std::filesystem::remove(f.paths.selected_figure);
+  ASSERT_EQ(mkfifo(f.paths.selected_figure.c_str(), 0600), 0);
+  EXPECT_FALSE(DrawRun(1, f.data, f.settings, f.run, f.paths));
+  EXPECT_EQ(SjisToUtf8(f.folder.Read("JWC_TEMP.TXT")), "he図形ファイルを読み込めません\r\n");
+}
+#endif
 
 // Fewer than two points: nothing is drawn, and Jw_cad is told why.
 TEST(DrawRun, FewerThanTwoPointsDrawsNothingAndSaysWhy) {

@@ -55,7 +55,7 @@ TEST(ReplyLine, EveryReplyTextFitsWhole) {
   for (std::string_view text :
        {rt::kNothingSelected, rt::kFigureNotWritten, rt::kRegistrationUndone, rt::kSettingsNotRead,
         rt::kSettingsNotSaved, rt::kNoSettings, rt::kNoSelectedFigure, rt::kNoJwsFigure,
-        rt::kFigureWidthZero, rt::kTooFewPoints, rt::kDrawingNotWritten,
+        rt::kFigureNotRead, rt::kFigureWidthZero, rt::kTooFewPoints, rt::kDrawingNotWritten,
         rt::kJwsFigureNotReplaced}) {
     EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, text)), "he" + std::string(text) + "\r\n");
   }
