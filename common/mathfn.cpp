@@ -113,8 +113,9 @@ constexpr Dd Negated(Dd a) {
 // ---- Constants -----------------------------------------------------------
 // Hex digits produced with 2000-bit arithmetic (common/tests/mathfn_constants.py).
 
-constexpr Dd kPi = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
-constexpr Dd kHalfPi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+// pi and pi/2 to 106 bits (the geometry's kPi is the double nearest pi).
+constexpr Dd kPiDd = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
+constexpr Dd kHalfPiDd = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 
 // pi/2 in four parts: three of 33 bits, so k * part is exact for |k| < 2^20,
@@ -290,7 +291,7 @@ Reduced ReduceLarge(double ax) {
   const auto loBits = static_cast<double>(((f[0] & 0x7FFu) << 52) | (f[1] >> 12));
   const double hi = std::ldexp(hiBits, 139 - 190 - shift);
   const double lo = std::ldexp(loBits, 76 - 190 - shift);
-  Dd r = Mul(QuickTwoSum(hi, lo), kHalfPi);
+  Dd r = Mul(QuickTwoSum(hi, lo), kHalfPiDd);
   if (negative) r = Neg(r);
   return {quadrant, r};
 }
@@ -623,8 +624,8 @@ bool FastAngle(double num, double den, bool steep, bool xNegative, double& out) 
   const Dd& table = kAtanTable[static_cast<int>(j)];
   const Dd s = TwoSum(table.hi, th);
   Dd a = QuickTwoSum(s.hi, s.lo + table.lo + tl + poly);
-  if (steep) a = Sub(kHalfPi, a);
-  if (xNegative) a = Sub(kPi, a);
+  if (steep) a = Sub(kHalfPiDd, a);
+  if (xNegative) a = Sub(kPiDd, a);
   const Dd v = QuickTwoSum(a.hi, a.lo);
   const double margin = std::fabs(v.hi) * 0x1p-62;
   if (v.hi + (v.lo + margin) != v.hi || v.hi + (v.lo - margin) != v.hi) return false;
@@ -678,8 +679,8 @@ double AngleReference(double num, double den, bool steep, bool xNegative) {
   } else {
     a = AtanUnit(Quotient(num, den));
   }
-  if (steep) a = Sub(kHalfPi, a);
-  if (xNegative) a = Sub(kPi, a);
+  if (steep) a = Sub(kHalfPiDd, a);
+  if (xNegative) a = Sub(kPiDd, a);
   return a.hi + a.lo;
 }
 
@@ -687,7 +688,7 @@ double AtanImpl(double x, bool fast) {
   if (std::isnan(x)) return x;
   const double ax = std::fabs(x);
   if (ax < kAtanTiny) return x;
-  if (ax > kAtanHuge) return std::copysign(kHalfPi.hi, x);
+  if (ax > kAtanHuge) return std::copysign(kHalfPiDd.hi, x);
   double v = 0.0;
   const bool steep = ax > 1.0;
   if (!fast || !FastAngle(steep ? 1.0 : ax, steep ? ax : 1.0, steep, false, v)) {
@@ -695,7 +696,7 @@ double AtanImpl(double x, bool fast) {
     if (ax <= 1.0) {
       a = AtanUnit({ax, 0.0});
     } else {
-      a = Sub(kHalfPi, AtanUnit(Div({1.0, 0.0}, {ax, 0.0})));
+      a = Sub(kHalfPiDd, AtanUnit(Div({1.0, 0.0}, {ax, 0.0})));
     }
     v = a.hi + a.lo;
   }
@@ -710,16 +711,16 @@ double Atan2Impl(double y, double x, bool fast) {
   const double ax = std::fabs(x);
   double v = 0.0;  // the angle for |y|, before the sign of y
   if (ay == 0.0) {
-    v = xNegative ? kPi.hi : 0.0;
+    v = xNegative ? kPiDd.hi : 0.0;
   } else if (ax == 0.0) {
-    v = kHalfPi.hi;
+    v = kHalfPiDd.hi;
   } else if (std::isinf(ay) || std::isinf(ax)) {
     if (std::isinf(ay) && std::isinf(ax)) {
       v = xNegative ? 0x1.2d97c7f3321d2p+1 : 0x1.921fb54442d18p-1;  // 3 pi/4, pi/4
     } else if (std::isinf(ay)) {
-      v = kHalfPi.hi;
+      v = kHalfPiDd.hi;
     } else {
-      v = xNegative ? kPi.hi : 0.0;
+      v = xNegative ? kPiDd.hi : 0.0;
     }
   } else {
     // The angle of (ax, ay) in [0, pi/2], from whichever ratio is at most 1.
