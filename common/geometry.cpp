@@ -1,14 +1,11 @@
 #include "common/geometry.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "common/mathfn.h"
 #include "common/numtext.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Degrees to radians, dividing first: deg / 180 * pi. The rounding differs
 // in the last bit from deg * pi / 180 (registration's conversion), and the

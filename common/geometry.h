@@ -9,7 +9,14 @@
 // byte.
 #pragma once
 
+#include <numbers>
 #include <string_view>
+
+// pi as the nearest double, the one value every angle conversion of the
+// programs uses. The order of operations around it is part of each result
+// (deg / 180 * kPi and deg * kPi / 180 differ in the last bit), so every
+// conversion keeps its own formula, named by it where it is a function.
+inline constexpr double kPi = std::numbers::pi;
 
 // ---- General set (figure-row tool) -----------------------------------------
 
@@ -39,7 +46,9 @@ void EllipsePoint(double cx, double cy, double r, double ratio, double tilt, dou
 void EllipsePointDeg(double cx, double cy, double r, double ratio, double tilt, double t,
                      double& xo, double& yo);
 
-// Equality within 1e-8.
+// |a - b| <= 1e-8, the bound included (the exchange writer's
+// DiffersByLessThanTolerance leaves it out; values at exactly 1e-8 apart
+// are rare but are treated differently by the two).
 bool NearlyEqual(double a, double b);
 bool SamePoint(double x1, double y1, double x2, double y2);
 

@@ -113,8 +113,9 @@ constexpr Dd Negated(Dd a) {
 // ---- Constants -----------------------------------------------------------
 // Hex digits produced with 2000-bit arithmetic (common/tests/mathfn_constants.py).
 
-constexpr Dd kPi = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
-constexpr Dd kHalfPi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+// pi and pi/2 to 106 bits (the geometry's kPi is the double nearest pi).
+constexpr Dd kPiDd = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
+constexpr Dd kHalfPiDd = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 
 // pi/2 in four parts: three of 33 bits, so k * part is exact for |k| < 2^20,
@@ -290,7 +291,7 @@ Reduced ReduceLarge(double ax) {
   const auto loBits = static_cast<double>(((f[0] & 0x7FFu) << 52) | (f[1] >> 12));
   const double hi = std::ldexp(hiBits, 139 - 190 - shift);
   const double lo = std::ldexp(loBits, 76 - 190 - shift);
-  Dd r = Mul(QuickTwoSum(hi, lo), kHalfPi);
+  Dd r = Mul(QuickTwoSum(hi, lo), kHalfPiDd);
   if (negative) r = Neg(r);
   return {quadrant, r};
 }
@@ -432,85 +433,149 @@ double SinOfQuadrant(int quadrant, Dd r) {
 //
 // The double-double kernels cost about a thousand instructions. Most results
 // are decided long before 106 bits: the fast path below evaluates the same
-// function of the same reduced argument to about 2^-67 relative in mostly
-// plain double arithmetic, and returns its rounding only when every value
-// within the error bound rounds to the same double (Ziv's test). The reference
-// result, within 2^-76 of the true sine of r, then rounds to that double too,
-// so both paths give the same bits; the rare close call goes to the reference.
+// function to about 2^-67 relative in mostly plain double arithmetic, and
+// returns its rounding only when every value within the error bound rounds to
+// the same double (Ziv's test). The reference result then rounds to that
+// double too, so both paths give the same bits; the rare close call goes to
+// the reference.
 //
-// r = a + d with a = j/256 the nearest table point and |d| <= 2^-9 (plus the
-// rounding of a reduction just past pi/4), and
-//   sin(a + d) = sin a cos d + cos a sin d = P (1 + cm) + Q (dh + sm),
-// P, Q the table values sin a and cos a (in the quadrant's order and signs),
-// cm = cos d - 1 and sm = sin d - dh short series in double. Errors, for
-// |P|, |Q| <= 1 and |value| >= |P| / 2 (a and a + d on the same side, |d| <=
-// |a| / 2) or P == 0 (j == 0, where every error below is relative to d):
-//  - table: the reference kernels on an exact a, within 2^-76 |P|, 2^-76 |Q|;
-//  - cm: |cm| < 2^-19, series cut after d^6 (rest below 2^-86), rounding
-//    about 4 ulps of 2^-19: 2^-70 |P|;
-//  - sm: |sm| < 2^-28, cut after d^7, dl's own series terms dropped: 2^-80 |Q|;
-//  - the low sum: six terms below 2^-19 |P| + 2^-52 |value| together, five
-//    roundings: 2^-69.6 |P|; products and the dropped Pl cm, Ql sm: 2^-71 |P|;
-//  - Q's terms against the value: |Q| <= 2^9 |value| when j != 0.
-// Together below 2^-67 |value|; with the reference's 2^-76 the test allows
-// 2^-64 |value|, a fourfold margin. The j == 0 case has P = 0 exactly.
-
-struct SinCosPair {
-  Dd sin;
-  Dd cos;
-};
+// Reduction (|x| < kMediumLimit). k and t = x - k H1 as in ReduceMedium, so
+// with A = t - k H2 (exact as a TwoSum) the reference has r_ref = A - k H3 -
+// k H4 to double-double rounding, within 2^-102 |r|. The fast reduction takes
+// r = A.hi + (A.lo - k H34), H34 = H3 + H4 rounded: the rounding of H34
+// (2^-122), of k H34 (|k| 2^-121.4) and of the low difference (2^-106 |r| +
+// |k| 2^-121.4) give |r - r_ref| <= |k| 2^-120 + 2^-101.9 |r|. It is used only
+// when |A.hi| >= |k| 2^-38 (else the reference reduces), so |r - r_ref| <=
+// 2^-81.9 |r| <= 2^-81.7 |value| (|value| >= 0.9 |r|: |r| <= pi/4 + 2^-30).
+// A QuickTwoSum renormalises r (|r.lo| <= 2^-53 |r.hi|) as the kernel needs.
+//
+// Kernel. With the sign of r folded out (sine odd, cosine even) and |r| = a +
+// d, a = j/256 the nearest table point, d = dh + dl, dh = |r.hi| - a exact,
+// |dh| <= 2^-9, |dl| <= 2^-53 |r|:
+//   value = +-(P cos d + Q sin d) = +-(P + P cm + Q dh + Q sm),
+// (P, Q) = (sin a, cos a) in the even quadrants and (cos a, -sin a) in the odd
+// ones, cm = cos d - 1, sm = sin d - dh. Against |V| = |value|: |P| <= 2.3 |V|
+// (a <= 2 |r| when j != 0, P = 0 exactly when j == 0) and |Q d| <= 1.42 |V|.
+//  - table: the reference kernels on an exact a, within 2^-76 |P|, 2^-76 |Q|:
+//    2^-74 |V|;
+//  - cm: |cm| <= 2^-19, cut after d^6 (rest 2^-87), dl only in dh dl, four
+//    roundings: 2^-70 |P|, and P.hi cm rounded, P.lo cm dropped: 2^-71.5 |P|;
+//    together 2^-68.4 |V|;
+//  - sm: |sm| <= 2^-20.6 |d|, cut after d^7 (rest 2^-90 |d|), dh^2 dl / 2
+//    dropped (2^-72 |r|), four roundings (2^-70.5 |d|): 2^-69.5 |V|;
+//  - Q dh: Q.hi split ahead in the table (head 26 bits) and dh split here, so
+//    head * dh's head is exact; head * dh's tail + tail * dh (each below
+//    2^-25 |Q dh|) rounded twice: 2^-77 |V|;
+//  - the low sum: six terms, the last two below 2^-19 |P| and 2^-20.5 |Q d|,
+//    the first four below 2^-24 |V|; five roundings: 2^-69.8 |V|.
+// Together below 2^-67.3 |V|; with the reduction's 2^-81.7 and the
+// reference's 2^-76 the test allows 2^-64 |value|, a ninefold margin.
+// For |x| >= kMediumLimit the kernel runs on the reference's own r.
 
 // Up to pi/4 and the rounding past it: j = 0..201, one to spare.
 constexpr int kSinCosSteps = 256;
 constexpr int kSinCosTableSize = 203;
 
-constexpr std::array<SinCosPair, kSinCosTableSize> MakeSinCosTable() {
-  std::array<SinCosPair, kSinCosTableSize> table{};
+// A double-double whose high part is also held split for an exact product.
+struct SplitValue {
+  double hi;
+  double lo;
+  double head;  // 26 bits; head + tail == hi
+  double tail;
+};
+
+constexpr SplitValue MakeSplitValue(Dd v) {
+  SplitValue s{v.hi, v.lo, 0.0, 0.0};
+  Split(v.hi, s.head, s.tail);
+  return s;
+}
+
+// sin a, cos a, -sin a: (P, Q) is values[0], values[1] in even quadrants and
+// values[1], values[2] in odd ones, picked by index rather than by branches
+// (the quadrant is as good as random, and a mispredicted branch costs more).
+struct SinCosEntry {
+  SplitValue values[3];
+};
+
+constexpr std::array<SinCosEntry, kSinCosTableSize> MakeSinCosTable() {
+  std::array<SinCosEntry, kSinCosTableSize> table{};
   for (int j = 0; j < kSinCosTableSize; ++j) {
     const Dd a = {static_cast<double>(j) / kSinCosSteps, 0.0};
-    table[static_cast<std::size_t>(j)] = {SinKernel(a), CosKernel(a)};
+    // P == 0 exactly at j == 0, as the bound above needs.
+    const Dd sin = j == 0 ? Dd{0.0, 0.0} : SinKernel(a);
+    table[static_cast<std::size_t>(j)] = {
+        {MakeSplitValue(sin), MakeSplitValue(CosKernel(a)), MakeSplitValue(Neg(sin))}};
   }
-  table[0].sin = {0.0, 0.0};  // P == 0 exactly, as the bound above needs
   return table;
 }
 
 // Computed by the compiler with the same IEEE operations the program would
 // run, so every build holds the same bits.
-constexpr std::array<SinCosPair, kSinCosTableSize> kSinCosTable = MakeSinCosTable();
+constexpr std::array<SinCosEntry, kSinCosTableSize> kSinCosTable = MakeSinCosTable();
+
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+
+// The last two parts of pi/2 as one double, for the fast reduction.
+constexpr double kHalfPi34 = kHalfPi3 + kHalfPi4;
+
+// x = quadrant * pi/2 + r for |x| < kMediumLimit, to the bound above; false
+// when r is too close to zero for that bound.
+bool FastReduce(double x, int& quadrant, Dd& r) {
+  const double k = RoundToInteger(x * kTwoOverPi);
+  const double t = x - k * kHalfPi1;  // exact
+  const Dd a = TwoSum(t, -(k * kHalfPi2));
+  if (std::fabs(a.hi) < std::fabs(k) * 0x1p-38) return false;
+  r = QuickTwoSum(a.hi, a.lo - k * kHalfPi34);
+  quadrant = static_cast<int>(static_cast<std::int64_t>(k) & 3);
+  return true;
+}
 
 // The fast form of SinOfQuadrant: true with the result in out when the
 // result's rounding is certain, false when only the reference can tell.
 bool FastSinOfQuadrant(int quadrant, Dd r, double& out) {
-  const double j = RoundToInteger(r.hi * kSinCosSteps);
-  const double dh = r.hi - j / kSinCosSteps;  // exact: r.hi and a within a factor of 2
-  const double dl = r.lo;
-  const auto index = static_cast<std::size_t>(std::fabs(j));
+  // sin(q pi/2 - s) is -sin(q pi/2 + s) in even quadrants and cos(q pi/2 +
+  // s) in odd ones: work on |r| and put the sign back at the end. Signs are
+  // sign bits flipped (exact, and the test below is symmetric), not
+  // branches: the quadrant and the sign of r are as good as random, and a
+  // mispredicted branch costs more than the whole kernel's arithmetic.
+  const std::uint64_t rSign = std::bit_cast<std::uint64_t>(r.hi) & kSignBit;
+  const double rh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(r.hi) ^ rSign);
+  const double dl = std::bit_cast<double>(std::bit_cast<std::uint64_t>(r.lo) ^ rSign);
+  const double j = RoundToInteger(rh * kSinCosSteps);
+  const double dh = rh - j / kSinCosSteps;  // exact: rh and a within a factor of 2
+  const auto index = static_cast<std::size_t>(static_cast<int>(j));
   if (index >= kSinCosTable.size()) return false;
-  const SinCosPair& entry = kSinCosTable[index];
-  // The value is p cos d + q sin d; by quadrant (p, q) is (sin a, cos a),
-  // (cos a, -sin a), (-sin a, -cos a), (-cos a, sin a). Signs are applied as
-  // factors of +-1 (exact) rather than by branches: the quadrant and the sign
-  // of r are as good as random, and a mispredicted branch costs more than the
-  // multiplications.
-  const double sinSign = j < 0 ? -1.0 : 1.0;
-  const double turn = (quadrant & 2) != 0 ? -1.0 : 1.0;
-  const bool odd = (quadrant & 1) != 0;
-  const double sinH = entry.sin.hi * sinSign, sinL = entry.sin.lo * sinSign;
-  const double cosH = entry.cos.hi, cosL = entry.cos.lo;
-  const Dd p = {(odd ? cosH : sinH) * turn, (odd ? cosL : sinL) * turn};
-  const double qSign = odd ? -turn : turn;
-  const Dd q = {(odd ? sinH : cosH) * qSign, (odd ? sinL : cosL) * qSign};
+  const int odd = quadrant & 1;
+  const SplitValue& p = kSinCosTable[index].values[odd];
+  const SplitValue& q = kSinCosTable[index].values[odd + 1];
   const double z = dh * dh;
   const double cm = z * (-0.5 + z * (1.0 / 24 - z * (1.0 / 720))) - dh * dl;
   const double sm = dl + dh * z * (-1.0 / 6 + z * (1.0 / 120 - z * (1.0 / 5040)));
-  const Dd m = TwoProd(q.hi, dh);
-  const Dd s = TwoSum(p.hi, m.hi);
-  const double low = s.lo + m.lo + p.lo + q.lo * dh + p.hi * cm + q.hi * sm;
+  double dhHead = 0.0, dhTail = 0.0;
+  Split(dh, dhHead, dhTail);
+  const double m = q.head * dhHead;  // exact: 26 bits by 26 bits
+  const double mRest = q.head * dhTail + q.tail * dh;
+  const Dd s = TwoSum(p.hi, m);
+  const double low = s.lo + mRest + p.lo + q.lo * dh + p.hi * cm + q.hi * sm;
   const Dd v = TwoSum(s.hi, low);
   const double margin = std::fabs(v.hi) * 0x1p-64;
   if (v.hi + (v.lo + margin) != v.hi || v.hi + (v.lo - margin) != v.hi) return false;
-  out = v.hi;
+  const auto oddBit = static_cast<std::uint64_t>(odd);
+  const std::uint64_t sign =
+      (static_cast<std::uint64_t>(quadrant & 2) << 62) ^ (rSign & (oddBit - 1));
+  out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v.hi) ^ sign);
   return true;
+}
+
+// sin(x + quarterTurns * pi/2) by the fast path, or false.
+bool FastSin(double x, int quarterTurns, double& out) {
+  if (std::fabs(x) < kMediumLimit) {
+    int quadrant = 0;
+    Dd r{};
+    return FastReduce(x, quadrant, r) && FastSinOfQuadrant((quadrant + quarterTurns) & 3, r, out);
+  }
+  const Reduced red = Reduce(x);
+  return FastSinOfQuadrant((red.quadrant + quarterTurns) & 3, red.r, out);
 }
 
 // ---- Fast path for the arc tangent ---------------------------------------
@@ -559,8 +624,8 @@ bool FastAngle(double num, double den, bool steep, bool xNegative, double& out) 
   const Dd& table = kAtanTable[static_cast<int>(j)];
   const Dd s = TwoSum(table.hi, th);
   Dd a = QuickTwoSum(s.hi, s.lo + table.lo + tl + poly);
-  if (steep) a = Sub(kHalfPi, a);
-  if (xNegative) a = Sub(kPi, a);
+  if (steep) a = Sub(kHalfPiDd, a);
+  if (xNegative) a = Sub(kPiDd, a);
   const Dd v = QuickTwoSum(a.hi, a.lo);
   const double margin = std::fabs(v.hi) * 0x1p-62;
   if (v.hi + (v.lo + margin) != v.hi || v.hi + (v.lo - margin) != v.hi) return false;
@@ -587,9 +652,9 @@ double CosReference(double x) {
 double Sin(double x) {
   if (std::isnan(x) || std::isinf(x)) return kNaN;
   if (std::fabs(x) < kSinTiny) return x;
-  const Reduced red = Reduce(x);
   double v = 0.0;
-  if (FastSinOfQuadrant(red.quadrant, red.r, v)) return v;
+  if (FastSin(x, 0, v)) return v;
+  const Reduced red = Reduce(x);
   return SinOfQuadrant(red.quadrant, red.r);
 }
 
@@ -597,11 +662,10 @@ double Sin(double x) {
 double Cos(double x) {
   if (std::isnan(x) || std::isinf(x)) return kNaN;
   if (std::fabs(x) < kSinTiny) return 1.0;
-  const Reduced red = Reduce(x);
-  const int quadrant = (red.quadrant + 1) & 3;
   double v = 0.0;
-  if (FastSinOfQuadrant(quadrant, red.r, v)) return v;
-  return SinOfQuadrant(quadrant, red.r);
+  if (FastSin(x, 1, v)) return v;
+  const Reduced red = Reduce(x);
+  return SinOfQuadrant((red.quadrant + 1) & 3, red.r);
 }
 
 namespace {
@@ -615,8 +679,8 @@ double AngleReference(double num, double den, bool steep, bool xNegative) {
   } else {
     a = AtanUnit(Quotient(num, den));
   }
-  if (steep) a = Sub(kHalfPi, a);
-  if (xNegative) a = Sub(kPi, a);
+  if (steep) a = Sub(kHalfPiDd, a);
+  if (xNegative) a = Sub(kPiDd, a);
   return a.hi + a.lo;
 }
 
@@ -624,7 +688,7 @@ double AtanImpl(double x, bool fast) {
   if (std::isnan(x)) return x;
   const double ax = std::fabs(x);
   if (ax < kAtanTiny) return x;
-  if (ax > kAtanHuge) return std::copysign(kHalfPi.hi, x);
+  if (ax > kAtanHuge) return std::copysign(kHalfPiDd.hi, x);
   double v = 0.0;
   const bool steep = ax > 1.0;
   if (!fast || !FastAngle(steep ? 1.0 : ax, steep ? ax : 1.0, steep, false, v)) {
@@ -632,7 +696,7 @@ double AtanImpl(double x, bool fast) {
     if (ax <= 1.0) {
       a = AtanUnit({ax, 0.0});
     } else {
-      a = Sub(kHalfPi, AtanUnit(Div({1.0, 0.0}, {ax, 0.0})));
+      a = Sub(kHalfPiDd, AtanUnit(Div({1.0, 0.0}, {ax, 0.0})));
     }
     v = a.hi + a.lo;
   }
@@ -647,16 +711,16 @@ double Atan2Impl(double y, double x, bool fast) {
   const double ax = std::fabs(x);
   double v = 0.0;  // the angle for |y|, before the sign of y
   if (ay == 0.0) {
-    v = xNegative ? kPi.hi : 0.0;
+    v = xNegative ? kPiDd.hi : 0.0;
   } else if (ax == 0.0) {
-    v = kHalfPi.hi;
+    v = kHalfPiDd.hi;
   } else if (std::isinf(ay) || std::isinf(ax)) {
     if (std::isinf(ay) && std::isinf(ax)) {
       v = xNegative ? 0x1.2d97c7f3321d2p+1 : 0x1.921fb54442d18p-1;  // 3 pi/4, pi/4
     } else if (std::isinf(ay)) {
-      v = kHalfPi.hi;
+      v = kHalfPiDd.hi;
     } else {
-      v = xNegative ? kPi.hi : 0.0;
+      v = xNegative ? kPiDd.hi : 0.0;
     }
   } else {
     // The angle of (ax, ay) in [0, pi/2], from whichever ratio is at most 1.

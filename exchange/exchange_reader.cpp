@@ -529,16 +529,41 @@ void ParseExchangeLine(ExchangeData& data, std::string_view line) {
   ParseExchangeLine(data, line, scratch);
 }
 
+namespace {
+
+// Room in the two tables every drawing fills, the order list and the line
+// segments, for the entities a file of this size holds in the usual case (a
+// line segment of four coordinates takes some 40 to 60 bytes): the tables
+// then do not copy themselves (and fault in fresh pages) while they grow,
+// which doubled the reading time. Together the room stays below twice the
+// file (8 bytes an entry per 32 bytes, a line record per 48), so a file
+// that holds no entities at all cannot make the reader commit much more
+// memory than the file's own size (committed memory on Windows); tables of
+// a file that holds more grow as they fill.
+void ReserveForFileSize(ExchangeData& data, const std::filesystem::path& path) {
+  if (!data.keep_entities) return;
+  std::error_code ec;
+  const std::uintmax_t size = std::min(std::filesystem::file_size(path, ec), kMaxDrawingFileBytes);
+  if (ec) return;
+  try {
+    data.order_list.reserve(data.order_list.size() + static_cast<std::size_t>(size / 32));
+    data.lines.reserve(data.lines.size() + static_cast<std::size_t>(size / 48));
+  } catch (const std::exception&) {
+    // Not reserved: the tables grow as they fill.
+  }
+}
+
+}  // namespace
+
 // The file is read in blocks and each line parsed as soon as it is whole, so
 // a large drawing is never held in memory twice (as bytes and as tables).
-// The tables grow as they fill: a size taken from the file would reserve
-// for entities it may never hold (committed memory on Windows).
 // Only a regular file is read (a FIFO or device in its place would block
 // or never end), and no more of it than kMaxDrawingFileBytes.
 bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
                       std::size_t block_size) {
   FileHandle file = OpenRegularFileForReading(path);
   if (!file.IsOpen()) return false;
+  ReserveForFileSize(data, path);
   // A block of no bytes would read nothing and pass for an empty file.
   std::vector<char> block(std::max<std::size_t>(block_size, 1));
   std::string cut_line;  // the start of a line that the block's end cut

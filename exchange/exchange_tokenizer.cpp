@@ -45,9 +45,12 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
 
 void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
   // The fields never hold more bytes than the line: write them through a
-  // pointer into a buffer of that size, then cut it to what was written.
+  // pointer into a buffer of at least that size.
+  // The buffer only ever grows (resizing it down and up again for every
+  // line cleared it each time); the fields end at starts[count], and what
+  // lies beyond is left over from longer lines.
   std::string& out = fields.bytes;
-  out.resize(line.size());
+  if (out.size() < line.size()) out.resize(line.size());
   char* const base = out.data();
   char* w = base;
   std::size_t current = 0;  // index into fields.starts
@@ -103,7 +106,6 @@ void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
       ++p;
     }
   }
-  out.resize(static_cast<std::size_t>(w - base));
   fields.count = static_cast<int>(current) + 1;
-  fields.starts[current + 1] = out.size();
+  fields.starts[current + 1] = static_cast<std::size_t>(w - base);
 }

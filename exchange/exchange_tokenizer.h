@@ -18,7 +18,7 @@ inline constexpr int kMaxExchangeFields = 400;
 // Fields of one line, as views into one reusable byte buffer, so splitting a
 // line allocates nothing once the buffer has grown to the longest line.
 struct ExchangeFields {
-  std::string bytes;
+  std::string bytes;  // the fields' bytes up to starts[count], then leftovers
   std::array<std::size_t, kMaxExchangeFields + 1> starts{};  // field i is starts[i]..starts[i+1]
   int count = 0;  // c: the number of the last field reached, 1 or more
 

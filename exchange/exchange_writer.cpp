@@ -24,11 +24,14 @@ constexpr double kTolerance = 1e-8;
 constexpr std::int32_t kMaxLineWidth = 30000;
 constexpr std::int32_t kMaxExtendedColour = 16777215;  // 0xFFFFFF
 
-bool Equal(double a, double b) {
+// Strictly less than the tolerance apart (geometry's NearlyEqual includes
+// the bound): the writer's own test, kept as it decides which entities are
+// written.
+bool DiffersByLessThanTolerance(double a, double b) {
   return std::fabs(a - b) < kTolerance;
 }
 bool SamePt(double x1, double y1, double x2, double y2) {
-  return Equal(x1, x2) && Equal(y1, y2);
+  return DiffersByLessThanTolerance(x1, x2) && DiffersByLessThanTolerance(y1, y2);
 }
 bool ZeroLength(double r) {
   return r <= kTolerance;
@@ -414,7 +417,7 @@ void EmitCircle(ExchangeData& data, double x, double y, double r) {
 
 void EmitArc(ExchangeData& data, double x, double y, double r, double start_deg, double end_deg,
              double flatness, double tilt_deg) {
-  if (ZeroLength(r) || Equal(flatness, 0.0)) return;
+  if (ZeroLength(r) || DiffersByLessThanTolerance(flatness, 0.0)) return;
   LineBuilder(data, "ci").Reals({x, y, r, start_deg, end_deg, flatness, tilt_deg}).End();
 }
 
@@ -464,7 +467,7 @@ void EmitSolid4(ExchangeData& data, double x1, double y1, double x2, double y2, 
 void EmitEllipticSolid(ExchangeData& data, std::string_view key, std::int32_t type, double x,
                        double y, double r, double flatness, double tilt, double start,
                        double sweep) {
-  if (ZeroLength(r) || Equal(flatness, 0.0)) return;
+  if (ZeroLength(r) || DiffersByLessThanTolerance(flatness, 0.0)) return;
   // The types a "sc" and a "se" solid can have; a figure list record with
   // another type (hand-made or damaged) draws nothing rather than a solid
   // line that Jw_cad would read as something else or not at all.
@@ -478,6 +481,8 @@ void EmitEllipticSolid(ExchangeData& data, std::string_view key, std::int32_t ty
 void EmitRingSolid(ExchangeData& data, std::string_view key, double x, double y, double r,
                    double flatness, double tilt, double start, double sweep, double r2) {
   if (key != "so" && key != "sg") return;
-  if (ZeroLength(r) || ZeroLength(r2) || r2 >= r - kTolerance || Equal(flatness, 0.0)) return;
+  if (ZeroLength(r) || ZeroLength(r2) || r2 >= r - kTolerance ||
+      DiffersByLessThanTolerance(flatness, 0.0))
+    return;
   LineBuilder(data, key).Reals({x, y, r, flatness, tilt, start, sweep, r2}).End();
 }

@@ -4,14 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <deque>
-#include <numbers>
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 RowPoint PointOnCircle(RowPoint centre, double radius, double angle) {
   return {centre.x + radius * Cos(angle), centre.y + radius * Sin(angle)};

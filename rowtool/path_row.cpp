@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <string_view>
 
@@ -12,8 +11,6 @@
 #include "rowtool/run_reply.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Parts of a path shorter than this (millimetres) draw no row line.
 constexpr double kShortestPart = 1e-9;

@@ -1,7 +1,6 @@
 #include "rowtool/placement.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "common/file_io.h"
 #include "common/geometry.h"
@@ -10,8 +9,6 @@
 #include "rowtool/run_reply.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // A length at most this is no length.
 constexpr double kZeroSize = 1e-8;

@@ -2,18 +2,16 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
 #include "common/figure_list.h"
 #include "common/file_io.h"
+#include "common/geometry.h"
 #include "common/numtext.h"
 #include "rowtool/figure_source.h"
 #include "rowtool/run_reply.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Degrees to radians, multiplying first: deg * pi / 180. The rounding differs
 // in the last bit from deg / 180 * pi (the geometry's conversion), and the

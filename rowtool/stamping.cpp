@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <exception>
-#include <numbers>
 
 #include "common/figure_list.h"
 #include "common/file_io.h"
@@ -11,8 +10,6 @@
 #include "common/numtext.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 void AppendFields(const FigureLineFields& split, LoadedFigure& figure) {
   FigureLine line;

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kUntouched = 777.0;
 
 TEST(GeometryTest, SwapAndDistance) {

@@ -594,6 +594,28 @@ TEST_F(ReaderTest, TablesGrowPastManyBlocksAndKeepOrder) {
   EXPECT_EQ(d.circles[static_cast<std::size_t>(circle.index)].r, 2499.0);
 }
 
+// The tables are given room from the file's size; a file of nothing but
+// group ends (no entity at all) must not make them take much more memory
+// than the file itself, nor a reader that keeps no entities any.
+TEST_F(ReaderTest, RoomFromTheFileSizeStaysBelowTwiceTheFile) {
+  std::string file;
+  for (int i = 0; i < 100000; ++i) file += "#\n";
+  const ExchangeData d = Read(file);
+  EXPECT_TRUE(d.order_list.empty());
+  const std::size_t room =
+      d.order_list.capacity() * sizeof(OrderEntry) + d.lines.capacity() * sizeof(LineRecord) +
+      d.circles.capacity() * sizeof(CircleRecord) + d.texts.capacity() * sizeof(TextRecord);
+  EXPECT_LE(room, 2 * file.size());
+
+  exchange_test::WriteBytes(folder_.path() / "JWC_TEMP.TXT", file + "0 0 1 1\n");
+  ExchangeData bare;
+  ResetExchange(bare);
+  bare.keep_entities = false;
+  ASSERT_TRUE(ReadExchangeFile(bare, folder_.path() / "JWC_TEMP.TXT"));
+  EXPECT_EQ(bare.order_list.capacity(), 0u);
+  EXPECT_EQ(bare.lines.capacity(), 0u);
+}
+
 }  // namespace
 
 namespace {

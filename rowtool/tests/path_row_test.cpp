@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,8 +15,6 @@
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 Pattern MakePattern(double w, double h, int layout, double d, int reference) {
   Pattern p;
