@@ -30,7 +30,8 @@ bool RefuseRun(const ToolPaths& paths, std::string_view reason);
 // the drawing's current attributes as the writing attributes, then runs
 // check_input, which gives the error text when the run's own input holds
 // nothing to draw along (empty when it does), then takes the current pattern
-// (NothingToDrawReason: no figure file, no width) and loads its figure. On
+// (NothingToDrawReason: no figure file, no width) and loads its figure (a
+// figure file that is there but cannot be read is refused as well). On
 // any of these errors the reply is written and nothing is returned.
 std::optional<RowRun> StartRowRun(ExchangeData& data, PatternSettings& settings, RunState& run,
                                   const ToolPaths& paths,
