@@ -11,6 +11,7 @@
 
 #include "common/file_io.h"
 #include "exchange/jww_gaibu.h"
+#include "rowtool/patterns.h"
 
 // Lines joined with CR LF, each line ended by it, as every file of the tools.
 inline std::string CrLf(std::initializer_list<std::string_view> lines) {
@@ -20,6 +21,19 @@ inline std::string CrLf(std::initializer_list<std::string_view> lines) {
     out.append("\r\n");
   }
   return out;
+}
+
+// A pattern of the selected figure: width, height, layout, spacing and
+// reference point.
+inline Pattern MakePattern(double w, double h, int layout, double d, int reference) {
+  Pattern p;
+  p.figure_kind = kFigureSelected;
+  p.width = w;
+  p.height = h;
+  p.layout = layout;
+  p.spacing = d;
+  p.reference = reference;
+  return p;
 }
 
 // Exchange data as the reader leaves it after reading these lines.

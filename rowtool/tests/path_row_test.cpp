@@ -16,17 +16,6 @@
 
 namespace {
 
-Pattern MakePattern(double w, double h, int layout, double d, int reference) {
-  Pattern p;
-  p.figure_kind = kFigureSelected;
-  p.width = w;
-  p.height = h;
-  p.layout = layout;
-  p.spacing = d;
-  p.reference = reference;
-  return p;
-}
-
 double Dist(RowPoint a, RowPoint b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }

@@ -24,17 +24,6 @@
 
 namespace {
 
-Pattern MakePattern(double w, double h, int layout, double d, int reference) {
-  Pattern p;
-  p.figure_kind = kFigureSelected;
-  p.width = w;
-  p.height = h;
-  p.layout = layout;
-  p.spacing = d;
-  p.reference = reference;
-  return p;
-}
-
 // ---- Layout numbers ----
 
 TEST(RowLayout, WorkedNumbersAndOpenChoices) {
