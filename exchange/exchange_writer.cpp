@@ -1,10 +1,7 @@
-// Writing drawing commands for Jw_cad into the line buffer of ExchangeData,
-// and the buffer into JWC_TEMP.TXT.
-//
-// Attribute commands are written only when the attribute changes, so a long
-// row of figures in one layer and colour costs one set of attribute lines.
-// Entities that Jw_cad could not draw (zero length, zero radius, no
-// direction, collapsed solids) are dropped here.
+// Writing drawing commands for Jw_cad into the writer's line buffer, and the
+// buffer into JWC_TEMP.TXT (see exchange_writer.h).
+#include "exchange/exchange_writer.h"
+
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -14,7 +11,6 @@
 #include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/numtext.h"
-#include "exchange/jww_gaibu.h"
 
 namespace {
 
@@ -51,7 +47,14 @@ void HandOnFullBlock(WriterBuffer& buffer) {
 // line end: the text that follows is the rest of the same output line and
 // ends it. Jw_cad reads a text only in this form, and the byte-exact output
 // depends on both kinds of line taking this one path.
-void EndLine(WriterBuffer& buffer, std::size_t line_start) {
+// A line that the writer no longer takes, or that would take it past its
+// bounds, is removed again.
+void EndLine(ExchangeWriter& out, std::size_t line_start) {
+  WriterBuffer& buffer = out.buffer;
+  if (!WriterTakesLines(out)) {
+    buffer.bytes.resize(line_start);
+    return;
+  }
   ++buffer.line_count;
   if (buffer.join_next) {
     // The text of the previous key line shares its output line.
@@ -61,6 +64,12 @@ void EndLine(WriterBuffer& buffer, std::size_t line_start) {
     buffer.join_next = true;
   } else {
     buffer.bytes += "\r\n";
+  }
+  if (buffer.line_count > out.max_lines || WrittenBytes(buffer) > out.max_bytes) {
+    buffer.bytes.resize(line_start);
+    --buffer.line_count;
+    out.fault = WriterFault::kTooLarge;
+    return;
   }
   HandOnFullBlock(buffer);
 }
@@ -72,15 +81,16 @@ void EndLine(WriterBuffer& buffer, std::size_t line_start) {
 // filtering; End() finishes it through EndLine, as AppendLine does.
 class LineBuilder {
  public:
-  LineBuilder(ExchangeData& data, std::string_view key)
-      : data_(data), start_(data.writer.bytes.size()) {
-    data.writer.bytes += key;
+  LineBuilder(ExchangeWriter& out, std::string_view key)
+      : out_(out), start_(out.buffer.bytes.size()) {
+    out.buffer.bytes += key;
   }
   LineBuilder(const LineBuilder&) = delete;
   LineBuilder& operator=(const LineBuilder&) = delete;
 
-  std::string& bytes() { return data_.writer.bytes; }
+  std::string& bytes() { return out_.buffer.bytes; }
   LineBuilder& Real(double v) {
+    if (!IsWritableReal(v) && WriterTakesLines(out_)) out_.fault = WriterFault::kNotANumber;
     Separate();
     AppendRealToGeneralText(bytes(), v);
     return *this;
@@ -95,33 +105,33 @@ class LineBuilder {
     return *this;
   }
   void End() {
-    WriterBuffer& buffer = data_.writer;
-    if (buffer.bytes.size() - start_ > kMaxExchangeTextBytes) {
+    WriterBuffer& buffer = out_.buffer;
+    if (WriterTakesLines(out_) && buffer.bytes.size() - start_ > kMaxExchangeTextBytes) {
       // Too long for one line: AppendLine cuts it.
       const std::string line = buffer.bytes.substr(start_);
       buffer.bytes.resize(start_);
-      AppendLine(data_, line);
+      AppendLine(out_, line);
       return;
     }
-    EndLine(buffer, start_);
+    EndLine(out_, start_);
   }
 
  private:
   void Separate() {
     if (bytes().size() > start_) bytes() += ' ';
   }
-  ExchangeData& data_;
+  ExchangeWriter& out_;
   std::size_t start_;
 };
 
-void AppendKeyWithInt(ExchangeData& data, std::string_view key, std::int32_t value) {
-  LineBuilder line(data, key);
+void AppendKeyWithInt(ExchangeWriter& out, std::string_view key, std::int32_t value) {
+  LineBuilder line(out, key);
   AppendInt(line.bytes(), value);
   line.End();
 }
 
 // Layer groups and layers are one upper-case hexadecimal digit ("lgA").
-void AppendKeyWithHex(ExchangeData& data, std::string_view key, std::int32_t value) {
+void AppendKeyWithHex(ExchangeWriter& out, std::string_view key, std::int32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   auto bits = static_cast<std::uint32_t>(value);
   char buffer[8];
@@ -130,7 +140,7 @@ void AppendKeyWithHex(ExchangeData& data, std::string_view key, std::int32_t val
     buffer[n++] = kDigits[bits & 0xF];
     bits >>= 4;
   } while (bits != 0);
-  LineBuilder line(data, key);
+  LineBuilder line(out, key);
   while (n > 0) line.bytes() += buffer[--n];
   line.End();
 }
@@ -144,13 +154,13 @@ std::string_view TextKeyOf(std::int32_t key_code) {
 
 // The key line of a text ends in a double quote: the text follows on the
 // same output line and keeps its blanks.
-void AppendTextLines(ExchangeData& data, std::string_view key, double x, double y, double dx,
+void AppendTextLines(ExchangeWriter& out, std::string_view key, double x, double y, double dx,
                      double dy, std::string_view text) {
-  LineBuilder line(data, key);
+  LineBuilder line(out, key);
   line.Reals({x, y, dx, dy});
   line.bytes() += " \"";
   line.End();
-  AppendLine(data, text);
+  AppendLine(out, text);
 }
 
 bool NoText(std::string_view text) {
@@ -161,25 +171,16 @@ bool NoText(std::string_view text) {
 
 // ---- Buffer and file ----
 
-void ResetWriter(ExchangeData& data) {
-  data.first_emit = FirstEmitFlags{};
-  const AttributeState defaults;
-  AttributeState& s = data.state;
-  s.layer_group = defaults.layer_group;
-  s.layer = defaults.layer;
-  s.colour = defaults.colour;
-  s.line_type = defaults.line_type;
-  s.line_width = defaults.line_width;
-  s.text_kind = defaults.text_kind;
-  s.free_text = defaults.free_text;
-  s.text_reference = defaults.text_reference;
-  s.font_spec = defaults.font_spec;
-  s.point_colour = defaults.point_colour;
-  s.extended_colour = defaults.extended_colour;
+bool IsWritableReal(double value) {
+  // The largest magnitude whose 15-digit text still reads back as a double;
+  // false for infinities and NaN as well.
+  constexpr double kLargestWritable = 1.797693134862315e308;
+  return std::fabs(value) < kLargestWritable;
 }
 
-void AppendLine(ExchangeData& data, std::string_view text) {
-  WriterBuffer& buffer = data.writer;
+void AppendLine(ExchangeWriter& out, std::string_view text) {
+  if (!WriterTakesLines(out)) return;
+  WriterBuffer& buffer = out.buffer;
   const std::size_t start = buffer.bytes.size();
   // A line break inside a text would end the command early and turn the rest
   // of the text into a command line of its own, so CR and LF are left out
@@ -210,26 +211,26 @@ void AppendLine(ExchangeData& data, std::string_view text) {
       buffer.bytes += byte;
     }
   }
-  EndLine(buffer, start);
+  EndLine(out, start);
 }
 
-std::string ExchangeFileBytes(const ExchangeData& data) {
-  if (data.writer.line_count == 0) return "hq\r\n";
-  return data.writer.bytes;
+std::string ExchangeFileBytes(const ExchangeWriter& out) {
+  if (out.buffer.line_count == 0) return "hq\r\n";
+  return out.buffer.bytes;
 }
 
 // The bytes go to a temporary file beside the target, which is then renamed
 // over it; when anything fails, neither the temporary file nor an older
 // JWC_TEMP.TXT is left, so Jw_cad never draws stale or partial commands.
-bool WriteExchangeFile(const ExchangeData& data, const std::filesystem::path& path) {
+bool WriteExchangeFile(const ExchangeWriter& out, const std::filesystem::path& path) {
   // The buffer itself, not a copy of it: it may be the size of the drawing.
-  const std::string_view bytes = data.writer.line_count == 0 ? std::string_view("hq\r\n")
-                                                             : std::string_view(data.writer.bytes);
+  const std::string_view bytes =
+      out.buffer.line_count == 0 ? std::string_view("hq\r\n") : std::string_view(out.buffer.bytes);
   return WriteWholeFile(path, bytes, OnWriteFailure::kDeleteTarget);
 }
 
-void StreamWriterTo(ExchangeData& data, StreamedFile& file) {
-  WriterBuffer& buffer = data.writer;
+void StreamWriterTo(ExchangeWriter& out, StreamedFile& file) {
+  WriterBuffer& buffer = out.buffer;
   buffer.stream = &file;
   HandOnFullBlock(buffer);
   // A block and the longest line: the buffer never grows past this.
@@ -240,8 +241,8 @@ std::uint64_t WrittenBytes(const WriterBuffer& buffer) {
   return buffer.handed_on + buffer.bytes.size();
 }
 
-bool FinishStreamedExchangeFile(ExchangeData& data) {
-  WriterBuffer& buffer = data.writer;
+bool FinishStreamedExchangeFile(ExchangeWriter& out) {
+  WriterBuffer& buffer = out.buffer;
   StreamedFile* file = buffer.stream;
   buffer.stream = nullptr;
   if (file == nullptr) return false;
@@ -252,94 +253,94 @@ bool FinishStreamedExchangeFile(ExchangeData& data) {
 
 // ---- Attribute operations ----
 
-void EmitLayerGroup(ExchangeData& data, std::int32_t layer_group) {
-  FirstEmitFlags& first = data.first_emit;
-  if (!first.layer_group && layer_group == data.state.layer_group) return;
-  AppendKeyWithHex(data, "lg", layer_group);
-  data.state.layer_group = layer_group;
+void EmitLayerGroup(ExchangeWriter& out, std::int32_t layer_group) {
+  FirstEmitFlags& first = out.first_emit;
+  if (!first.layer_group && layer_group == out.last.layer_group) return;
+  AppendKeyWithHex(out, "lg", layer_group);
+  out.last.layer_group = layer_group;
   first.layer_group = false;
   // Jw_cad takes a layer relative to its group: the next layer is always sent.
   first.layer = true;
 }
 
-void EmitLayer(ExchangeData& data, std::int32_t layer) {
-  FirstEmitFlags& first = data.first_emit;
-  if (!first.layer && layer == data.state.layer) return;
-  AppendKeyWithHex(data, "ly", layer);
-  data.state.layer = layer;
+void EmitLayer(ExchangeWriter& out, std::int32_t layer) {
+  FirstEmitFlags& first = out.first_emit;
+  if (!first.layer && layer == out.last.layer) return;
+  AppendKeyWithHex(out, "ly", layer);
+  out.last.layer = layer;
   first.layer = false;
 }
 
-void EmitColour(ExchangeData& data, std::int32_t colour) {
-  FirstEmitFlags& first = data.first_emit;
-  if (!first.colour && colour == data.state.colour) return;
-  AppendKeyWithInt(data, "lc", colour);
-  data.state.colour = colour;
+void EmitColour(ExchangeWriter& out, std::int32_t colour) {
+  FirstEmitFlags& first = out.first_emit;
+  if (!first.colour && colour == out.last.colour) return;
+  AppendKeyWithInt(out, "lc", colour);
+  out.last.colour = colour;
   first.colour = false;
   first.extended_colour = false;
 }
 
-void EmitLineType(ExchangeData& data, std::int32_t line_type) {
-  FirstEmitFlags& first = data.first_emit;
-  if (!first.line_type && line_type == data.state.line_type) return;
-  AppendKeyWithInt(data, "lt", line_type);
-  data.state.line_type = line_type;
+void EmitLineType(ExchangeWriter& out, std::int32_t line_type) {
+  FirstEmitFlags& first = out.first_emit;
+  if (!first.line_type && line_type == out.last.line_type) return;
+  AppendKeyWithInt(out, "lt", line_type);
+  out.last.line_type = line_type;
   first.line_type = false;
 }
 
-void EmitLineWidth(ExchangeData& data, std::int32_t width) {
+void EmitLineWidth(ExchangeWriter& out, std::int32_t width) {
   // Without an "lw" line in the input Jw_cad did not ask for widths.
-  if (!data.initial.line_width_seen) return;
-  if (width == -1) width = data.initial.line_width;
+  if (!out.initial.line_width_seen) return;
+  if (width == -1) width = out.initial.line_width;
   if (width < 0 || width > kMaxLineWidth) width = 0;
-  FirstEmitFlags& first = data.first_emit;
-  if (!first.line_width && width == data.state.line_width) return;
-  AppendKeyWithInt(data, "lw", width);
-  data.state.line_width = width;
+  FirstEmitFlags& first = out.first_emit;
+  if (!first.line_width && width == out.last.line_width) return;
+  AppendKeyWithInt(out, "lw", width);
+  out.last.line_width = width;
   first.line_width = false;
 }
 
-void EmitTextKind(ExchangeData& data, std::int32_t kind, std::int32_t colour, double width,
+void EmitTextKind(ExchangeWriter& out, std::int32_t kind, std::int32_t colour, double width,
                   double height, double spacing) {
   if (kind < 0 || kind > kTextKindCount) {
-    kind = data.initial.text_kind;
+    kind = out.initial.text_kind;
     if (kind == 0) {
-      const TextSize& size = data.initial.free_text;
+      const TextSize& size = out.initial.free_text;
       width = size.width;
       height = size.height;
       spacing = size.spacing;
       colour = size.colour;
     }
   }
-  FirstEmitFlags& first = data.first_emit;
-  AttributeState& s = data.state;
+  FirstEmitFlags& first = out.first_emit;
+  AttributeState& s = out.last;
   const TextSize& last = s.free_text;
   const bool free_size_changed = kind == 0 && (width != last.width || height != last.height ||
                                                spacing != last.spacing || colour != last.colour);
   if (!first.text_kind && kind == s.text_kind && !free_size_changed) return;
   if (kind == 0) {
-    LineBuilder(data, "cn0").Reals({width, height, spacing}).Int(colour).End();
+    LineBuilder(out, "cn0").Reals({width, height, spacing}).Int(colour).End();
     s.free_text = TextSize{width, height, spacing, colour};
   } else {
-    AppendKeyWithInt(data, "cn", kind);
+    AppendKeyWithInt(out, "cn", kind);
   }
   s.text_kind = kind;
   first.text_kind = false;
 }
 
-void EmitTextReference(ExchangeData& data, std::int32_t reference) {
+void EmitTextReference(ExchangeWriter& out, std::int32_t reference) {
   if (reference < 0 || reference > 8) reference = 0;
-  FirstEmitFlags& first = data.first_emit;
-  if (!first.text_reference && reference == data.state.text_reference) return;
-  AppendKeyWithInt(data, "cc", reference);
-  data.state.text_reference = reference;
+  FirstEmitFlags& first = out.first_emit;
+  if (!first.text_reference && reference == out.last.text_reference) return;
+  AppendKeyWithInt(out, "cc", reference);
+  out.last.text_reference = reference;
   first.text_reference = false;
 }
 
-void EmitFont(ExchangeData& data, std::string_view font_spec) {
-  if (font_spec.empty() || font_spec == "<>") font_spec = data.initial.font_spec;
-  FirstEmitFlags& first = data.first_emit;
-  if (!first.font && font_spec == data.state.font_spec) return;
+void EmitFont(ExchangeWriter& out, std::string_view font_spec) {
+  if (font_spec.empty() || font_spec == "<>") font_spec = out.initial.font_spec;
+  FirstEmitFlags& first = out.first_emit;
+  if (!first.font && font_spec == out.last.font_spec) return;
   // The quote keeps blanks in the font name: Jw_cad reads "cn$<ＭＳ ゴシック>".
   // The spec is cut before the key goes in front, and never ends the line
   // in a double quote: AppendLine would write the next line (the text's key
@@ -349,27 +350,27 @@ void EmitFont(ExchangeData& data, std::string_view font_spec) {
   while (!spec.empty() && spec.back() == '"') spec.remove_suffix(1);
   std::string line(kFontKey);
   line += spec;
-  data.state.font_spec = font_spec;  // before AppendLine: font_spec may view into the state
-  AppendLine(data, line);
+  out.last.font_spec = font_spec;  // before AppendLine: font_spec may view into the state
+  AppendLine(out, line);
   first.font = false;
 }
 
-void EmitPointColour(ExchangeData& data, std::int32_t colour) {
-  FirstEmitFlags& first = data.first_emit;
-  if (!first.point_colour && colour == data.state.point_colour) return;
-  AppendKeyWithInt(data, "pn", colour);
-  data.state.point_colour = colour;
+void EmitPointColour(ExchangeWriter& out, std::int32_t colour) {
+  FirstEmitFlags& first = out.first_emit;
+  if (!first.point_colour && colour == out.last.point_colour) return;
+  AppendKeyWithInt(out, "pn", colour);
+  out.last.point_colour = colour;
   first.point_colour = false;
 }
 
-void EmitExtendedColour(ExchangeData& data, std::int32_t value) {
+void EmitExtendedColour(ExchangeWriter& out, std::int32_t value) {
   if (value < 0 || value > kMaxExtendedColour) value = 0;
-  FirstEmitFlags& first = data.first_emit;
-  AttributeState& s = data.state;
+  FirstEmitFlags& first = out.first_emit;
+  AttributeState& s = out.last;
   if (!first.colour && s.colour == 10 && !first.extended_colour && value == s.extended_colour) {
     return;
   }
-  LineBuilder(data, "lc10").Int(value).End();
+  LineBuilder(out, "lc10").Int(value).End();
   s.colour = 10;
   s.extended_colour = value;
   first.colour = false;
@@ -380,26 +381,26 @@ void EmitExtendedColour(ExchangeData& data, std::int32_t value) {
 // compared byte for byte with output made this way. The reader keeps both
 // bits, so a line read with both (figure list flags 0x8000 and 0x1000)
 // comes out of a row with "z5" only, a loss taken on purpose.
-void EmitMarks(ExchangeData& data, std::int32_t marks) {
-  if (marks & kMarkZ1) AppendLine(data, "z1");
-  if (marks & kMarkZ2) AppendLine(data, "z2");
-  if (marks & kMarkZ3) AppendLine(data, "z3");
-  if ((marks & kMarkZ4) && !(marks & kMarkZ5)) AppendLine(data, "z4");
-  if (marks & kMarkZ5) AppendLine(data, "z5");
+void EmitMarks(ExchangeWriter& out, std::int32_t marks) {
+  if (marks & kMarkZ1) AppendLine(out, "z1");
+  if (marks & kMarkZ2) AppendLine(out, "z2");
+  if (marks & kMarkZ3) AppendLine(out, "z3");
+  if ((marks & kMarkZ4) && !(marks & kMarkZ5)) AppendLine(out, "z4");
+  if (marks & kMarkZ5) AppendLine(out, "z5");
 }
 
 // ---- Entity operations ----
 
-void EmitLine(ExchangeData& data, double x1, double y1, double x2, double y2) {
+void EmitLine(ExchangeWriter& out, double x1, double y1, double x2, double y2) {
   if (SamePt(x1, y1, x2, y2)) return;
-  LineBuilder(data, "").Reals({x1, y1, x2, y2}).End();
+  LineBuilder(out, "").Reals({x1, y1, x2, y2}).End();
 }
 
-void EmitPoint(ExchangeData& data, double x, double y) {
-  LineBuilder(data, "pt").Reals({x, y}).End();
+void EmitPoint(ExchangeWriter& out, double x, double y) {
+  LineBuilder(out, "pt").Reals({x, y}).End();
 }
 
-void EmitCodedPoint(ExchangeData& data, std::int32_t code, double x, double y, double scale,
+void EmitCodedPoint(ExchangeWriter& out, std::int32_t code, double x, double y, double scale,
                     double angle_deg) {
   // Point codes run from -7 to 11. Another code (from a damaged or hand-made
   // figure list) becomes -3, one of them, so that the point still reaches
@@ -407,27 +408,27 @@ void EmitCodedPoint(ExchangeData& data, std::int32_t code, double x, double y, d
   // -3 is fixed by the byte-exact output.
   if (code < -7 || code > 11) code = -3;
   if (std::fabs(scale) <= kTolerance) scale = 1.0;
-  LineBuilder(data, "pt").Reals({x, y, scale, angle_deg}).Int(code).End();
+  LineBuilder(out, "pt").Reals({x, y, scale, angle_deg}).Int(code).End();
 }
 
-void EmitCircle(ExchangeData& data, double x, double y, double r) {
+void EmitCircle(ExchangeWriter& out, double x, double y, double r) {
   if (ZeroLength(r)) return;
-  LineBuilder(data, "ci").Reals({x, y, r}).End();
+  LineBuilder(out, "ci").Reals({x, y, r}).End();
 }
 
-void EmitArc(ExchangeData& data, double x, double y, double r, double start_deg, double end_deg,
+void EmitArc(ExchangeWriter& out, double x, double y, double r, double start_deg, double end_deg,
              double flatness, double tilt_deg) {
   if (ZeroLength(r) || DiffersByLessThanTolerance(flatness, 0.0)) return;
-  LineBuilder(data, "ci").Reals({x, y, r, start_deg, end_deg, flatness, tilt_deg}).End();
+  LineBuilder(out, "ci").Reals({x, y, r, start_deg, end_deg, flatness, tilt_deg}).End();
 }
 
-void EmitText(ExchangeData& data, std::int32_t key_code, std::string_view text, double x, double y,
+void EmitText(ExchangeWriter& out, std::int32_t key_code, std::string_view text, double x, double y,
               double dx, double dy) {
   if (SamePt(dx, dy, 0.0, 0.0) || NoText(text)) return;
-  AppendTextLines(data, TextKeyOf(key_code), x, y, dx, dy, text);
+  AppendTextLines(out, TextKeyOf(key_code), x, y, dx, dy, text);
 }
 
-void EmitDimension(ExchangeData& data, std::string_view text, double x1, double y1, double x2,
+void EmitDimension(ExchangeWriter& out, std::string_view text, double x1, double y1, double x2,
                    double y2, double x, double y, double dx, double dy) {
   if (SamePt(x1, y1, x2, y2) || SamePt(dx, dy, 0.0, 0.0)) return;
   std::string length_text;
@@ -437,34 +438,34 @@ void EmitDimension(ExchangeData& data, std::string_view text, double x1, double 
     length_text = RealToGeneralText(length);
     text = length_text;
   }
-  AppendLine(data, "msg");
-  EmitLine(data, x1, y1, x2, y2);
-  AppendTextLines(data, kTextKeys[kTextKeyCs], x, y, dx, dy, text);
+  AppendLine(out, "msg");
+  EmitLine(out, x1, y1, x2, y2);
+  AppendTextLines(out, kTextKeys[kTextKeyCs], x, y, dx, dy, text);
 }
 
-void EmitSolid2(ExchangeData& data, double x1, double y1, double x2, double y2) {
+void EmitSolid2(ExchangeWriter& out, double x1, double y1, double x2, double y2) {
   if (SamePt(x1, y1, x2, y2)) return;
-  LineBuilder(data, "sl").Reals({x1, y1, x2, y2}).End();
+  LineBuilder(out, "sl").Reals({x1, y1, x2, y2}).End();
 }
 
-void EmitSolid3(ExchangeData& data, double x1, double y1, double x2, double y2, double x3,
+void EmitSolid3(ExchangeWriter& out, double x1, double y1, double x2, double y2, double x3,
                 double y3) {
   if (SamePt(x1, y1, x2, y2) || SamePt(x1, y1, x3, y3) || SamePt(x2, y2, x3, y3)) return;
-  LineBuilder(data, "sl").Reals({x1, y1, x2, y2, x3, y3}).End();
+  LineBuilder(out, "sl").Reals({x1, y1, x2, y2, x3, y3}).End();
 }
 
-void EmitSolid4(ExchangeData& data, double x1, double y1, double x2, double y2, double x3,
+void EmitSolid4(ExchangeWriter& out, double x1, double y1, double x2, double y2, double x3,
                 double y3, double x4, double y4) {
-  if (SamePt(x1, y1, x2, y2)) return EmitSolid3(data, x1, y1, x3, y3, x4, y4);
+  if (SamePt(x1, y1, x2, y2)) return EmitSolid3(out, x1, y1, x3, y3, x4, y4);
   if (SamePt(x3, y3, x1, y1)) return;
-  if (SamePt(x4, y4, x1, y1)) return EmitSolid3(data, x1, y1, x2, y2, x3, y3);
-  if (SamePt(x3, y3, x2, y2)) return EmitSolid3(data, x1, y1, x2, y2, x4, y4);
+  if (SamePt(x4, y4, x1, y1)) return EmitSolid3(out, x1, y1, x2, y2, x3, y3);
+  if (SamePt(x3, y3, x2, y2)) return EmitSolid3(out, x1, y1, x2, y2, x4, y4);
   if (SamePt(x4, y4, x2, y2)) return;
-  if (SamePt(x4, y4, x3, y3)) return EmitSolid3(data, x1, y1, x2, y2, x3, y3);
-  LineBuilder(data, "sl").Reals({x1, y1, x2, y2, x3, y3, x4, y4}).End();
+  if (SamePt(x4, y4, x3, y3)) return EmitSolid3(out, x1, y1, x2, y2, x3, y3);
+  LineBuilder(out, "sl").Reals({x1, y1, x2, y2, x3, y3, x4, y4}).End();
 }
 
-void EmitEllipticSolid(ExchangeData& data, std::string_view key, std::int32_t type, double x,
+void EmitEllipticSolid(ExchangeWriter& out, std::string_view key, std::int32_t type, double x,
                        double y, double r, double flatness, double tilt, double start,
                        double sweep) {
   if (ZeroLength(r) || DiffersByLessThanTolerance(flatness, 0.0)) return;
@@ -475,14 +476,14 @@ void EmitEllipticSolid(ExchangeData& data, std::string_view key, std::int32_t ty
   if (key == "sc") allowed = type == 0 || type == 5 || type == 100 || type == -1;
   if (key == "se") allowed = type == 0 || type == 100;
   if (!allowed) return;
-  LineBuilder(data, key).Reals({x, y, r, flatness, tilt, start, sweep}).Int(type).End();
+  LineBuilder(out, key).Reals({x, y, r, flatness, tilt, start, sweep}).Int(type).End();
 }
 
-void EmitRingSolid(ExchangeData& data, std::string_view key, double x, double y, double r,
+void EmitRingSolid(ExchangeWriter& out, std::string_view key, double x, double y, double r,
                    double flatness, double tilt, double start, double sweep, double r2) {
   if (key != "so" && key != "sg") return;
   if (ZeroLength(r) || ZeroLength(r2) || r2 >= r - kTolerance ||
       DiffersByLessThanTolerance(flatness, 0.0))
     return;
-  LineBuilder(data, key).Reals({x, y, r, flatness, tilt, start, sweep, r2}).End();
+  LineBuilder(out, key).Reals({x, y, r, flatness, tilt, start, sweep, r2}).End();
 }

@@ -3,8 +3,8 @@
 // Jw_cad writes the picked points, its current attributes and the selected
 // entities into JWC_TEMP.TXT before it starts an external program, and draws
 // whatever the file holds once the program has ended. The reader turns the
-// file into one ExchangeData record; the writer collects drawing commands in
-// the same record's line buffer and writes them over the file at the end.
+// file into one ExchangeData record, what Jw_cad gave; the answer is written
+// by an ExchangeWriter of its own (exchange_writer.h).
 //
 // Texts are Shift-JIS byte strings. Every operation works on an explicit
 // ExchangeData; nothing here keeps global state.
@@ -84,7 +84,8 @@ struct TextSize {
 inline constexpr TextSize kDefaultFreeTextSize{2.0, 2.0, 0.0, 1};
 
 // The attributes current at the point of the file being read. The writer
-// reuses the attribute fields as its memory of what it last wrote.
+// (exchange_writer.h) keeps the attribute fields as its memory of what it
+// last wrote.
 struct AttributeState {
   std::int32_t layer_group = 0;
   std::int32_t layer = 0;
@@ -242,38 +243,6 @@ struct OrderEntry {
 };
 using OrderList = std::vector<OrderEntry>;
 
-// The writer's line buffer. Lines are kept as the bytes of the file they will
-// become: a line ending in a double quote is joined to the next one (its
-// text), every other line ends in CR LF.
-// While `stream` is set, every line that fills the buffer to a block or more
-// hands the buffer on to that file and empties it, so a drawing run holds one
-// block of its output instead of all of it.
-struct WriterBuffer {
-  std::string bytes;
-  std::size_t line_count = 0;
-  bool join_next = false;  // the last line ended in a double quote
-  StreamedFile* stream = nullptr;
-  std::uint64_t handed_on = 0;  // bytes already given to stream
-};
-
-// The block a streaming writer hands on at a time.
-inline constexpr std::size_t kWriterBlockBytes = std::size_t{1} << 20;
-
-// Ten flags, one per written attribute; while a flag is true the next call
-// for that attribute writes its line whatever the value.
-struct FirstEmitFlags {
-  bool layer_group = true;
-  bool layer = true;
-  bool colour = true;
-  bool line_type = true;
-  bool line_width = true;
-  bool text_kind = true;
-  bool text_reference = true;
-  bool font = true;
-  bool point_colour = true;
-  bool extended_colour = true;
-};
-
 struct ExchangeData {
   // Drawing values.
   std::string file_name;
@@ -324,17 +293,13 @@ struct ExchangeData {
   // Held between "msg" and the dimension's text line.
   LineRecord dimension_line;
 
-  // Writer.
-  WriterBuffer writer;
-  FirstEmitFlags first_emit;
-
   ExchangeData();  // the state ResetExchange gives
 };
 
 // ---- Reader ----
 
-// Every field at its default, all tables, the order list and the writer's
-// line buffer empty, all first-seen flags true.
+// Every field at its default, all tables and the order list empty, all
+// first-seen flags true.
 void ResetExchange(ExchangeData& data);
 // The size of the blocks ReadExchangeFile reads the file in.
 inline constexpr std::size_t kExchangeReadBlockSize = std::size_t{1} << 20;
@@ -353,7 +318,7 @@ void ParseExchangeLine(ExchangeData& data, std::string_view line);
 // The same with caller-owned scratch space, so that reading a large file
 // splits every line without allocating.
 void ParseExchangeLine(ExchangeData& data, std::string_view line, ExchangeFields& scratch);
-// Frees the tables, the names, the order list and the line buffer.
+// Frees the tables, the names and the order list.
 void ReleaseExchange(ExchangeData& data);
 
 // The table size of a kind (0 for a value that is not an EntityKind).
@@ -361,67 +326,3 @@ std::size_t EntityCount(const ExchangeData& data, EntityKind kind);
 
 // Cuts text to at most max_bytes without splitting a double-byte character.
 std::string_view CutToWholeChars(std::string_view text, std::size_t max_bytes);
-
-// ---- Writer ----
-
-// All ten first-emit flags true; the attribute fields of data.state back to
-// their defaults. The line buffer is left as it is.
-void ResetWriter(ExchangeData& data);
-// Adds text, cut to 255 bytes, as the next line of the buffer.
-void AppendLine(ExchangeData& data, std::string_view text);
-// Writes the buffer ("hq" alone when it is empty) over path. On failure no
-// file is left at path and false is returned.
-bool WriteExchangeFile(const ExchangeData& data, const std::filesystem::path& path);
-// The exact bytes WriteExchangeFile writes.
-std::string ExchangeFileBytes(const ExchangeData& data);
-
-// From now on the writer hands every full block of its buffer to file, which
-// must stay open until FinishStreamedExchangeFile.
-void StreamWriterTo(ExchangeData& data, StreamedFile& file);
-// The bytes written so far: handed on to the stream and still in the buffer.
-std::uint64_t WrittenBytes(const WriterBuffer& buffer);
-// Ends streaming: the rest of the buffer ("hq" alone when no line was written
-// at all) goes to the file, which then replaces its target; the same bytes as
-// WriteExchangeFile. False when any write failed; the target then stays as
-// it was and the temporary file is removed.
-bool FinishStreamedExchangeFile(ExchangeData& data);
-
-// Attribute operations: each writes at most one line (EmitMarks one per bit).
-void EmitLayerGroup(ExchangeData& data, std::int32_t layer_group);
-void EmitLayer(ExchangeData& data, std::int32_t layer);
-void EmitColour(ExchangeData& data, std::int32_t colour);
-void EmitLineType(ExchangeData& data, std::int32_t line_type);
-// -1 stands for the initial line width.
-void EmitLineWidth(ExchangeData& data, std::int32_t width);
-void EmitTextKind(ExchangeData& data, std::int32_t kind, std::int32_t colour, double width,
-                  double height, double spacing);
-void EmitTextReference(ExchangeData& data, std::int32_t reference);
-void EmitFont(ExchangeData& data, std::string_view font_spec);
-void EmitPointColour(ExchangeData& data, std::int32_t colour);
-void EmitExtendedColour(ExchangeData& data, std::int32_t value);
-void EmitMarks(ExchangeData& data, std::int32_t marks);
-
-// Entity operations; degenerate entities are dropped silently.
-void EmitLine(ExchangeData& data, double x1, double y1, double x2, double y2);
-void EmitPoint(ExchangeData& data, double x, double y);
-void EmitCodedPoint(ExchangeData& data, std::int32_t code, double x, double y, double scale,
-                    double angle_deg);
-void EmitCircle(ExchangeData& data, double x, double y, double r);
-void EmitArc(ExchangeData& data, double x, double y, double r, double start_deg, double end_deg,
-             double flatness, double tilt_deg);
-void EmitText(ExchangeData& data, std::int32_t key_code, std::string_view text, double x, double y,
-              double dx, double dy);
-void EmitDimension(ExchangeData& data, std::string_view text, double x1, double y1, double x2,
-                   double y2, double x, double y, double dx, double dy);
-void EmitSolid2(ExchangeData& data, double x1, double y1, double x2, double y2);
-void EmitSolid3(ExchangeData& data, double x1, double y1, double x2, double y2, double x3,
-                double y3);
-void EmitSolid4(ExchangeData& data, double x1, double y1, double x2, double y2, double x3,
-                double y3, double x4, double y4);
-// key "sc" or "se"; angles in radians.
-void EmitEllipticSolid(ExchangeData& data, std::string_view key, std::int32_t type, double x,
-                       double y, double r, double flatness, double tilt, double start,
-                       double sweep);
-// key "so" or "sg"; angles in radians.
-void EmitRingSolid(ExchangeData& data, std::string_view key, double x, double y, double r,
-                   double flatness, double tilt, double start, double sweep, double r2);

@@ -59,9 +59,11 @@ struct OpenDialogRequest {
 // Every Execute so far, oldest first, as the program set the dialog up.
 std::vector<OpenDialogRequest> OpenDialogRequests();
 
-// Every ShowMessage so far, oldest first; each returns at once as if the
-// user pressed OK.
+// Every ShowMessage and AskYesNo so far, oldest first; each returns at once
+// as if the user pressed OK, or gave the next queued answer to AskYesNo (No,
+// the default button, when none is queued).
 std::vector<std::string> ShownMessages();
+void QueueYesNoAnswer(bool yes);
 
 void SetScreenSize(int width, int height);
 // The monitors' work areas, for Screen->WorkAreaNear; with none set (after

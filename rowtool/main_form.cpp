@@ -9,15 +9,21 @@
 #include "rowtool/dialog_texts.h"
 #include "rowtool/figure_scale.h"
 #include "rowtool/memory_reply.h"
-#include "rowtool/path_row.h"
 #include "rowtool/placement.h"
 #include "rowtool/registration.h"
+#include "rowtool/run/drawing_run.h"
 #include "rowtool/run_mode.h"
 #include "rowtool/run_reply.h"
 
 namespace dt = dialog_texts;
 
 namespace {
+
+// Jw_cad waits while a drawing run works; a row that would take it long to
+// load is drawn only when the user says so.
+bool AskBeforeLargeRow(const RowSize& size) {
+  return AskYesNo(Utf8ToSjis(LargeRowQuestion(size.copies, size.bytes)));
+}
 
 constexpr int kRowTop = 16;
 constexpr int kRowStep = 24;
@@ -225,7 +231,7 @@ void TForm1::FormShow() {
           [this] {
             exchange_.keep_entities = false;  // the selection plays no part in a row
             ReadExchangeFile(exchange_, paths_.exchange_file);
-            DrawRun(run_mode_, exchange_, settings_, run_, paths_);
+            DrawRun(run_mode_, exchange_, settings_, run_, paths_, AskBeforeLargeRow);
           },
           free_run_memory);
       Close();
@@ -247,7 +253,7 @@ void TForm1::FormShow() {
           paths_.exchange_file,
           [this] {
             ReadExchangeFile(exchange_, paths_.exchange_file);  // the selection is the path
-            PathRun(exchange_, settings_, run_, paths_);
+            DrawRun(run_mode_, exchange_, settings_, run_, paths_, AskBeforeLargeRow);
           },
           free_run_memory);
       Close();

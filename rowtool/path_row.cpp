@@ -7,8 +7,6 @@
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
-#include "rowtool/row_run_start.h"
-#include "rowtool/run_reply.h"
 
 namespace {
 
@@ -147,14 +145,14 @@ std::vector<OffsetPiece> OffsetAlongMeasured(const RowPath& path, const std::vec
   return parts;
 }
 
-void EmitOffsetPieces(ExchangeData& data, const std::vector<OffsetPiece>& parts) {
+void EmitOffsetPieces(ExchangeWriter& out, const std::vector<OffsetPiece>& parts) {
   for (const OffsetPiece& part : parts) {
     if (!part.is_arc) {
-      EmitLine(data, part.from.x, part.from.y, part.to.x, part.to.y);
+      EmitLine(out, part.from.x, part.from.y, part.to.x, part.to.y);
     } else if (part.full_circle) {
-      EmitCircle(data, part.centre.x, part.centre.y, part.radius);
+      EmitCircle(out, part.centre.x, part.centre.y, part.radius);
     } else {
-      EmitArc(data, part.centre.x, part.centre.y, part.radius, part.start_deg, part.end_deg, 1.0,
+      EmitArc(out, part.centre.x, part.centre.y, part.radius, part.start_deg, part.end_deg, 1.0,
               0.0);
     }
   }
@@ -168,13 +166,13 @@ struct MeasuredPath {
 };
 
 // The gap lines between distances from and to, one per line in the gaps.
-void EmitPathGapLines(ExchangeData& data, const MeasuredPath& measured,
+void EmitPathGapLines(ExchangeWriter& out, const MeasuredPath& measured,
                       const std::array<RowLine, 3>& lines, double base_offset, double from,
                       double to) {
   for (const RowLine& line : lines) {
     if (line.value != kLineInGaps) continue;
-    EmitOffsetPieces(data, OffsetAlongMeasured(measured.path, measured.starts, measured.length,
-                                               from, to, line.level + base_offset));
+    EmitOffsetPieces(out, OffsetAlongMeasured(measured.path, measured.starts, measured.length, from,
+                                              to, line.level + base_offset));
   }
 }
 
@@ -264,13 +262,13 @@ std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset) {
   return parts;
 }
 
-void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                   const WritingAttributes& writing, const RowPath& path) {
   if (!SlotHasSize(pattern) || path.pieces.empty()) return;
   if (IsStraightOpenPath(path)) {
     // A single line is a segment between two points: the same row as run
     // mode 1 draws between them.
-    PlaceSegmentRow(data, stamp, pattern, writing, path.pieces.front().start,
+    PlaceSegmentRow(out, stamp, pattern, writing, path.pieces.front().start,
                     path.pieces.front().end, SegmentNeighbours{});
     return;
   }
@@ -279,7 +277,7 @@ void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
   const double w = pattern.width;
   const MeasuredPath measured{path, PieceStarts(path), layout.length};
 
-  EmitWritingAttributes(data, writing);
+  EmitWritingAttributes(out, writing);
 
   if (!layout.too_many) {
     const std::vector<PathCopy> copies = PathCopies(pattern, path, layout);
@@ -290,28 +288,28 @@ void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
     if (n == 0) {
       // Nothing fits: with given spacing the whole path is one gap.
       if (pattern.layout == 0) {
-        EmitPathGapLines(data, measured, lines, layout.base_offset, 0.0, layout.length);
+        EmitPathGapLines(out, measured, lines, layout.base_offset, 0.0, layout.length);
       }
     } else {
       const bool has_lead = !path.closed && !NearlyEqual(layout.first_start, 0.0);
       if (has_lead) {
-        EmitPathGapLines(data, measured, lines, layout.base_offset, 0.0, layout.first_start);
+        EmitPathGapLines(out, measured, lines, layout.base_offset, 0.0, layout.first_start);
       }
       for (std::int32_t i = 0; i < n; ++i) {
         const PathCopy& copy = copies[static_cast<std::size_t>(i)];
-        StampFigure(data, stamp, copy.centre.x, copy.centre.y, copy.angle);
+        StampFigure(out, stamp, copy.centre.x, copy.centre.y, copy.angle);
         // The figure's entities may have changed the attributes.
-        EmitWritingAttributes(data, writing);
+        EmitWritingAttributes(out, writing);
         if (i + 1 < n && !NearlyEqual(layout.gap, 0.0)) {
-          EmitPathGapLines(data, measured, lines, layout.base_offset, slot_start(i) + w,
+          EmitPathGapLines(out, measured, lines, layout.base_offset, slot_start(i) + w,
                            slot_start(i + 1));
         }
       }
       const double last_end = slot_start(n - 1) + w;
       if (has_lead) {
-        EmitPathGapLines(data, measured, lines, layout.base_offset, last_end, layout.length);
+        EmitPathGapLines(out, measured, lines, layout.base_offset, last_end, layout.length);
       } else if (path.closed && !NearlyEqual(layout.end_gap, 0.0)) {
-        EmitPathGapLines(data, measured, lines, layout.base_offset, last_end,
+        EmitPathGapLines(out, measured, lines, layout.base_offset, last_end,
                          layout.length + layout.first_start);
       }
     }
@@ -319,34 +317,6 @@ void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
 
   for (const RowLine& line : lines) {
     if (line.value != kLineFullLength) continue;
-    EmitOffsetPieces(data, OffsetAround(path, line.level + layout.base_offset));
+    EmitOffsetPieces(out, OffsetAround(path, line.level + layout.base_offset));
   }
-}
-
-bool PathRun(ExchangeData& data, PatternSettings& settings, RunState& run, const ToolPaths& paths) {
-  std::vector<PathPiece> pieces;
-  std::optional<RowRun> row = StartRowRun(data, settings, run, paths, [&] {
-    pieces = SelectedPathPieces(data);
-    return pieces.empty() ? reply_texts::kNoPath : std::string_view();
-  });
-  if (!row) return false;
-  const Pattern& pattern = row->pattern;
-  std::optional<RowPoint> start_near;
-  if (data.picked[1].set) start_near = RowPoint{data.picked[1].x, data.picked[1].y};
-  const std::vector<RowPath> row_paths = ChainPaths(pieces, start_near);
-
-  std::int64_t copies = 0;
-  bool any_fits = false;
-  for (const RowPath& path : row_paths) {
-    const PathRowLayout layout = ComputePathRowLayout(pattern, path);
-    if (layout.too_many || layout.count > 0) any_fits = true;
-    if (!layout.too_many) copies += layout.count;
-  }
-  if (!any_fits) return RefuseRun(paths, reply_texts::kPathTooShort);
-
-  BeginRowDrawing(data, settings, run, *row);
-  row->stamp.copies_to_reserve = copies;
-  for (const RowPath& path : row_paths) PlacePathRow(data, row->stamp, pattern, run.writing, path);
-  if (WriteExchangeFile(data, paths.exchange_file)) return true;
-  return RefuseRun(paths, reply_texts::kDrawingNotWritten);
 }

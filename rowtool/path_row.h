@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "exchange/jww_gaibu.h"
+#include "exchange/exchange_writer.h"
 #include "rowtool/path_chain.h"
 #include "rowtool/patterns.h"
 #include "rowtool/placement.h"
 #include "rowtool/stamping.h"
-#include "rowtool/tool_paths.h"
 
 // Where the copies of one path go, as distances along the path.
 struct PathRowLayout {
@@ -78,12 +77,5 @@ std::vector<OffsetPiece> OffsetAlong(const RowPath& path, double from, double to
 std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset);
 
 // Draws the row of one path: copies, gap lines, full-length lines.
-void PlacePathRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                   const WritingAttributes& writing, const RowPath& path);
-
-// The job of run mode 4: loads the settings, chains the selected lines and
-// arcs into paths and draws a row along each, writing JWC_TEMP.TXT. An empty
-// selection, paths that hold no copy, or nothing to draw as for the straight
-// rows (no settings, no figure) answer with an error line instead, and false
-// is returned; so it is when the drawing could not be written.
-bool PathRun(ExchangeData& data, PatternSettings& settings, RunState& run, const ToolPaths& paths);

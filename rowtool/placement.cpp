@@ -2,16 +2,10 @@
 
 #include <cmath>
 
-#include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/mathfn.h"
-#include "rowtool/row_run_start.h"
-#include "rowtool/run_reply.h"
 
 namespace {
-
-// A length at most this is no length.
-constexpr double kZeroSize = 1e-8;
 
 // p + level * v, evaluated per coordinate as written.
 RowPoint Lifted(RowPoint p, double level, RowPoint v) {
@@ -20,19 +14,19 @@ RowPoint Lifted(RowPoint p, double level, RowPoint v) {
 
 // The gap lines between `from` and `to` on the base line, one per line in
 // the gaps.
-void EmitGapLines(ExchangeData& data, const std::array<RowLine, 3>& lines, RowPoint from,
+void EmitGapLines(ExchangeWriter& out, const std::array<RowLine, 3>& lines, RowPoint from,
                   RowPoint to, RowPoint v) {
   for (const RowLine& line : lines) {
     if (line.value != kLineInGaps) continue;
     const RowPoint a = Lifted(from, line.level, v);
     const RowPoint b = Lifted(to, line.level, v);
-    EmitLine(data, a.x, a.y, b.x, b.y);
+    EmitLine(out, a.x, a.y, b.x, b.y);
   }
 }
 
-RowPoint Picked(const ExchangeData& data, int number) {
+RowPoint Picked(const ExchangeData& input, int number) {
   if (number < 1 || number > kMaxPickedPoint) return {};
-  const PickedPoint& p = data.picked[static_cast<std::size_t>(number)];
+  const PickedPoint& p = input.picked[static_cast<std::size_t>(number)];
   return {p.x, p.y};
 }
 
@@ -55,7 +49,7 @@ void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2,
 // segment of no length, which is never drawn and has no direction to join
 // with. Empty when there is none. Segment i runs from point i to i + 1; going
 // backwards round a closed polyline, the last segment ends at point 1.
-std::optional<RowSegment> NeighbourSegment(const ExchangeData& data, int j, int point_count,
+std::optional<RowSegment> NeighbourSegment(const ExchangeData& input, int j, int point_count,
                                            bool closed, int step) {
   int i = j;
   for (int tried = 0; tried < point_count; ++tried) {
@@ -67,8 +61,8 @@ std::optional<RowSegment> NeighbourSegment(const ExchangeData& data, int j, int 
       wrapped = true;
     }
     if (i == j) return std::nullopt;
-    const RowPoint p = Picked(data, i);
-    const RowPoint q = wrapped && step < 0 ? Picked(data, 1) : Picked(data, i + 1);
+    const RowPoint p = Picked(input, i);
+    const RowPoint q = wrapped && step < 0 ? Picked(input, 1) : Picked(input, i + 1);
     if (!SamePoint(p.x, p.y, q.x, q.y)) return RowSegment{p, q};
   }
   return std::nullopt;
@@ -81,12 +75,12 @@ std::array<RowLine, 3> RowLines(const Pattern& pattern) {
   return {{{pattern.upper_line, h}, {pattern.middle_line, h / 2}, {pattern.lower_line, 0.0}}};
 }
 
-void EmitWritingAttributes(ExchangeData& data, const WritingAttributes& writing) {
-  EmitLayerGroup(data, writing.layer_group);
-  EmitLayer(data, writing.layer);
-  EmitColour(data, writing.colour);
-  EmitLineType(data, writing.line_type);
-  EmitLineWidth(data, writing.line_width);
+void EmitWritingAttributes(ExchangeWriter& out, const WritingAttributes& writing) {
+  EmitLayerGroup(out, writing.layer_group);
+  EmitLayer(out, writing.layer);
+  EmitColour(out, writing.colour);
+  EmitLineType(out, writing.line_type);
+  EmitLineWidth(out, writing.line_width);
 }
 
 RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
@@ -148,7 +142,7 @@ bool SlotHasSize(const Pattern& pattern) {
   return w > 1e-8 && h > 1e-8 && std::isfinite(w) && std::isfinite(h);
 }
 
-void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                      const WritingAttributes& writing, RowPoint a, RowPoint b,
                      const SegmentNeighbours& neighbours) {
   if (!SlotHasSize(pattern)) return;
@@ -158,16 +152,16 @@ void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern
   const RowLayout r = ComputeRowLayout(pattern, a, b);
   const std::array<RowLine, 3> lines = RowLines(pattern);
 
-  EmitWritingAttributes(data, writing);
+  EmitWritingAttributes(out, writing);
 
   const std::int32_t copies = CopiesOf(r);
   if (!r.too_many && copies == 0) {
     // No copy fits: the whole segment is one gap, drawn once.
-    if (!NearlyEqual(r.lead, 0.0)) EmitGapLines(data, lines, r.a0, r.b0, r.v);
+    if (!NearlyEqual(r.lead, 0.0)) EmitGapLines(out, lines, r.a0, r.b0, r.v);
   } else if (copies > 0) {
     const RowPoint s1{r.a0.x + r.lead * r.u.x, r.a0.y + r.lead * r.u.y};
     const bool has_lead = !NearlyEqual(r.lead, 0.0);
-    if (has_lead) EmitGapLines(data, lines, r.a0, s1, r.v);
+    if (has_lead) EmitGapLines(out, lines, r.a0, s1, r.v);
 
     // Each slot starts one step after the one before, added up copy by copy
     // rather than computed as s1 + i * step: the written coordinates keep
@@ -179,15 +173,15 @@ void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern
       // Half the width along, half the height up, added in this order.
       const RowPoint centre{slot.x + (w / 2) * r.u.x + (h / 2) * r.v.x,
                             slot.y + (w / 2) * r.u.y + (h / 2) * r.v.y};
-      StampFigure(data, stamp, centre.x, centre.y, r.angle);
+      StampFigure(out, stamp, centre.x, centre.y, r.angle);
       // The figure's entities may have changed the attributes.
-      EmitWritingAttributes(data, writing);
+      EmitWritingAttributes(out, writing);
       slot_end = {slot.x + w * r.u.x, slot.y + w * r.u.y};
       const RowPoint next{slot.x + step * r.u.x, slot.y + step * r.u.y};
-      if (!NearlyEqual(r.gap, 0.0) && i < copies) EmitGapLines(data, lines, slot_end, next, r.v);
+      if (!NearlyEqual(r.gap, 0.0) && i < copies) EmitGapLines(out, lines, slot_end, next, r.v);
       slot = next;
     }
-    if (has_lead) EmitGapLines(data, lines, slot_end, r.b0, r.v);
+    if (has_lead) EmitGapLines(out, lines, slot_end, r.b0, r.v);
   }
 
   // Full-length lines; in a polyline their ends meet the same lines of the
@@ -206,90 +200,28 @@ void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern
     if (neighbours.next) {
       JoinCorner(neighbours.next->from, neighbours.next->to, offset, t1, t2, t2);
     }
-    EmitLine(data, t1.x, t1.y, t2.x, t2.y);
+    EmitLine(out, t1.x, t1.y, t2.x, t2.y);
   }
 }
 
-void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
-              const WritingAttributes& writing, int j, int point_count) {
+void PlaceRow(ExchangeWriter& out, const ExchangeData& input, StampRun& stamp,
+              const Pattern& pattern, const WritingAttributes& writing, int j, int point_count) {
   SegmentNeighbours neighbours;
   if (point_count != 2) {
     const bool closed = [&] {
-      const RowPoint first = Picked(data, 1);
-      const RowPoint last = Picked(data, point_count);
+      const RowPoint first = Picked(input, 1);
+      const RowPoint last = Picked(input, point_count);
       return SamePoint(first.x, first.y, last.x, last.y);
     }();
-    neighbours.previous = NeighbourSegment(data, j, point_count, closed, -1);
-    neighbours.next = NeighbourSegment(data, j, point_count, closed, +1);
+    neighbours.previous = NeighbourSegment(input, j, point_count, closed, -1);
+    neighbours.next = NeighbourSegment(input, j, point_count, closed, +1);
   }
-  PlaceSegmentRow(data, stamp, pattern, writing, Picked(data, j), Picked(data, j + 1), neighbours);
+  PlaceSegmentRow(out, stamp, pattern, writing, Picked(input, j), Picked(input, j + 1), neighbours);
 }
 
-namespace {
-
-// The copies that the segments of a run will stamp: the same segments, slot
-// check and layout as the drawing.
-std::int64_t CountRunCopies(const ExchangeData& data, const Pattern& pattern, int mode,
-                            int point_count) {
-  if (!SlotHasSize(pattern)) return 0;
-  std::int64_t copies = 0;
-  ForEachRunSegment(data, mode, point_count, [&](int, RowPoint a, RowPoint b) {
-    copies += CopiesOf(ComputeRowLayout(pattern, a, b));
-  });
-  return copies;
-}
-
-}  // namespace
-
-int CountRunPoints(const ExchangeData& data, int mode) {
+int CountRunPoints(const ExchangeData& input, int mode) {
   if (mode == 1) return 2;
   int n = 0;
-  while (n < kMaxPickedPoint && data.picked[static_cast<std::size_t>(n + 1)].set) ++n;
+  while (n < kMaxPickedPoint && input.picked[static_cast<std::size_t>(n + 1)].set) ++n;
   return n;
-}
-
-std::string_view NothingToDrawReason(const Pattern& pattern, const ToolPaths& paths) {
-  namespace rt = reply_texts;
-  if (pattern.figure_kind != kFigureSelected && pattern.figure_kind != kFigureJws) return {};
-  const bool selected = pattern.figure_kind == kFigureSelected;
-  if (!FileExists(selected ? paths.selected_figure : paths.jws_figure)) {
-    return selected ? rt::kNoSelectedFigure : rt::kNoJwsFigure;
-  }
-  // Each copy takes its width and one spacing along the row: with neither,
-  // no copy can be placed (a registered point measures 0 x 0). A figure of
-  // no size of its own still makes a row at a width or spacing given.
-  const double spacing = pattern.spacing > 0.0 ? pattern.spacing : 0.0;
-  if (!(pattern.width + spacing > kZeroSize)) return rt::kFigureWidthZero;
-  return {};
-}
-
-bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& run,
-             const ToolPaths& paths) {
-  std::optional<RowRun> row = StartRowRun(data, settings, run, paths, [&] {
-    run.point_count = CountRunPoints(data, mode);
-    return run.point_count < 2 ? reply_texts::kTooFewPoints : std::string_view();
-  });
-  if (!row) return false;
-  const int n = run.point_count;
-
-  // The output goes to a temporary file block by block as the row is drawn,
-  // and replaces JWC_TEMP.TXT only when the run completed; until then, and
-  // after any failure, Jw_cad's own file stays as it was.
-  StreamedFile output;
-  if (!output.Open(paths.exchange_file)) return false;
-  struct StopStreaming {
-    ExchangeData& data;
-    ~StopStreaming() { data.writer.stream = nullptr; }
-  } stop_streaming{data};
-  StreamWriterTo(data, output);
-
-  BeginRowDrawing(data, settings, run, *row);
-  row->stamp.copies_to_reserve = CountRunCopies(data, row->pattern, mode, n);
-  ForEachRunSegment(data, mode, n, [&](int j, RowPoint, RowPoint) {
-    PlaceRow(data, row->stamp, row->pattern, run.writing, j, n);
-  });
-  if (run.repeat) AppendLine(data, "hr");
-  if (FinishStreamedExchangeFile(data)) return true;
-  // The drawing did not fit (a full disk); the short answer may still do.
-  return RefuseRun(paths, reply_texts::kDrawingNotWritten);
 }

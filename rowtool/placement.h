@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "common/geometry.h"
+#include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/patterns.h"
 #include "rowtool/stamping.h"
-#include "rowtool/tool_paths.h"
 
 // Most copies that one segment may hold. A longer row (a tiny figure along a
 // very long segment) would make an output Jw_cad cannot use, and would make
@@ -38,7 +38,7 @@ std::array<RowLine, 3> RowLines(const Pattern& pattern);
 
 // The writing attributes that every row line is drawn with, written again
 // after each copy (the figure's entities may have changed them).
-void EmitWritingAttributes(ExchangeData& data, const WritingAttributes& writing);
+void EmitWritingAttributes(ExchangeWriter& out, const WritingAttributes& writing);
 
 struct RowPoint {
   double x = 0.0;
@@ -71,7 +71,8 @@ inline std::int32_t CopiesOf(const RowLayout& layout) {
 
 // Whether the pattern's slot, width by height, can hold a copy: both sizes
 // above 1e-8 and finite (a hand-edited settings file may hold anything). A
-// segment of a slot that cannot is left empty.
+// drawing run with a slot that cannot is refused before anything is drawn;
+// the placement itself leaves such a segment empty.
 bool SlotHasSize(const Pattern& pattern);
 
 // A straight piece of a row from `from` to `to`.
@@ -89,18 +90,18 @@ struct SegmentNeighbours {
 
 // Draws one straight segment from a to b: copies, gap lines and full-length
 // lines, whose ends meet the same lines of the given neighbours.
-void PlaceSegmentRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
+void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                      const WritingAttributes& writing, RowPoint a, RowPoint b,
                      const SegmentNeighbours& neighbours);
 
-// Draws segment j (picked point j to j + 1) of a polyline of point_count
-// points with the given pattern.
-void PlaceRow(ExchangeData& data, StampRun& stamp, const Pattern& pattern,
-              const WritingAttributes& writing, int j, int point_count);
+// Draws segment j (picked point j to j + 1 of the input) of a polyline of
+// point_count points with the given pattern.
+void PlaceRow(ExchangeWriter& out, const ExchangeData& input, StampRun& stamp,
+              const Pattern& pattern, const WritingAttributes& writing, int j, int point_count);
 
 // Number of picked points a drawing run uses: 2 in run mode 1; in run mode 2
 // the set slots from 1 upwards up to the first unset one.
-int CountRunPoints(const ExchangeData& data, int mode);
+int CountRunPoints(const ExchangeData& input, int mode);
 
 // The segments a drawing run draws, in order, as visit(j, a, b) for the
 // segment j from picked point j (a) to j + 1 (b): in run mode 1 segment 1; in
@@ -108,9 +109,9 @@ int CountRunPoints(const ExchangeData& data, int mode);
 // point picked twice makes a segment of none, which is never drawn). Both
 // the drawing and the count of its copies walk the segments through this.
 template <typename Visit>
-void ForEachRunSegment(const ExchangeData& data, int mode, int point_count, Visit visit) {
+void ForEachRunSegment(const ExchangeData& input, int mode, int point_count, Visit visit) {
   const auto picked = [&](int number) {
-    const PickedPoint& p = data.picked[static_cast<std::size_t>(number)];
+    const PickedPoint& p = input.picked[static_cast<std::size_t>(number)];
     return RowPoint{p.x, p.y};
   };
   if (mode == 1) {
@@ -124,19 +125,3 @@ void ForEachRunSegment(const ExchangeData& data, int mode, int point_count, Visi
     visit(j, a, b);
   }
 }
-
-// Why a drawing run with this pattern would draw no figure, as the text of
-// its error reply: the pattern's figure file is missing, or the pattern's
-// width and spacing are both 0, so that no copy can be placed. Empty when
-// there is a figure to draw (or the figure kind is neither figure, which a
-// hand-edited settings file may hold).
-std::string_view NothingToDrawReason(const Pattern& pattern, const ToolPaths& paths);
-
-// The job of run modes 1 and 2: loads the settings, draws the row and writes
-// JWC_TEMP.TXT. When there is nothing to draw (no settings file, settings
-// that cannot be read, fewer than two picked points, no figure, or a width
-// and spacing of 0) or the drawing cannot be written, JWC_TEMP.TXT gets one error
-// reply line instead (or stays as it was when even that cannot be written)
-// and false is returned. The window (minimise, close) stays with the caller.
-bool DrawRun(int mode, ExchangeData& data, PatternSettings& settings, RunState& run,
-             const ToolPaths& paths);

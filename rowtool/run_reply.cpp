@@ -9,6 +9,16 @@ std::string RegisteredNotice(double width, double height) {
          RealToShortText(2, height) + ")";
 }
 
+std::string RowTooLargeText(std::int64_t copies) {
+  return "図形が多すぎます（約 " + std::to_string(copies) + " 個）。間隔を見直してください";
+}
+
+std::string LargeRowQuestion(std::int64_t copies, std::uint64_t bytes) {
+  const std::uint64_t megabytes = (bytes + 999'999) / 1'000'000;
+  return "約 " + std::to_string(copies) + " 個（" + std::to_string(megabytes) +
+         " MB）作図します。よろしいですか";
+}
+
 std::string ReplyLine(ReplyKind kind, std::string_view utf8_text) {
   std::string line = kind == ReplyKind::kError ? "he" : "h#";
   const std::string sjis = Utf8ToSjis(utf8_text);

@@ -5,6 +5,7 @@
 // say why instead of leaving Jw_cad to report "未実行" or nothing at all.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,15 +32,25 @@ inline constexpr std::string_view kNoSettings = "設定がありません。K318
 inline constexpr std::string_view kNoSelectedFigure = "図形がありません。K318_3 で登録してください";
 inline constexpr std::string_view kNoJwsFigure = "JWS図形がありません。K318_SET で選んでください";
 inline constexpr std::string_view kFigureNotRead = "図形ファイルを読み込めません";
-inline constexpr std::string_view kFigureWidthZero =
-    "図形の幅が 0 です。間隔を入れるか別の図形にしてください";
+inline constexpr std::string_view kFigureHasNoSize =
+    "図形の幅か高さが 0 です。K318_SET で大きさを入れてください";
 inline constexpr std::string_view kTooFewPoints = "点を 2 つ以上指示してください";
 inline constexpr std::string_view kDrawingNotWritten = "作図データを書き込めません";
 inline constexpr std::string_view kJwsFigureNotReplaced = "JWS図形を更新できません";
 inline constexpr std::string_view kOutOfMemory = "メモリが足りません";
 inline constexpr std::string_view kNoPath = "選択範囲に線・円弧がありません";
 inline constexpr std::string_view kPathTooShort = "経路が図形より短いため配置できません";
+inline constexpr std::string_view kNotANumber = "座標が大きすぎるため作図できません";
+inline constexpr std::string_view kRowDeclined = "作図を取り消しました";
 }  // namespace reply_texts
+
+// "図形が多すぎます（約 12000000 個）。間隔を見直してください": the answer
+// of a row larger than Jw_cad can load, UTF-8.
+std::string RowTooLargeText(std::int64_t copies);
+
+// "約 1200000 個（120 MB）作図します。よろしいですか": the question
+// before a row that takes Jw_cad long to load, UTF-8.
+std::string LargeRowQuestion(std::int64_t copies, std::uint64_t bytes);
 
 // "図形を登録しました (幅 71.53 高さ 51.09)": the notice of a finished
 // registration, sizes with up to two decimals, UTF-8.

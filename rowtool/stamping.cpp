@@ -66,7 +66,7 @@ class LineView {
 
 // One copy being drawn: where the figure goes and the attribute rule.
 struct Stamper {
-  ExchangeData& data;
+  ExchangeWriter& out;
   const LoadedFigure& figure;
   const StampAttributes& attributes;
   double px;
@@ -99,10 +99,10 @@ struct Stamper {
   const WritingAttributes& Writing() const { return attributes.writing; }
 
   void EmitLineAttributes(const LineView& f) {
-    EmitColour(data, Flags().writing_colour ? Writing().colour : f.Int(record_field::kPenColor));
-    EmitLineType(data,
+    EmitColour(out, Flags().writing_colour ? Writing().colour : f.Int(record_field::kPenColor));
+    EmitLineType(out,
                  Flags().writing_line_type ? Writing().line_type : f.Int(record_field::kPenStyle));
-    EmitLineWidth(data, f.Int(record_field::kPenWidth));
+    EmitLineWidth(out, f.Int(record_field::kPenWidth));
   }
 
   void Record();
@@ -120,10 +120,10 @@ struct Stamper {
 void Stamper::Record() {
   const LineView f = NextLine();
   const DrawFlags& flags = Flags();
-  EmitLayerGroup(data, flags.writing_layer_group || flags.writing_layer
-                           ? Writing().layer_group
-                           : f.Int(record_field::kLayerGroup));
-  EmitLayer(data, flags.writing_layer ? Writing().layer : f.Int(record_field::kLayer));
+  EmitLayerGroup(out, flags.writing_layer_group || flags.writing_layer
+                          ? Writing().layer_group
+                          : f.Int(record_field::kLayerGroup));
+  EmitLayer(out, flags.writing_layer ? Writing().layer : f.Int(record_field::kLayer));
   const std::int32_t entity_flags = f.Int(record_field::kFlags);
   const std::string_view kind = f.Text(record_field::kKind);
   if (kind == "L") {
@@ -133,7 +133,7 @@ void Stamper::Record() {
   } else if (kind == "T") {
     std::int32_t code = 0;
     PointAttributes(f, code);
-    EmitMarks(data, MarksFromFlags(FlagEntity::kPoint, entity_flags));
+    EmitMarks(out, MarksFromFlags(FlagEntity::kPoint, entity_flags));
     PointEntity(f, code);
   } else if (kind == "M") {
     Text(f, entity_flags);
@@ -150,17 +150,17 @@ void Stamper::Record() {
 void Stamper::Line(const LineView& f, std::int32_t flags) {
   namespace lf = line_field;
   EmitLineAttributes(f);
-  EmitMarks(data, MarksFromFlags(FlagEntity::kLine, flags));
+  EmitMarks(out, MarksFromFlags(FlagEntity::kLine, flags));
   double x1, y1, x2, y2;
   Place(f.Real(lf::kX1), f.Real(lf::kY1), x1, y1);
   Place(f.Real(lf::kX2), f.Real(lf::kY2), x2, y2);
-  EmitLine(data, x1, y1, x2, y2);
+  EmitLine(out, x1, y1, x2, y2);
 }
 
 void Stamper::Arc(const LineView& f, std::int32_t flags) {
   namespace af = arc_field;
   EmitLineAttributes(f);
-  EmitMarks(data, MarksFromFlags(FlagEntity::kArc, flags));
+  EmitMarks(out, MarksFromFlags(FlagEntity::kArc, flags));
   double cx, cy;
   Place(f.Real(af::kCentreX), f.Real(af::kCentreY), cx, cy);
   const double r = f.Real(af::kRadius);
@@ -171,7 +171,7 @@ void Stamper::Arc(const LineView& f, std::int32_t flags) {
   const std::int32_t full = f.Int(af::kFullEllipse);
   if (NearlyEqual(flatness, 1) &&
       (full > 0 || NearlyEqual(std::fabs(sweep), 0) || NearlyEqual(std::fabs(sweep), 360))) {
-    EmitCircle(data, cx, cy, r);
+    EmitCircle(out, cx, cy, r);
     return;
   }
   // Start and end are angles in the ellipse's own frame: only the tilt takes
@@ -180,13 +180,13 @@ void Stamper::Arc(const LineView& f, std::int32_t flags) {
   double s = NormalizeDeg(start);
   double e = NormalizeDeg(start + sweep);
   if (sweep < 0) SwapDoubles(s, e);
-  EmitArc(data, cx, cy, r, s, e, flatness, tilt_placed);
+  EmitArc(out, cx, cy, r, s, e, flatness, tilt_placed);
 }
 
 void Stamper::PointAttributes(const LineView& f, std::int32_t& code) {
-  EmitPointColour(data, Flags().writing_colour ? Writing().colour : f.Int(record_field::kPenColor));
+  EmitPointColour(out, Flags().writing_colour ? Writing().colour : f.Int(record_field::kPenColor));
   code = f.Int(record_field::kPenStyle);
-  EmitLineWidth(data, f.Int(record_field::kPenWidth));
+  EmitLineWidth(out, f.Int(record_field::kPenWidth));
 }
 
 void Stamper::PointEntity(const LineView& f, std::int32_t code) {
@@ -196,9 +196,9 @@ void Stamper::PointEntity(const LineView& f, std::int32_t code) {
   if (code == pen_style::kSpecialPoint) {
     // A special point keeps its own angle on top of the row angle.
     const double angle = NormalizeDeg(theta_deg + f.Real(pf::kAngle) * 180 / kPi);
-    EmitCodedPoint(data, f.Int(pf::kCode), qx, qy, f.Real(pf::kScale), angle);
+    EmitCodedPoint(out, f.Int(pf::kCode), qx, qy, f.Real(pf::kScale), angle);
   } else {
-    EmitPoint(data, qx, qy);
+    EmitPoint(out, qx, qy);
   }
 }
 
@@ -210,10 +210,10 @@ void Stamper::EmitTextKindOf(const LineView& f) {
   const double h = f.Real(tf::kCharHeight);
   const double spacing = f.Real(tf::kSpacing);
   if (Flags().writing_colour) {
-    EmitTextKind(data, 0, Writing().colour, w, h, spacing);
+    EmitTextKind(out, 0, Writing().colour, w, h, spacing);
   } else {
     // The remainder keeps the sign of k.
-    EmitTextKind(data, k % 100, f.Int(record_field::kPenColor), w, h, spacing);
+    EmitTextKind(out, k % 100, f.Int(record_field::kPenColor), w, h, spacing);
   }
 }
 
@@ -239,17 +239,17 @@ void Stamper::EmitFontOf(const LineView& f) {
   } else if (k >= kSlash) {
     font.append("/");
   }
-  EmitFont(data, font);
+  EmitFont(out, font);
 }
 
 void Stamper::Text(const LineView& f, std::int32_t flags) {
   namespace tf = text_field;
   EmitTextKindOf(f);
   const std::int32_t reference = f.Int(record_field::kPenStyle) - pen_style::kTextReferenceBase;
-  EmitTextReference(data, reference);
+  EmitTextReference(out, reference);
   EmitFontOf(f);
 
-  EmitMarks(data, MarksFromFlags(FlagEntity::kText, flags));
+  EmitMarks(out, MarksFromFlags(FlagEntity::kText, flags));
   const std::int32_t t = TextKeyCodeFromFlags(flags);
 
   // A vertical text is as thick as its character width.
@@ -264,7 +264,7 @@ void Stamper::Text(const LineView& f, std::int32_t flags) {
   Place(x1, y1, sx, sy);
   double rx, ry;
   MoveBoxReference(0, reference, sx, sy, length, box_height, (a + theta) * 180 / kPi, rx, ry);
-  EmitText(data, t, f.Text(tf::kText), rx, ry, 10 * Cos(a + theta), 10 * Sin(a + theta));
+  EmitText(out, t, f.Text(tf::kText), rx, ry, 10 * Cos(a + theta), 10 * Sin(a + theta));
 }
 
 void Stamper::Dimension(const LineView& header, bool extended) {
@@ -286,7 +286,7 @@ void Stamper::Dimension(const LineView& header, bool extended) {
   const double a = VectorAngle(text.Real(tf::kX2) - tx1, text.Real(tf::kY2) - ty1);
   double sx, sy;
   Place(tx1, ty1, sx, sy);
-  EmitDimension(data, text.Text(tf::kText), ax, ay, bx, by, sx, sy, 10 * Cos(a + theta),
+  EmitDimension(out, text.Text(tf::kText), ax, ay, bx, by, sx, sy, 10 * Cos(a + theta),
                 10 * Sin(a + theta));
   if (!extended) return;
 
@@ -297,7 +297,7 @@ void Stamper::Dimension(const LineView& header, bool extended) {
     double x1, y1, x2, y2;
     Place(aux.Real(lf::kX1), aux.Real(lf::kY1), x1, y1);
     Place(aux.Real(lf::kX2), aux.Real(lf::kY2), x2, y2);
-    EmitLine(data, x1, y1, x2, y2);
+    EmitLine(out, x1, y1, x2, y2);
   }
   // Two points, marked from the header's flags as points are.
   const std::int32_t marks = MarksFromFlags(FlagEntity::kPoint, header.Int(record_field::kFlags));
@@ -305,7 +305,7 @@ void Stamper::Dimension(const LineView& header, bool extended) {
     const LineView point = NextLine();
     std::int32_t code = 0;
     PointAttributes(point, code);
-    EmitMarks(data, marks);
+    EmitMarks(out, marks);
     PointEntity(point, code);
   }
 }
@@ -313,15 +313,15 @@ void Stamper::Dimension(const LineView& header, bool extended) {
 void Stamper::Solid(const LineView& f, std::int32_t flags) {
   namespace sf = solid_field;
   if (Flags().writing_colour) {
-    EmitColour(data, Writing().colour);
+    EmitColour(out, Writing().colour);
   } else if (f.Int(record_field::kPenColor) == kPenColorRgb) {
-    EmitExtendedColour(data, f.Int(sf::kColor));
+    EmitExtendedColour(out, f.Int(sf::kColor));
   } else {
-    EmitColour(data, f.Int(record_field::kPenColor));
+    EmitColour(out, f.Int(record_field::kPenColor));
   }
   const std::int32_t code = f.Int(record_field::kPenStyle);
-  EmitLineWidth(data, f.Int(record_field::kPenWidth));
-  EmitMarks(data, MarksFromFlags(FlagEntity::kSolid, flags));
+  EmitLineWidth(out, f.Int(record_field::kPenWidth));
+  EmitMarks(out, MarksFromFlags(FlagEntity::kSolid, flags));
 
   // Both forms are read as the corners' eight fields first, so a record cut
   // short ends at the same field whichever form it has.
@@ -335,17 +335,17 @@ void Stamper::Solid(const LineView& f, std::int32_t flags) {
     Place(x1, y1, p1x, p1y);
     Place(x2, y2, p2x, p2y);
     if (SamePoint(x2, y2, x3, y3) && SamePoint(x3, y3, x4, y4)) {
-      EmitSolid2(data, p1x, p1y, p2x, p2y);
+      EmitSolid2(out, p1x, p1y, p2x, p2y);
       return;
     }
     Place(x3, y3, p3x, p3y);
     if (SamePoint(x3, y3, x4, y4)) {
-      EmitSolid3(data, p1x, p1y, p2x, p2y, p3x, p3y);
+      EmitSolid3(out, p1x, p1y, p2x, p2y, p3x, p3y);
       return;
     }
     double p4x, p4y;
     Place(x4, y4, p4x, p4y);
-    EmitSolid4(data, p1x, p1y, p2x, p2y, p3x, p3y, p4x, p4y);
+    EmitSolid4(out, p1x, p1y, p2x, p2y, p3x, p3y, p4x, p4y);
     return;
   }
   // An arc solid: the same eight fields with other meanings. Radius,
@@ -362,12 +362,12 @@ void Stamper::Solid(const LineView& f, std::int32_t flags) {
   const double start = y3;
   const double sweep = x4;
   if (code == pen_style::kSolidSc || code == pen_style::kSolidSe) {
-    EmitEllipticSolid(data, code == pen_style::kSolidSc ? "sc" : "se", f.Int(af::kLast), cx, cy,
+    EmitEllipticSolid(out, code == pen_style::kSolidSc ? "sc" : "se", f.Int(af::kLast), cx, cy,
                       radius, flatness, tilt, start, sweep);
   } else {
     // The last field is the second radius; any other arc solid is drawn as
     // "sg".
-    EmitRingSolid(data, code == pen_style::kSolidSo ? "so" : "sg", cx, cy, radius, flatness, tilt,
+    EmitRingSolid(out, code == pen_style::kSolidSo ? "so" : "sg", cx, cy, radius, flatness, tilt,
                   start, sweep, y4);
   }
 }
@@ -556,10 +556,10 @@ double ExtentHeight(const LoadedFigure& figure) {
   return std::fabs(figure.extent_y2 - figure.extent_y1);
 }
 
-void StampLoadedFigure(ExchangeData& data, const LoadedFigure& figure,
+void StampLoadedFigure(ExchangeWriter& out, const LoadedFigure& figure,
                        const StampAttributes& attributes, double x, double y, double angle) {
   if (!figure.drawable) return;
-  Stamper stamper{data,       figure,     attributes, x, y, angle, angle * 180 / kPi,
+  Stamper stamper{out,        figure,     attributes, x, y, angle, angle * 180 / kPi,
                   Cos(angle), Sin(angle), 0,          {}};
   try {
     for (std::int32_t i = 0; i < figure.record_count; ++i) stamper.Record();
@@ -605,17 +605,18 @@ std::optional<LoadedFigure> LoadFigureOfKind(int figure_kind,
   return figure;
 }
 
-void StampFigure(ExchangeData& data, StampRun& run, double x, double y, double angle) {
-  if (!run.figure.drawable) return;
-  if (WrittenBytes(data.writer) >= run.max_output_bytes) return;
-  if (run.lines_visited >= run.max_lines_visited) return;
-  const std::size_t before = data.writer.bytes.size();
-  StampLoadedFigure(data, run.figure, run.attributes, x, y, angle);
+void StampFigure(ExchangeWriter& out, StampRun& run, double x, double y, double angle) {
+  if (!run.figure.drawable || !WriterTakesLines(out)) return;
+  if (run.lines_visited >= run.max_lines_visited) {
+    run.work_exceeded = true;
+    return;
+  }
+  const std::size_t before = out.buffer.bytes.size();
+  StampLoadedFigure(out, run.figure, run.attributes, x, y, angle);
   run.lines_visited += run.figure.lines.size();
   // A streaming writer holds one block at a time: nothing to reserve.
-  if (run.copies_to_reserve > 1 && data.writer.stream == nullptr) {
-    ReserveForCopies(data.writer.bytes, data.writer.bytes.size() - before,
-                     run.copies_to_reserve - 1);
+  if (run.copies_to_reserve > 1 && out.buffer.stream == nullptr) {
+    ReserveForCopies(out.buffer.bytes, out.buffer.bytes.size() - before, run.copies_to_reserve - 1);
     run.copies_to_reserve = 0;
   }
 }

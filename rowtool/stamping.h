@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/jww_gaibu.h"
+#include "exchange/exchange_writer.h"
 #include "rowtool/figure_scale.h"
 #include "rowtool/patterns.h"
 
@@ -81,7 +81,7 @@ struct StampAttributes {
 
 // Draws one copy of a parsed figure: its extent centre goes to (x, y) and it
 // turns counter-clockwise by angle (radians) about that point.
-void StampLoadedFigure(ExchangeData& data, const LoadedFigure& figure,
+void StampLoadedFigure(ExchangeWriter& out, const LoadedFigure& figure,
                        const StampAttributes& attributes, double x, double y, double angle);
 
 // The figure of figure kind 0 (kFigureSelected: the registered selection at
@@ -93,18 +93,11 @@ std::optional<LoadedFigure> LoadFigureOfKind(int figure_kind,
                                              const std::filesystem::path& jws_figure,
                                              double output_scale);
 
-// Most bytes a drawing run writes before it stops stamping copies: with up to
-// 98 segments of kMaxCopiesPerSegment copies each, a large figure could
-// otherwise make the output (held in memory until the end) as large as the
-// figure times a million. Jw_cad cannot use a drawing of this size anyway;
-// copies past the bound are left out, the row's lines are still drawn.
-inline constexpr std::size_t kMaxRunOutputBytes = std::size_t{1} << 30;  // 1 GiB
-
 // Most figure lines a drawing run visits before it stops stamping copies.
 // Lines that write nothing (a zero-length line, a record left with nothing
 // to draw) cost time in every copy without growing the output, so the
-// output bound alone does not bound the run's time. Every line that writes
-// writes several bytes, so a figure that writes reaches the output bound
+// writer's bounds alone do not bound the run's time. Every line that writes
+// writes several bytes, so a figure that writes reaches the writer's bounds
 // first.
 inline constexpr std::uint64_t kMaxRunLinesVisited = std::uint64_t{1} << 27;
 
@@ -118,14 +111,13 @@ struct StampRun {
   // copy writes, and room for all of them is reserved in the line buffer
   // then, so that a long row never copies its output while it grows.
   std::int64_t copies_to_reserve = 0;
-  // A copy starts only while the output is below this many bytes.
-  std::size_t max_output_bytes = kMaxRunOutputBytes;
-  // And only while the figure lines visited by the copies so far are below
-  // max_lines_visited.
+  // A copy starts only while the figure lines visited by the copies so far
+  // are below max_lines_visited; a copy left out for it sets work_exceeded.
   std::uint64_t lines_visited = 0;
   std::uint64_t max_lines_visited = kMaxRunLinesVisited;
+  bool work_exceeded = false;
 };
 
 // One copy of the run's figure at (x, y), turned by angle (radians), while
-// the run's bounds allow.
-void StampFigure(ExchangeData& data, StampRun& run, double x, double y, double angle);
+// the writer takes lines and the run's bound on work allows.
+void StampFigure(ExchangeWriter& out, StampRun& run, double x, double y, double angle);

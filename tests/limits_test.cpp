@@ -22,8 +22,7 @@ std::string Numbers(int n, char separator) {
 }
 
 std::string Stamp(const std::string& figure_list) {
-  ExchangeData data;
-  ResetWriter(data);
+  ExchangeWriter data;
   StampLoadedFigure(data, ParseFigureList(figure_list), StampAttributes{}, 0, 0, 0);
   return ExchangeFileBytes(data);
 }

@@ -13,8 +13,8 @@
 #include "exchange/jww_gaibu.h"
 #include "fault_folders.h"
 #include "rowtool/patterns.h"
-#include "rowtool/placement.h"
 #include "rowtool/registration.h"
+#include "rowtool/run/drawing_run.h"
 #include "rowtool/run_reply.h"
 #include "writers.h"
 
@@ -156,7 +156,7 @@ TEST(WriteFaults, RunsInAReadOnlyFolderLeaveEveryFileAsItWas) {
   const ToolPaths paths = MakeToolPaths(folder / "k318");
   PatternSettings settings;
   EXPECT_FALSE(RegistrationRun(ReadExchange(paths), settings, paths));
-  ExchangeData data = ReadExchange(paths);
+  const ExchangeData data = ReadExchange(paths);
   RunState run;
   EXPECT_FALSE(DrawRun(1, data, settings, run, paths));
   EXPECT_EQ(Contents(folder / "sel.txt"), before.figure);

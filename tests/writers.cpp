@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "converter/clipboards.h"
 #include "converter/figure_list_writer.h"
+#include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
 #include "forms/headless.h"
 #include "rowtool/patterns.h"
@@ -13,8 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Contents of some kilobytes, more than any tiny limit lets through.
-ExchangeData DrawingOfLines() {
-  ExchangeData d;
+ExchangeWriter DrawingOfLines() {
+  ExchangeWriter d;
   for (int i = 0; i < 300; ++i) EmitLine(d, i, 0, i + 0.5, 100);
   return d;
 }

@@ -75,15 +75,12 @@ TEST_F(ReaderTest, MissingFileReturnsFalseAndChangesNothing) {
 
 TEST_F(ReaderTest, ResetAndReleaseEmptyEverything) {
   ExchangeData d = Read("bz\nlc3\nci 0 0 5\nhp1 1 2\n");
-  AppendLine(d, "lc1");
   ResetExchange(d);
   EXPECT_FALSE(d.paper_size);
   EXPECT_TRUE(d.circles.empty());
   EXPECT_TRUE(d.order_list.empty());
   EXPECT_FALSE(d.picked[1].set);
   EXPECT_TRUE(d.initial.first_colour);
-  EXPECT_EQ(d.writer.line_count, 0u);
-  EXPECT_EQ(ExchangeFileBytes(d), "hq\r\n");
   d = Read("ci 0 0 5\n");
   ReleaseExchange(d);
   EXPECT_TRUE(d.circles.empty());

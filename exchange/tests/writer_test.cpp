@@ -4,10 +4,12 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "common/numtext.h"
+#include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
 #include "exchange/tests/exchange_test_util.h"
 
@@ -20,17 +22,14 @@ using exchange_test::WriteBytes;
 
 class WriterTest : public ::testing::Test {
  protected:
-  WriterTest() {
-    ResetExchange(d_);
-    ResetWriter(d_);
-  }
+  WriterTest() = default;
   // The file as it would be written, then the buffer emptied for the next step.
   std::string Take() {
-    std::string bytes = d_.writer.line_count == 0 ? std::string() : ExchangeFileBytes(d_);
-    d_.writer = WriterBuffer{};
+    std::string bytes = d_.buffer.line_count == 0 ? std::string() : ExchangeFileBytes(d_);
+    d_.buffer = WriterBuffer{};
     return bytes;
   }
-  ExchangeData d_;
+  ExchangeWriter d_;
 };
 
 TEST_F(WriterTest, EmptyBufferWritesHq) {
@@ -50,8 +49,8 @@ TEST_F(WriterTest, AttributeWrittenOnFirstCallThenOnlyOnChange) {
   EmitTextReference(d_, 9);  // out of range: 0
   EmitTextReference(d_, 0);
   EXPECT_EQ(Take(), "lc3\r\nlt1\r\nlt2\r\npn1\r\ncc4\r\ncc0\r\n");
-  ResetWriter(d_);
-  EmitColour(d_, 3);  // first after a reset again
+  d_ = ExchangeWriter();
+  EmitColour(d_, 3);  // first for a new writer again
   EXPECT_EQ(Take(), "lc3\r\n");
 }
 
@@ -106,12 +105,12 @@ TEST_F(WriterTest, FontFallsBackToTheInitialSpec) {
   ExchangeData read;
   ResetExchange(read);
   ParseExchangeLine(read, "cn\"$<\x82\x6c\x82\x72 \x96\xbe\x92\xa9>");  // <ＭＳ 明朝>
-  ResetWriter(read);
-  EmitFont(read, "<>");
-  EmitFont(read, "");
-  EmitFont(read, "<\x82\x6c\x82\x72 \x96\xbe\x92\xa9>");
-  EmitFont(read, kDefaultFontSpec);
-  EXPECT_EQ(ExchangeFileBytes(read),
+  ExchangeWriter out(read.initial);
+  EmitFont(out, "<>");
+  EmitFont(out, "");
+  EmitFont(out, "<\x82\x6c\x82\x72 \x96\xbe\x92\xa9>");
+  EmitFont(out, kDefaultFontSpec);
+  EXPECT_EQ(ExchangeFileBytes(out),
             "cn\"$<\x82\x6c\x82\x72 \x96\xbe\x92\xa9>\r\n"
             "cn\"$<\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e>\r\n");
 }
@@ -127,7 +126,7 @@ TEST_F(WriterTest, ExtendedColour) {
   EXPECT_EQ(Take(), "lc3\r\nlc10 0\r\n");
   // "lc10" also ends the extended colour's first emit: 0, the last written
   // value, is taken as current.
-  ResetWriter(d_);
+  d_ = ExchangeWriter();
   EmitColour(d_, 10);
   EmitExtendedColour(d_, 0);
   EmitExtendedColour(d_, 7);
@@ -191,7 +190,7 @@ TEST_F(WriterTest, TextEndingTheBufferHasNoLineEnd) {
   AppendLine(d_, "say \"");
   AppendLine(d_, "lc1");
   EXPECT_EQ(ExchangeFileBytes(d_), "ch 0 0 1 0 \"say \"\r\nlc1\r\n");
-  EXPECT_EQ(d_.writer.line_count, 3u);
+  EXPECT_EQ(d_.buffer.line_count, 3u);
 }
 
 // Every font spec and text, whatever its length and wherever a double quote
@@ -205,7 +204,7 @@ TEST_F(WriterTest, FontAndTextLinesKeepTheirLinesAtEveryLength) {
       for (char special : {'"', '\x81'}) {
         std::string name(length, 'F');
         if (at < length) name[at] = special;
-        ResetWriter(d_);
+        d_ = ExchangeWriter();
         EmitFont(d_, "<" + name + ">");
         EmitText(d_, 0, name, 0, 0, 1, 0);
         EmitLine(d_, 0, 0, 1, 1);
@@ -282,12 +281,10 @@ struct Solid4Case {
 class Solid4Test : public ::testing::TestWithParam<Solid4Case> {};
 
 TEST_P(Solid4Test, FirstMatchingRule) {
-  ExchangeData d;
-  ResetExchange(d);
-  ResetWriter(d);
+  ExchangeWriter d;
   const auto& p = GetParam().p;
   EmitSolid4(d, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
-  EXPECT_EQ(d.writer.bytes, GetParam().expected);
+  EXPECT_EQ(d.buffer.bytes, GetParam().expected);
 }
 
 // Corners: A (0,0), B (10,0), C (10,10), D (0,10).
@@ -325,18 +322,56 @@ TEST_F(WriterTest, EllipticAndRingSolids) {
   EXPECT_EQ(Take(), "so 1 2 3 1 0.5 0 6.28 2\r\nsg 1 2 3 1 0 0 3 2.99999998\r\n");
 }
 
+// A value that Jw_cad could not read back as a number never reaches the
+// file, nor does anything after it (the text of a key line dropped before it
+// would otherwise become a command of its own).
+TEST(WriterFaults, ValueJwCadCannotReadStopsTheWriter) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double largest = std::numeric_limits<double>::max();
+  for (double bad : {nan, inf, -inf, largest, -largest, 1.797693134862315e308}) {
+    ExchangeWriter d;
+    EmitLine(d, 0, 0, 1, 1);
+    EmitText(d, 0, "hd", bad, 0, 1, 0);
+    AppendLine(d, "hd");
+    EmitLine(d, 0, 0, 2, 2);
+    EXPECT_EQ(ExchangeFileBytes(d), "0 0 1 1\r\n") << bad;
+    EXPECT_EQ(d.fault, WriterFault::kNotANumber) << bad;
+  }
+  ExchangeWriter writable;
+  EmitPoint(writable, 1.79769313486231e308, -1.79769313486231e308);
+  EXPECT_EQ(writable.fault, WriterFault::kNone);
+  EXPECT_EQ(writable.buffer.line_count, 1u);
+}
+
+// The bounds of an answer: the line that would pass one is dropped with all
+// that follow.
+TEST(WriterFaults, BoundsStopTheWriter) {
+  ExchangeWriter by_lines;
+  by_lines.max_lines = 2;
+  for (int i = 1; i <= 4; ++i) EmitLine(by_lines, 0, 0, i, 0);
+  EXPECT_EQ(ExchangeFileBytes(by_lines), "0 0 1 0\r\n0 0 2 0\r\n");
+  EXPECT_EQ(by_lines.fault, WriterFault::kTooLarge);
+
+  ExchangeWriter by_bytes;
+  by_bytes.max_bytes = 20;
+  for (int i = 1; i <= 4; ++i) EmitLine(by_bytes, 0, 0, i, 0);
+  EXPECT_EQ(ExchangeFileBytes(by_bytes), "0 0 1 0\r\n0 0 2 0\r\n");
+  EXPECT_EQ(by_bytes.fault, WriterFault::kTooLarge);
+}
+
 // A drawing run as the row tool makes it, byte for byte.
 TEST_F(WriterTest, WholeRunIsByteExact) {
   ScratchFolder folder;
-  ExchangeData d = ReadFromBytes(folder,
-                                 "hq\nbz\nhp1 0 0\nhp2 100 0\nlg2\nly5\nlc3\nlt1\nlw2\n"
-                                 "cn0 3 3 0.5 2\ncn\"$<\x82\x6c\x82\x72 \x83\x53>\n#\n");
-  ResetWriter(d);
+  const ExchangeData input = ReadFromBytes(folder,
+                                           "hq\nbz\nhp1 0 0\nhp2 100 0\nlg2\nly5\nlc3\nlt1\nlw2\n"
+                                           "cn0 3 3 0.5 2\ncn\"$<\x82\x6c\x82\x72 \x83\x53>\n#\n");
+  ExchangeWriter d(input.initial);
   AppendLine(d, "bz");
-  EmitLayerGroup(d, d.initial.layer_group);
-  EmitLayer(d, d.initial.layer);
-  EmitColour(d, d.initial.colour);
-  EmitLineType(d, d.initial.line_type);
+  EmitLayerGroup(d, input.initial.layer_group);
+  EmitLayer(d, input.initial.layer);
+  EmitColour(d, input.initial.colour);
+  EmitLineType(d, input.initial.line_type);
   EmitLineWidth(d, -1);
   for (int i = 0; i < 2; ++i) {
     EmitColour(d, 3);
@@ -366,30 +401,29 @@ TEST(WriterStreaming, SameBytesAsTheWholeBufferWithinOneBlockOfMemory) {
   const std::filesystem::path whole = folder.path() / "whole.txt";
   const std::filesystem::path streamed = folder.path() / "streamed.txt";
   WriteBytes(streamed, "input");
-  auto draw = [](ExchangeData& d, std::size_t& largest) {
-    ResetWriter(d);
+  auto draw = [](ExchangeWriter& d, std::size_t& largest) {
     for (int i = 0; i < 60000; ++i) {
       EmitColour(d, 1 + i % 3);
       EmitLine(d, i * 0.1, 1.0 / 3, i * 0.1 + 5, -2.25);
       EmitText(d, 0, "\x83\x65 text", i, 1, 1, 0);  // key line joined to its text
-      largest = std::max(largest, d.writer.bytes.size());
+      largest = std::max(largest, d.buffer.bytes.size());
     }
   };
-  ExchangeData a;
+  ExchangeWriter a;
   std::size_t largest_whole = 0;
   draw(a, largest_whole);
   ASSERT_TRUE(WriteExchangeFile(a, whole));
 
-  ExchangeData b;
+  ExchangeWriter b;
   StreamedFile file;
   ASSERT_TRUE(file.Open(streamed));
   StreamWriterTo(b, file);
   std::size_t largest_streamed = 0;
   draw(b, largest_streamed);
-  EXPECT_EQ(WrittenBytes(b.writer), largest_whole);
+  EXPECT_EQ(WrittenBytes(b.buffer), largest_whole);
   EXPECT_EQ(ReadBytes(streamed), "input");  // untouched until the run completes
   ASSERT_TRUE(FinishStreamedExchangeFile(b));
-  EXPECT_EQ(b.writer.stream, nullptr);
+  EXPECT_EQ(b.buffer.stream, nullptr);
 
   ASSERT_GT(largest_whole, 3 * kWriterBlockBytes);  // several blocks
   EXPECT_LE(largest_streamed, kWriterBlockBytes + kMaxExchangeTextBytes + 2);
@@ -399,7 +433,7 @@ TEST(WriterStreaming, SameBytesAsTheWholeBufferWithinOneBlockOfMemory) {
 TEST(WriterStreaming, RunWithoutLinesWritesHq) {
   ScratchFolder folder;
   const std::filesystem::path path = folder.path() / "out.txt";
-  ExchangeData d;
+  ExchangeWriter d;
   StreamedFile file;
   ASSERT_TRUE(file.Open(path));
   StreamWriterTo(d, file);
@@ -474,8 +508,7 @@ class WriteFailureTest : public ::testing::Test {
 TEST_F(WriteFailureTest, FolderThatIsAFileLeavesNothing) {
   WriteBytes(folder_.path() / "not_a_folder", "x");
   const std::filesystem::path path = folder_.path() / "not_a_folder" / "JWC_TEMP.TXT";
-  ExchangeData d;
-  ResetExchange(d);
+  ExchangeWriter d;
   AppendLine(d, "lc1");
   EXPECT_FALSE(WriteExchangeFile(d, path));
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -484,8 +517,7 @@ TEST_F(WriteFailureTest, FolderThatIsAFileLeavesNothing) {
 TEST_F(WriteFailureTest, PathThatIsAFolderFails) {
   const std::filesystem::path path = folder_.path() / "JWC_TEMP.TXT";
   std::filesystem::create_directory(path);
-  ExchangeData d;
-  ResetExchange(d);
+  ExchangeWriter d;
   EXPECT_FALSE(WriteExchangeFile(d, path));
   EXPECT_TRUE(std::filesystem::is_directory(path));  // a folder is never deleted
 }
@@ -504,8 +536,7 @@ TEST_F(WriteFailureTest, ReadOnlyFolderLeavesNoFileOrTemporary) {
       GTEST_SKIP() << "folder permissions do not hold for this user";
     }
   }
-  ExchangeData d;
-  ResetExchange(d);
+  ExchangeWriter d;
   AppendLine(d, "lc1");
   EXPECT_FALSE(WriteExchangeFile(d, dir / "JWC_TEMP.TXT"));
   EXPECT_TRUE(fs::is_empty(dir));
@@ -514,8 +545,7 @@ TEST_F(WriteFailureTest, ReadOnlyFolderLeavesNoFileOrTemporary) {
 TEST_F(WriteFailureTest, SuccessfulWriteReplacesOldFileAndLeavesNoTemporary) {
   const std::filesystem::path path = folder_.path() / "JWC_TEMP.TXT";
   WriteBytes(path, "old content that is longer than the new one\r\n");
-  ExchangeData d;
-  ResetExchange(d);
+  ExchangeWriter d;
   ASSERT_TRUE(WriteExchangeFile(d, path));
   EXPECT_EQ(ReadBytes(path), "hq\r\n");
   int files = 0;

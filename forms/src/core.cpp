@@ -583,6 +583,10 @@ void ShowMessage(const std::string& text) {
   Backend::ShowMessage(text);
 }
 
+bool AskYesNo(const std::string& text) {
+  return Backend::AskYesNo(text);
+}
+
 bool TOpenDialog::Execute() {
   return Backend::ExecuteOpenDialog(*this);
 }

@@ -1,4 +1,4 @@
-// Run modes 1, 2 and 3 from a folder of input files (as Jw_cad and earlier
+// Run modes 1 to 4 from a folder of input files (as Jw_cad and earlier
 // runs leave them beside the executable) to the exact bytes of every file
 // the run writes. Each case folder under tests/data/runs holds the inputs;
 // its "expected" folder holds every file as it must be after the run.
@@ -8,9 +8,8 @@
 #include <string>
 
 #include "common/file_io.h"
-#include "rowtool/path_row.h"
-#include "rowtool/placement.h"
 #include "rowtool/registration.h"
+#include "rowtool/run/drawing_run.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {
@@ -63,8 +62,6 @@ TEST(DrawRuns, FolderOfInputsToExactOutputBytes) {
     RunState run;
     if (c.mode == 3) {
       EXPECT_TRUE(RegistrationRun(data, settings, paths));
-    } else if (c.mode == 4) {
-      EXPECT_TRUE(PathRun(data, settings, run, paths));
     } else {
       EXPECT_TRUE(DrawRun(c.mode, data, settings, run, paths));
     }

@@ -353,39 +353,4 @@ TEST(PathRowLines, StraightPartsMeetAtCorners) {
   EXPECT_DOUBLE_EQ(ring[0].radius, 6.0);
 }
 
-// ---- The run's answers ----
-
-TEST(PathRun, EmptySelectionOrTooShortPathAnswersWithAnError) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string expected;
-  };
-  const std::string header = CrLf({"hq", "lg0", "ly0", "lc2", "lt1"});
-  const Case cases[] = {
-      {"no lines or arcs selected", header + CrLf({"pt 1 1"}),
-       CrLf({"he\x91\x49\x91\xf0\x94\xcd\x88\xcd\x82\xc9\x90\xfc\x81\x45\x89\x7e\x8c\xca\x82\xaa"
-             "\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"})},
-      // The default pattern is 10 wide.
-      {"every path shorter than one figure", header + CrLf({"0 0 9 0", "20 0 20 9.9"}),
-       CrLf({"he\x8c\x6f\x98\x48\x82\xaa\x90\x7d\x8c\x60\x82\xe6\x82\xe8\x92\x5a\x82\xa2\x82\xbd"
-             "\x82\xdf\x94\x7a\x92\x75\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"})},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchFolder folder("path_reply");
-    folder.Write("JWC_TEMP.TXT", c.input);
-    const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
-    PatternSettings settings;
-    ASSERT_TRUE(SaveSettings(paths.settings_file, settings));
-    folder.Write("sel.txt", "");  // the default pattern draws the selected figure
-    ExchangeData data;
-    ResetExchange(data);
-    ReadExchangeFile(data, paths.exchange_file);
-    RunState run;
-    EXPECT_FALSE(PathRun(data, settings, run, paths));
-    EXPECT_EQ(folder.Read("JWC_TEMP.TXT"), c.expected);
-  }
-}
-
 }  // namespace

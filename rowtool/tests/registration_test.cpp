@@ -62,8 +62,7 @@ struct StampedMarks {
 };
 
 StampedMarks StampRegistered(const ExchangeData& selection) {
-  ExchangeData out = ExchangeFrom({"lw1"});
-  ResetWriter(out);
+  ExchangeWriter out(ExchangeFrom({"lw1"}).initial);
   StampLoadedFigure(out, ParseFigureList(SelectionFigureText(selection)), StampAttributes{}, 0, 0,
                     0);
   StampedMarks r;

@@ -138,7 +138,7 @@ TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
        "heJWS図形がありません。K318_SET で選んでください\r\n"},
       // A registered point: width 0, and no spacing given.
       {"figure of width 0", "1", "hp1 0 0\r\nhp2 100 0\r\n", 0, 0, kPoint, nullptr, true,
-       "he図形の幅が 0 です。間隔を入れるか別の図形にしてください\r\n"},
+       "he図形の幅か高さが 0 です。K318_SET で大きさを入れてください\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "common/sjis.h"
@@ -55,10 +56,14 @@ TEST(ReplyLine, EveryReplyTextFitsWhole) {
   for (std::string_view text :
        {rt::kNothingSelected, rt::kFigureNotWritten, rt::kRegistrationUndone, rt::kSettingsNotRead,
         rt::kSettingsNotSaved, rt::kNoSettings, rt::kNoSelectedFigure, rt::kNoJwsFigure,
-        rt::kFigureNotRead, rt::kFigureWidthZero, rt::kTooFewPoints, rt::kDrawingNotWritten,
-        rt::kJwsFigureNotReplaced}) {
+        rt::kFigureNotRead, rt::kFigureHasNoSize, rt::kTooFewPoints, rt::kDrawingNotWritten,
+        rt::kJwsFigureNotReplaced, rt::kOutOfMemory, rt::kNoPath, rt::kPathTooShort,
+        rt::kNotANumber, rt::kRowDeclined}) {
     EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, text)), "he" + std::string(text) + "\r\n");
   }
+  // The largest count a row can ask for still fits.
+  const std::string too_large = RowTooLargeText(std::numeric_limits<std::int32_t>::max() * 98LL);
+  EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, too_large)), "he" + too_large + "\r\n");
   EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kNotice, RegisteredNotice(71.534, 51.0861))),
             "h#図形を登録しました (幅 71.53 高さ 51.09)\r\n");
   EXPECT_EQ(RegisteredNotice(20, 0.5), "図形を登録しました (幅 20 高さ 0.5)");

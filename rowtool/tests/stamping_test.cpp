@@ -25,10 +25,8 @@ std::string Figure(std::string_view count, std::initializer_list<std::string_vie
 
 // A writer as a drawing run starts it; line widths are written (the input
 // had an "lw" line).
-ExchangeData FreshWriter() {
-  ExchangeData data = ExchangeFrom({"lw1"});
-  ResetWriter(data);
-  return data;
+ExchangeWriter FreshWriter() {
+  return ExchangeWriter(ExchangeFrom({"lw1"}).initial);
 }
 
 // The registered figure (sel.txt) of a folder, as a drawing run loads it.
@@ -39,7 +37,7 @@ LoadedFigure SelectedFigureIn(const ScratchFolder& folder) {
 
 std::string Stamp(std::string_view figure_text, const StampAttributes& attributes = {},
                   double x = 0, double y = 0, double angle = 0) {
-  ExchangeData data = FreshWriter();
+  ExchangeWriter data = FreshWriter();
   StampLoadedFigure(data, ParseFigureList(figure_text), attributes, x, y, angle);
   return ExchangeFileBytes(data);
 }
@@ -405,7 +403,7 @@ TEST(StampReading, RecordCutShortEndsEveryCopyAtTheSamePlace) {
                                          "L,0,0,0,1,1,0,0,0,5,10,5"}));
   StampRun run;
   run.figure = SelectedFigureIn(folder);
-  ExchangeData data = FreshWriter();
+  ExchangeWriter data = FreshWriter();
   StampFigure(data, run, 0, 0, 0);
   StampFigure(data, run, 100, 0, 0);
   EXPECT_EQ(ExchangeFileBytes(data),
@@ -471,20 +469,20 @@ TEST(StampTrueSize, CoordinatesAndLengthsTakeTheLayerGroupScale) {
     for (std::string_view line : c.stored) stored += std::string(line) + "\r\n";
     for (std::string_view line : c.scaled) scaled += std::string(line) + "\r\n";
     // Stamped off the centre and turned, so that a wrong centre shows too.
-    ExchangeData data = FreshWriter();
+    ExchangeWriter data = FreshWriter();
     LoadedFigure figure = ParseFigureList(stored);
     ScaleLoadedFigure(figure, MakeFigureScaling(figure.scales, 1.0));
     StampLoadedFigure(data, figure, {}, 30, 20, 0.5);
     const std::string out = ExchangeFileBytes(data);
     EXPECT_EQ(out, Stamp(scaled, {}, 30, 20, 0.5));
     // A paper-size run at 1:25 gives half of it (50 / 25 = 2 times stored).
-    ExchangeData paper = FreshWriter();
+    ExchangeWriter paper = FreshWriter();
     LoadedFigure at_25 = ParseFigureList(stored);
     ScaleLoadedFigure(at_25, MakeFigureScaling(at_25.scales, 25.0));
     StampLoadedFigure(paper, at_25, {}, 0, 0, 0);
     LoadedFigure doubled = ParseFigureList(stored);
     ScaleLoadedFigure(doubled, MakeFigureScaling(FigureScales{0, 2}, 1.0));
-    ExchangeData expected = FreshWriter();
+    ExchangeWriter expected = FreshWriter();
     StampLoadedFigure(expected, doubled, {}, 0, 0, 0);
     EXPECT_EQ(ExchangeFileBytes(paper), ExchangeFileBytes(expected));
     EXPECT_NE(ExchangeFileBytes(paper), Stamp(stored));
@@ -503,7 +501,7 @@ TEST(StampTrueSize, MixedLayerGroupsAndUnusableScales) {
   EXPECT_EQ(ExtentHeight(loaded), 3.0);
   EXPECT_EQ(loaded.centre_x, 3.5);
   EXPECT_EQ(loaded.centre_y, 2.5);
-  ExchangeData data = FreshWriter();
+  ExchangeWriter data = FreshWriter();
   StampLoadedFigure(data, loaded, {}, 3.5, 2.5, 0);
   EXPECT_EQ(ExchangeFileBytes(data),
             CrLf({"lg0", "ly0", "lc1", "lt1", "lw0", "1 1 3 2", "lg1", "ly0", "2 2 6 4"}));
@@ -554,7 +552,7 @@ TEST(StampFigureFiles, OnlyTheConvertedFigureIsScaled) {
             "L,0,0,0,1,1,0,0,0,0,2,0", "BD,0"});
   folder.Write("sel.txt", figure);
   folder.Write("jws.txt", figure);
-  ExchangeData data = FreshWriter();
+  ExchangeWriter data = FreshWriter();
   for (int kind : {kFigureSelected, kFigureJws}) {
     StampRun run;
     run.figure = *LoadFigureOfKind(kind, folder.path() / "sel.txt", folder.path() / "jws.txt", 50);
@@ -577,7 +575,7 @@ TEST(StampFigureFiles, KindsAndFilesAndReadingOnce) {
   // No such figure kind.
   EXPECT_FALSE(LoadFigureOfKind(2, sel, jws, 1));
   EXPECT_FALSE(LoadFigureOfKind(-1, sel, jws, 1));
-  ExchangeData data = FreshWriter();
+  ExchangeWriter data = FreshWriter();
   StampFigure(data, selected, 1, 1, 0);
   StampFigure(data, converted, 2, 2, 0);
   // The file was read once for the whole run.
@@ -589,26 +587,26 @@ TEST(StampFigureFiles, KindsAndFilesAndReadingOnce) {
   EXPECT_FALSE(LoadFigureOfKind(kFigureSelected, folder.path() / "none.txt", jws, 1));
   // A run without a figure draws nothing.
   StampRun missing;
-  ExchangeData empty = FreshWriter();
+  ExchangeWriter empty = FreshWriter();
   StampFigure(empty, missing, 0, 0, 0);
   EXPECT_EQ(ExchangeFileBytes(empty), "hq\r\n");
 }
 
-// The run's output is bounded: once it reaches the bound, further copies are
-// left out, so a huge figure along many long segments still ends in bounded
-// memory; what was stamped before stays whole.
-TEST(StampFigureFiles, OutputStopsGrowingAtTheRunBound) {
+// The run's output is bounded by its writer: the line that would pass the
+// bound is dropped with every line after it, the writer says so, and no
+// further copy is stamped.
+TEST(StampFigureFiles, CopiesStopAtTheWritersBound) {
   ScratchFolder folder("bound");
   folder.Write("sel.txt", Figure("N,1", {"T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
   StampRun run;
   run.figure = SelectedFigureIn(folder);
-  run.max_output_bytes = 40;
-  ExchangeData data = FreshWriter();
+  ExchangeWriter data = FreshWriter();
+  data.max_bytes = 40;
   for (int i = 0; i < 1000; ++i) StampFigure(data, run, i, 0, 0);
-  // 28 bytes after the first copy, 36 after the second, 44 after the third:
-  // the fourth finds the bound reached.
-  EXPECT_EQ(ExchangeFileBytes(data),
-            CrLf({"lg0", "ly0", "pn1", "lw0", "pt 0 0", "pt 1 0", "pt 2 0"}));
+  // 28 bytes after the first copy, 36 after the second, 44 after the third.
+  EXPECT_EQ(ExchangeFileBytes(data), CrLf({"lg0", "ly0", "pn1", "lw0", "pt 0 0", "pt 1 0"}));
+  EXPECT_EQ(data.fault, WriterFault::kTooLarge);
+  EXPECT_EQ(run.lines_visited, 3u);
 }
 
 // Copies stop once the run has visited as many figure lines as its bound allows,
@@ -620,10 +618,11 @@ TEST(StampFigureFiles, LinesVisitedAreBoundedPerRun) {
   StampRun run;
   run.figure = SelectedFigureIn(folder);
   run.max_lines_visited = 7;
-  ExchangeData data = FreshWriter();
+  ExchangeWriter data = FreshWriter();
   for (int i = 0; i < 1000; ++i) StampFigure(data, run, i, 0, 0);
-  // Three copies of three records reach the bound.
+  // Three copies of three records reach the bound; the fourth is left out.
   EXPECT_EQ(run.lines_visited, 9u);
+  EXPECT_TRUE(run.work_exceeded);
   EXPECT_EQ(ExchangeFileBytes(data),
             CrLf({"lg0", "ly0", "pn1", "lw0", "pt 0 0", "lc1", "lt1", "pt 1 0", "pt 2 0"}));
 }

@@ -82,9 +82,7 @@ TEST(LibraryFigures, RefrigeratorStampsAtItsTrueSize) {
     SCOPED_TRACE(output_scale);
     StampRun run;
     run.figure = *LoadFigureOfKind(kFigureJws, {}, folder.path() / "jws.txt", output_scale);
-    ExchangeData data;
-    ResetExchange(data);
-    ResetWriter(data);
+    ExchangeWriter data;
     StampFigure(data, run, 1000, 2000, 0);
 
     // The x of every line's ends ("x1 y1 x2 y2", a line of four numbers).

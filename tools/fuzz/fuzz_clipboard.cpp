@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   jcf.ComputeExtent(true);
   const std::string list = FigureListBytes(jcf.figure);
 
-  ExchangeData x;
+  ExchangeWriter x;
   StampLoadedFigure(x, ParseFigureList(list), StampAttributes{}, 0.0, 0.0, 1.0);
   return 0;
 }

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(small.state.font_spec == x.state.font_spec);
 
   const LoadedFigure selection = ParseFigureList(SelectionFigureText(x));
-  ResetWriter(x);
-  StampLoadedFigure(x, selection, StampAttributes{}, 10.0, 20.0, 0.5);
-  FUZZ_CHECK(!ExchangeFileBytes(x).empty());
+  ExchangeWriter out(x.initial);
+  StampLoadedFigure(out, selection, StampAttributes{}, 10.0, 20.0, 0.5);
+  FUZZ_CHECK(!ExchangeFileBytes(out).empty());
   return 0;
 }

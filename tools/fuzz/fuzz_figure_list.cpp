@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(figure.lines.size() <= CountLines(bytes));
   FUZZ_CHECK(figure.text.size() <= bytes.size());
 
-  ExchangeData x;
+  ExchangeWriter x;
   StampAttributes own;
   StampLoadedFigure(x, figure, own, 0.0, 0.0, 0.0);
   StampAttributes writing{{true, false, true, true}, {3, 4, 5, 2, 1}};
   StampLoadedFigure(x, figure, writing, -1.5e3, 2.5e2, 2.0);
   // Each record draws a bounded number of lines.
-  FUZZ_CHECK(x.writer.line_count <= 2 * 32 * (figure.lines.size() + 1));
+  FUZZ_CHECK(x.buffer.line_count <= 2 * 32 * (figure.lines.size() + 1));
   FUZZ_CHECK(!ExchangeFileBytes(x).empty());
   return 0;
 }

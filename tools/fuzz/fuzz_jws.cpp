@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   jws.ComputeExtent(true);
   const std::string list = FigureListBytes(jws.figure);
 
-  ExchangeData x;
+  ExchangeWriter x;
   StampLoadedFigure(x, ParseFigureList(list), StampAttributes{}, 0.0, 0.0, 1.0);
   return 0;
 }

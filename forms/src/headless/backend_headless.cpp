@@ -28,6 +28,7 @@ struct HeadlessWorld {
   std::deque<std::optional<std::string>> dialog_answers;
   std::vector<forms_headless::OpenDialogRequest> dialog_requests;
   std::vector<std::string> messages;
+  std::deque<bool> yes_no_answers;
   int screen_width = 1024;
   int screen_height = 768;
   // Work areas of the monitors; none set means one monitor, the whole screen.
@@ -123,6 +124,15 @@ void Backend::DetachTimer(TTimer& timer) {
 
 void Backend::ShowMessage(const std::string& text) {
   World().messages.push_back(text);
+}
+
+bool Backend::AskYesNo(const std::string& text) {
+  World().messages.push_back(text);
+  auto& answers = World().yes_no_answers;
+  if (answers.empty()) return false;  // the default button
+  const bool yes = answers.front();
+  answers.pop_front();
+  return yes;
 }
 
 bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
@@ -244,6 +254,7 @@ void Reset() {
   w.queue.clear();
   w.now = 0;
   w.dialog_answers.clear();
+  w.yes_no_answers.clear();
   w.dialog_requests.clear();
   w.messages.clear();
   w.screen_width = 1024;
@@ -335,6 +346,10 @@ void QueueOpenDialogAnswer(std::optional<std::string> path) {
 
 std::vector<OpenDialogRequest> OpenDialogRequests() {
   return World().dialog_requests;
+}
+
+void QueueYesNoAnswer(bool yes) {
+  World().yes_no_answers.push_back(yes);
 }
 
 std::vector<std::string> ShownMessages() {

@@ -797,6 +797,11 @@ void Backend::ShowMessage(const std::string& text) {
               MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
+bool Backend::AskYesNo(const std::string& text) {
+  return MessageBoxW(nullptr, SjisToWide(text).c_str(), SjisToWide(Application->Title()).c_str(),
+                     MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
+}
+
 bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
   // "description|pattern|..." becomes the double-zero-ended list.
   std::wstring filter = SjisToWide(dialog.Filter);

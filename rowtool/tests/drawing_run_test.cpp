@@ -1,0 +1,367 @@
+// The drawing runs (run modes 1, 2 and 4) through their one pipeline: what
+// they refuse and say, what they write, and what they leave when writing
+// fails.
+#include "rowtool/run/drawing_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/sjis.h"
+#include "exchange/exchange_writer.h"
+#include "rowtool/run_reply.h"
+#include "rowtool/tests/draw_test_support.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#endif
+
+namespace {
+
+// A k318 folder with JWC_TEMP.TXT, k318.dat holding one pattern, and a
+// figure of one point at its centre (each copy shows as "pt" at its centre).
+struct DrawFolder {
+  ScratchFolder folder{"drawrun"};
+  ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  ExchangeData data;
+  PatternSettings settings;
+  RunState run;
+
+  DrawFolder(std::initializer_list<std::string_view> exchange_lines, const Pattern& pattern) {
+    folder.Write("JWC_TEMP.TXT", CrLf(exchange_lines));
+    SetPattern(pattern);
+    folder.Write("sel.txt", CrLf({"0,0,0,0", "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
+    Reread();
+  }
+  void SetPattern(const Pattern& pattern) const {
+    PatternSettings s;
+    s.patterns[0] = pattern;
+    folder.Write("k318.dat", SettingsFileText(s));
+  }
+  void Reread() {
+    ResetExchange(data);
+    ReadExchangeFile(data, paths.exchange_file);
+  }
+  bool Draw(int mode, const ConfirmLargeRow& confirm = {}) {
+    return DrawRun(mode, data, settings, run, paths, confirm);
+  }
+  std::string Answer() const { return SjisToUtf8(folder.Read("JWC_TEMP.TXT")); }
+};
+
+std::string ErrorLine(std::string_view text) {
+  return "he" + std::string(text) + "\r\n";
+}
+
+// A figure list of `records` point records, every one at the centre.
+std::string PointsFigure(int records) {
+  std::string figure = CrLf({"0,0,0,0", "1"}) + "N," + std::to_string(records) + "\r\n";
+  for (int i = 0; i < records; ++i) figure += "T,0,0,0,1,1,0,0,0,0,0,0,0,1\r\n";
+  return figure;
+}
+
+TEST(DrawRun, ModeTwoPointCountAndSkippedSegments) {
+  const Pattern p = MakePattern(10, 10, 0, 0, 1);
+  // A gap in the slots: points after it are ignored.
+  DrawFolder gap({"hp1 0 0", "hp2 10 0", "hp4 100 100"}, p);
+  EXPECT_TRUE(gap.Draw(2));
+  EXPECT_EQ(gap.run.point_count, 2);
+  EXPECT_EQ(gap.folder.Read("JWC_TEMP.TXT"), CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0"}));
+
+  // Points 2 and 3 coincide: segment 2 is skipped, the count stays 3.
+  DrawFolder same({"hp1 0 0", "hp2 10 0", "hp3 10 0"}, p);
+  EXPECT_TRUE(same.Draw(2));
+  EXPECT_EQ(same.run.point_count, 3);
+  EXPECT_EQ(same.folder.Read("JWC_TEMP.TXT"), CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0"}));
+}
+
+// Every reason not to draw is answered with one "he" line, in this order:
+// the settings, the run's own input, the figure file, the slot, the figure's
+// reading, the path's length.
+TEST(DrawRun, RefusalsAnswerInOrder) {
+  namespace rt = reply_texts;
+  DrawFolder f({"hp1 0 0", "hp2 10 0"}, MakePattern(10, 10, 0, 0, 1));
+  std::filesystem::remove(f.paths.selected_figure);
+  std::filesystem::remove(f.paths.settings_file);
+  EXPECT_FALSE(f.Draw(2));
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kNoSettings));
+
+  f.SetPattern(MakePattern(0, 10, 0, 5, 1));  // no figure and no width
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0"}));
+  f.Reread();
+  EXPECT_FALSE(f.Draw(2));
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kTooFewPoints));
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"pt 1 1"}));
+  f.Reread();
+  EXPECT_FALSE(f.Draw(4));
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kNoPath));
+
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 10 0", "0 0 9 0", "20 0 20 9.9"}));
+  f.Reread();
+  EXPECT_FALSE(f.Draw(1));
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kNoSelectedFigure));
+
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 10 0", "0 0 9 0", "20 0 20 9.9"}));
+  f.Reread();
+  f.folder.Write("sel.txt", CrLf({"0,0,0,0", "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
+  EXPECT_FALSE(f.Draw(1));
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kFigureHasNoSize));
+
+  // Every path shorter than one figure (10 wide).
+  f.SetPattern(MakePattern(10, 10, 0, 0, 1));
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 10 0", "0 0 9 0", "20 0 20 9.9"}));
+  f.Reread();
+  EXPECT_FALSE(f.Draw(4));
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kPathTooShort));
+}
+
+#ifndef _WIN32
+// A figure file that is there but cannot be read (here a pipe, which is never
+// read as a figure) is answered like a missing one: drawing the row's lines
+// without a single copy would look like success.
+TEST(DrawRun, UnreadableFigureDrawsNothingAndSaysWhy) {
+  DrawFolder f({"hp1 0 0", "hp2 10 0"}, MakePattern(10, 10, 0, 0, 1));
+  std::filesystem::remove(f.paths.selected_figure);
+  ASSERT_EQ(mkfifo(f.paths.selected_figure.c_str(), 0600), 0);
+  EXPECT_FALSE(f.Draw(1));
+  EXPECT_EQ(f.Answer(), "he図形ファイルを読み込めません\r\n");
+}
+#endif
+
+// A slot that cannot hold a copy (a registered point or line measures 0 in
+// one direction; a hand-edited file may hold anything) would draw a row of
+// nothing but attributes: every drawing run says so instead, whatever the
+// spacing.
+TEST(DrawRun, SlotWithoutSizeIsRefusedInEveryMode) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double width, height, spacing;
+  };
+  const Case cases[] = {
+      {"horizontal line", 10, 0, 0},       {"vertical line with spacing", 0, 10, 5},
+      {"point with spacing", 0, 0, 5},     {"negative width", -5, 10, 0},
+      {"height not a number", 10, nan, 0},
+  };
+  for (const Case& c : cases) {
+    for (int mode : {1, 2, 4}) {
+      SCOPED_TRACE(std::string(c.name) + " in run mode " + std::to_string(mode));
+      DrawFolder f({"hp1 0 0", "hp2 100 0", "0 0 100 0"},
+                   MakePattern(c.width, c.height, 0, c.spacing, 1));
+      EXPECT_FALSE(f.Draw(mode));
+      EXPECT_EQ(f.Answer(), ErrorLine(reply_texts::kFigureHasNoSize));
+    }
+  }
+}
+
+// Coordinates beyond what Jw_cad can read (a figure scaled past the largest
+// double, a paper-size run at a scale near zero, a path of infinite length,
+// an arc whose angles give no number) never reach the file as "0" or as a
+// number Jw_cad reads as infinite: the run is refused.
+TEST(DrawRun, CoordinatesBeyondTheLargestNumberAreRefused) {
+  // A square of the converted figure, at every layer group's scale.
+  const auto jws_square = [](std::string_view scale) {
+    std::string scales(scale);
+    for (int i = 1; i < 16; ++i) scales += "," + std::string(scale);
+    return CrLf({"0,0,10,10", scales, "N,4", "L,0,0,0,1,1,0,0,0,0,10,0",
+                 "L,0,0,0,1,1,0,0,10,0,10,10", "L,0,0,0,1,1,0,0,10,10,0,10",
+                 "L,0,0,0,1,1,0,0,0,10,0,0"});
+  };
+  struct Case {
+    const char* name;
+    int mode;
+    std::initializer_list<std::string_view> exchange;
+    int figure_kind;
+    std::string_view figure_scale;
+  };
+  const Case cases[] = {
+      {"figure scales of 1e308", 1, {"hp1 0 0", "hp2 100 0"}, kFigureJws, "1e308"},
+      {"paper-size run at 1:1e-300",
+       1,
+       {"hs 1e-300 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "bz", "lg0", "hp1 0 0", "hp2 100 0"},
+       kFigureJws,
+       "1e8"},
+      {"path across the whole number line", 4, {"-1.797e308 0 1.797e308 0"}, kFigureSelected, "1"},
+      {"arc of angles without end", 4, {"ci 0 0 100 -1e308 1e308 1 0"}, kFigureSelected, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pattern p = MakePattern(10, 10, 0, 0, 1);
+    p.figure_kind = c.figure_kind;
+    p.upper_line = 2;
+    p.lower_line = 1;
+    DrawFolder f(c.exchange, p);
+    f.folder.Write("sel.txt", CrLf({"0,0,10,10", "1", "N,1", "L,0,0,0,1,1,0,0,0,0,10,10"}));
+    f.folder.Write("jws.txt", jws_square(c.figure_scale));
+    EXPECT_FALSE(f.Draw(c.mode));
+    EXPECT_EQ(f.Answer(), ErrorLine(reply_texts::kNotANumber));
+  }
+}
+
+TEST(DrawRun, ModeOneWithoutPointsAndPaperSizeFlag) {
+  // No picked points: both at (0, 0); a zero-length segment gets no copy,
+  // and "bz" comes first.
+  DrawFolder f({"bz", "lg2", "ly3", "lc4", "lt5", "lw6"}, MakePattern(10, 10, 0, 0, 1));
+  EXPECT_TRUE(f.Draw(1));
+  EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"), CrLf({"bz", "lg2", "ly3", "lc4", "lt5", "lw6"}));
+  EXPECT_EQ(f.run.writing.layer_group, 2);
+  EXPECT_EQ(f.run.writing.line_width, 6);
+}
+
+// The converted figure (2 paper millimetres at 1:100) is drawn at its real
+// size, or in a paper-size run at the size it takes at the writing layer
+// group's scale.
+TEST(DrawRun, ConvertedFigureAtItsTrueSize) {
+  struct Case {
+    std::vector<std::string_view> exchange;
+    double width;
+    const char* line;
+  };
+  const std::string_view hs = "hs 1 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
+  const Case cases[] = {
+      {{hs, "lg1", "hp1 0 0", "hp2 200 0"}, 200, "0 0 200 0"},
+      {{hs, "bz", "lg1", "hp1 0 0", "hp2 4 0"}, 4, "0 0 4 0"},
+      {{hs, "bz", "lg0", "hp1 0 0", "hp2 200 0"}, 200, "0 0 200 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScratchFolder folder("truesize");
+    const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+    std::string exchange;
+    for (std::string_view line : c.exchange) exchange += std::string(line) + "\r\n";
+    folder.Write("JWC_TEMP.TXT", exchange);
+    PatternSettings s;
+    s.patterns[0] = MakePattern(c.width, c.width, 0, 0, 1);
+    s.patterns[0].figure_kind = kFigureJws;
+    folder.Write("k318.dat", SettingsFileText(s));
+    folder.Write("jws.txt", CrLf({"-1,0,1,0",
+                                  "100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100",
+                                  "N,1", "L,0,0,0,1,1,0,0,-1,0,1,0", "BD,0"}));
+    ExchangeData data;
+    PatternSettings settings;
+    RunState run;
+    ResetExchange(data);
+    ReadExchangeFile(data, paths.exchange_file);
+    EXPECT_TRUE(DrawRun(1, data, settings, run, paths));
+    const std::string out = folder.Read("JWC_TEMP.TXT");
+    EXPECT_NE(out.find("\r\n" + std::string(c.line) + "\r\n"), std::string::npos) << out;
+  }
+}
+
+TEST(DrawRun, PatternOutsideTheTwelveUsesDefaults) {
+  DrawFolder f({"hp1 0 0", "hp2 20 0"}, MakePattern(3, 3, 0, 0, 1));
+  PatternSettings s;
+  s.current_pattern = 0;
+  s.patterns[0] = MakePattern(3, 3, 0, 0, 1);
+  f.folder.Write("k318.dat", SettingsFileText(s));
+  EXPECT_TRUE(f.Draw(1));
+  // 10 x 10 slots, given spacing 0: two copies.
+  EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"),
+            CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0", "pt 15 0"}));
+}
+
+// A row above kAskRowLines is drawn only when the user says so (a run that
+// cannot ask takes the default, no); one beyond what Jw_cad can load is
+// refused without asking. Nothing is written before the answer.
+TEST(DrawRun, LargeRowsAreAskedForAndTooLargeOnesRefused) {
+  // 1,000 points a copy, 1 mm apart: 1,100 copies make 1.1 million lines.
+  DrawFolder f({"hp1 0 0", "hp2 1100 0"}, MakePattern(1, 1, 0, 0, 1));
+  f.folder.Write("sel.txt", PointsFigure(1000));
+  std::vector<RowSize> asked;
+  const auto answer = [&](bool yes) {
+    return [&asked, yes](const RowSize& size) {
+      asked.push_back(size);
+      return yes;
+    };
+  };
+  EXPECT_FALSE(f.Draw(1));  // no one to ask
+  EXPECT_EQ(f.Answer(), ErrorLine(reply_texts::kRowDeclined));
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 1100 0"}));
+  EXPECT_FALSE(f.Draw(1, answer(false)));
+  EXPECT_EQ(f.Answer(), ErrorLine(reply_texts::kRowDeclined));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].copies, 1100);
+  EXPECT_GE(asked[0].lines, 1'100'000u);
+  EXPECT_LT(asked[0].lines, 1'110'000u);
+
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 1100 0"}));
+  EXPECT_TRUE(f.Draw(1, answer(true)));
+  const std::string drawn = f.folder.Read("JWC_TEMP.TXT");
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 4 + 1 + 1'100'000);
+
+  // 5,100 copies of 1,000 points: beyond what Jw_cad can load.
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 5100 0"}));
+  f.Reread();
+  asked.clear();
+  EXPECT_FALSE(f.Draw(1, answer(true)));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(f.Answer(), ErrorLine(RowTooLargeText(5100)));
+}
+
+// A row whose output spans several of the writer's blocks: the file holds
+// every copy in order, and nothing but the finished file replaces the input.
+struct LongRow : DrawFolder {
+  static constexpr int kCopies = 1000;
+  static constexpr int kRecords = 300;
+  explicit LongRow(std::initializer_list<std::string_view> exchange = {"hp1 0 0", "hp2 10000 0"})
+      : DrawFolder(exchange, MakePattern(10, 10, 0, 0, 1)) {
+    folder.Write("sel.txt", PointsFigure(kRecords));
+  }
+  static std::string Expected() {
+    std::string bytes = CrLf({"lg0", "ly0", "lc1", "lt1", "pn1"});
+    for (int copy = 0; copy < kCopies; ++copy) {
+      const std::string line = "pt " + std::to_string(5 + 10 * copy) + " 0\r\n";
+      for (int i = 0; i < kRecords; ++i) bytes += line;
+    }
+    return bytes;
+  }
+};
+
+TEST(DrawRun, OutputOfManyBlocksIsWholeAndInOrder) {
+  const std::string expected = LongRow::Expected();
+  ASSERT_GT(expected.size(), 3 * kWriterBlockBytes);
+  LongRow picked;
+  ASSERT_TRUE(picked.Draw(1));
+  EXPECT_TRUE(picked.folder.Read("JWC_TEMP.TXT") == expected);
+  // The same row along a selected line.
+  LongRow selected({"lg0", "ly0", "lc1", "lt1", "0 0 10000 0"});
+  ASSERT_TRUE(selected.Draw(4));
+  EXPECT_TRUE(selected.folder.Read("JWC_TEMP.TXT") == expected);
+}
+
+#ifndef _WIN32
+// A write that runs out of room part way never leaves a part of the row:
+// the short answer takes the input's place (it still fits), and no
+// temporary stays behind. So it is for a row along a path.
+TEST(DrawRun, FailedWriteAnswersInsteadOfAPartOfTheRow) {
+  for (int mode : {1, 4}) {
+    SCOPED_TRACE(mode);
+    LongRow row({"hp1 0 0", "hp2 10000 0", "0 0 10000 0"});
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit limit = old;
+    limit.rlim_cur = 2 * kWriterBlockBytes;  // runs out part way, as a full disk would
+    const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) GTEST_SKIP() << "cannot limit the file size";
+    const bool drawn = row.Draw(mode);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(row.folder.Read("JWC_TEMP.TXT"),
+              ReplyLine(ReplyKind::kError, reply_texts::kDrawingNotWritten));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(row.folder.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "sel.txt"}));
+  }
+}
+#endif
+
+}  // namespace
