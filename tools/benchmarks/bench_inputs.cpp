@@ -354,7 +354,7 @@ std::string MakeFigureList(int records, std::uint32_t seed) {
   return out;
 }
 
-DrawRunFiles MakeDrawRunFiles(int copies, int segments) {
+DrawRunFiles MakeDrawRunFiles(int copies, int segments, bool selected_path) {
   constexpr double kSpacing = 2.0;
   const double length = copies * (kFigureWidth + kSpacing) - kSpacing + 0.5;
   const double angle = std::numbers::pi / 6;
@@ -368,6 +368,15 @@ DrawRunFiles MakeDrawRunFiles(int copies, int segments) {
     AppendInt(line, p + 1);
     Field(line, p * length * std::cos(angle));
     Field(line, p * length * std::sin(angle));
+    Line(files.exchange, line);
+  }
+  for (int p = 0; selected_path && p < segments; ++p) {
+    std::string line;
+    for (double v : {p * length * std::cos(angle), p * length * std::sin(angle),
+                     (p + 1) * length * std::cos(angle), (p + 1) * length * std::sin(angle)}) {
+      if (!line.empty()) line += ' ';
+      AppendRealToGeneralText(line, v);
+    }
     Line(files.exchange, line);
   }
   // Position 0 0, no JWS file, no check boxes, pattern 1; pattern 1 stamps

@@ -35,7 +35,9 @@ struct DrawRunFiles {
   std::string exchange;  // JWC_TEMP.TXT
   std::string settings;  // k318.dat
 };
-DrawRunFiles MakeDrawRunFiles(int copies, int segments);
+// With selected_path, the segments are also selected as lines, for a row
+// along them (run mode 4).
+DrawRunFiles MakeDrawRunFiles(int copies, int segments, bool selected_path = false);
 
 // A JWS figure file of about `entities` entities: top-level entities of
 // every kind and block references, and block definitions that nest

@@ -24,7 +24,7 @@ bool Write(const std::filesystem::path& path, const std::string& bytes) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: bench_make_inputs row DIR COPIES SEGMENTS\n"
+               "usage: bench_make_inputs row|path DIR COPIES SEGMENTS [RECORDS]\n"
                "       bench_make_inputs jws FILE ENTITIES\n");
   return 2;
 }
@@ -34,13 +34,15 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string_view what = argv[1];
-  if (what == "row" && argc == 5) {
+  if ((what == "row" || what == "path") && (argc == 5 || argc == 6)) {
     const std::filesystem::path dir = argv[2];
     std::filesystem::create_directories(dir);
-    const DrawRunFiles files = MakeDrawRunFiles(std::atoi(argv[3]), std::atoi(argv[4]));
+    const DrawRunFiles files =
+        MakeDrawRunFiles(std::atoi(argv[3]), std::atoi(argv[4]), what == "path");
+    const int records = argc == 6 ? std::atoi(argv[5]) : kFigureRecords;
     const bool ok = Write(dir / "JWC_TEMP.TXT", files.exchange) &&
                     Write(dir / "k318.dat", files.settings) &&
-                    Write(dir / "sel.txt", MakeFigureList(kFigureRecords, 11));
+                    Write(dir / "sel.txt", MakeFigureList(records, 11));
     return ok ? 0 : 1;
   }
   if (what == "jws" && argc == 4) {
