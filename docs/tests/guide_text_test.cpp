@@ -1,15 +1,22 @@
 // The guides as Windows users open them: Notepad needs the byte-order mark to
 // take the text as UTF-8 on every Windows version, and CR LF to break lines;
-// Markdown marks would only puzzle the reader.
+// Markdown marks would only puzzle the reader. Notepad does not wrap lines by
+// default, so a line wider than its window makes the reader scroll sideways;
+// and a guide that sends the reader to a chapter or a picture must have it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/file_io.h"
+#include "rowtool/run_reply.h"
 
 namespace {
 
@@ -52,6 +59,180 @@ std::size_t FirstBareLineEnd(std::string_view text) {
   return std::string_view::npos;
 }
 
+// Columns a line takes in Notepad with a Japanese font: ASCII and half-width
+// katakana take one, every other character two. Greek, arrows, box shapes
+// and dashes are "ambiguous" characters that Japanese fonts draw wide, so
+// counting them as two never lets a too-wide line through.
+int DisplayColumns(std::string_view line) {
+  int columns = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    std::size_t length = 1;
+    std::uint32_t code = lead;
+    if (lead >= 0xF0) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = 3;
+      if (i + 2 < line.size()) {
+        code = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(line[i + 1]) & 0x3Fu) << 6) |
+               (static_cast<unsigned char>(line[i + 2]) & 0x3Fu);
+      }
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    const bool half_width_katakana = code >= 0xFF61 && code <= 0xFF9F;
+    columns += (lead < 0x80 || half_width_katakana) ? 1 : 2;
+    i += length;
+  }
+  return columns;
+}
+
+// The lines of a CR LF text, the byte-order mark left out.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = text.compare(0, kBom.size(), kBom) == 0 ? kBom.size() : 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string BuiltGuide(const char* name) {
+  std::string text;
+  EXPECT_TRUE(ReadWholeFile(fs::path(K318_GUIDE_DIR) / name, text)) << name;
+  return text;
+}
+
+struct GuideLanguage {
+  const char* file;
+  // A reference to a chapter as the guide writes it, the chapter's number
+  // and title in groups 1 and 2.
+  std::regex reference;
+  // Ways of naming a chapter that the check above would not see.
+  std::regex unchecked_reference;
+};
+
+const std::vector<GuideLanguage>& Guides() {
+  static const std::vector<GuideLanguage> guides = {
+      {"guide-ja.txt", std::regex("\xE3\x80\x8C([0-9]+)\\. (.+?)\xE3\x80\x8D"),
+       std::regex("[0-9]+ ?\xE7\xAB\xA0|\xE3\x80\x8C[0-9]+\\.\xE3\x80\x8D")},  // 「…」, 章
+      {"guide-en.txt", std::regex("\"([0-9]+)\\. (.+?)\""),
+       std::regex("[Ss]ection [0-9]+|[Cc]hapter [0-9]+")},
+  };
+  return guides;
+}
+
+TEST(GuideText, ColumnsCountWideCharactersTwice) {
+  const struct {
+    std::string_view line;
+    int columns;
+  } cases[] = {
+      {"", 0},
+      {"k318.exe", 8},
+      {"\xE5\x9B\xB3\xE5\xBD\xA2", 4},  // 図形
+      {"\xEF\xBD\xB1", 1},              // ｱ, half-width katakana
+      {"\xEF\xBC\xB1", 2},              // Ｑ, full-width
+      {"\xE2\x96\xA0 a", 4},            // ■ a
+      {"\xC3\x97", 2},                  // ×
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayColumns(c.line), c.columns) << c.line;
+}
+
+TEST(GuideText, EveryLineFitsEightyColumns) {
+  for (const GuideLanguage& guide : Guides()) {
+    const std::vector<std::string> lines = Lines(BuiltGuide(guide.file));
+    ASSERT_GT(lines.size(), 100u) << guide.file;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(DisplayColumns(lines[i]), 80)
+          << guide.file << " line " << i + 1 << ": " << lines[i];
+    }
+  }
+}
+
+// Every chapter the guide sends the reader to is there under that number and
+// title, and no chapter is named in a form this check would miss.
+TEST(GuideText, ReferencesNameChaptersThatExist) {
+  for (const GuideLanguage& guide : Guides()) {
+    SCOPED_TRACE(guide.file);
+    const std::string text = BuiltGuide(guide.file);
+    std::set<std::string> chapters;
+    for (const std::string& line : Lines(text)) {
+      if (line.rfind("\xE2\x96\xA0 ", 0) == 0) chapters.insert(line.substr(4));  // "■ "
+    }
+    ASSERT_GE(chapters.size(), 8u);
+    int references = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), guide.reference), end; it != end; ++it) {
+      ++references;
+      const std::string chapter = (*it)[1].str() + ". " + (*it)[2].str();
+      EXPECT_TRUE(chapters.count(chapter)) << "no chapter " << chapter;
+    }
+    EXPECT_GE(references, 5);
+    std::smatch loose;
+    EXPECT_FALSE(std::regex_search(text, loose, guide.unchecked_reference)) << loose.str();
+  }
+}
+
+// A picture the guide names as docs\NAME.png is one the release ships from
+// docs/ of the source tree.
+TEST(GuideText, NamedPicturesExist) {
+  const std::regex picture("docs\\\\([A-Za-z0-9_-]+\\.png)");
+  for (const GuideLanguage& guide : Guides()) {
+    SCOPED_TRACE(guide.file);
+    const std::string text = BuiltGuide(guide.file);
+    std::set<std::string> named;
+    for (std::sregex_iterator it(text.begin(), text.end(), picture), end; it != end; ++it) {
+      named.insert((*it)[1].str());
+    }
+    EXPECT_GE(named.size(), 4u);
+    for (const std::string& name : named) {
+      EXPECT_TRUE(fs::is_regular_file(fs::path(K318_SOURCE_DIR) / "docs" / name)) << name;
+    }
+  }
+}
+
+// The guides speak to a Jw_cad user: no batch-file directive such as #g1 or
+// #bz, one form of numerals (ASCII digits, never full-width ones like ２),
+// the version filled in, and every message k318 can leave for Jw_cad listed
+// with what to do.
+TEST(GuideText, SpeaksTheUsersLanguage) {
+  const std::string_view replies[] = {
+      reply_texts::kNothingSelected,
+      reply_texts::kFigureNotWritten,
+      reply_texts::kRegistrationUndone,
+      reply_texts::kSettingsNotRead,
+      reply_texts::kSettingsNotSaved,
+      reply_texts::kNoSettings,
+      reply_texts::kNoSelectedFigure,
+      reply_texts::kNoJwsFigure,
+      reply_texts::kFigureNotRead,
+      reply_texts::kFigureWidthZero,
+      reply_texts::kTooFewPoints,
+      reply_texts::kDrawingNotWritten,
+      reply_texts::kJwsFigureNotReplaced,
+      reply_texts::kOutOfMemory,
+      reply_texts::kNoPath,
+      reply_texts::kPathTooShort,
+  };
+  const std::regex directive("#[a-z0-9]");
+  const std::regex full_width_digit("\xEF\xBC[\x90-\x99]");
+  for (const GuideLanguage& guide : Guides()) {
+    SCOPED_TRACE(guide.file);
+    const std::string text = BuiltGuide(guide.file);
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(text, found, directive)) << found.str();
+    EXPECT_FALSE(std::regex_search(text, found, full_width_digit)) << found.str();
+    EXPECT_NE(text.find(K318_VERSION), std::string::npos);
+    EXPECT_EQ(text.find('@'), std::string::npos) << "a placeholder left in";
+    for (const std::string_view reply : replies) {
+      EXPECT_NE(text.find(reply), std::string::npos) << "message not listed: " << reply;
+    }
+  }
+}
+
 TEST(GuideText, UndoesTheMarkdownMarks) {
   const fs::path dir = fs::path(testing::TempDir()) / "guide_text_test";
   fs::create_directories(dir);
@@ -75,9 +256,12 @@ TEST(GuideText, UndoesTheMarkdownMarks) {
   }
   const std::string command = std::string(K318_SOURCE_DIR) + "/tools/guide-text '" + in.string() +
                               "' '" + out.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const int status = std::system(command.c_str());
   std::string text;
-  ASSERT_TRUE(ReadWholeFile(out, text));
+  const bool read = ReadWholeFile(out, text);
+  fs::remove_all(dir);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(read);
   const std::string expected = std::string(kBom) + "Title\r\n" + std::string(72, '=') +
                                "\r\n"
                                "\r\n"
@@ -90,6 +274,28 @@ TEST(GuideText, UndoesTheMarkdownMarks) {
                                "See the guide (https://example.org/g) or https://x.org.\r\n"
                                "#tag, no heading without the blank\r\n";
   EXPECT_EQ(text, expected);
+}
+
+// The release's version and date go where the guide holds their places.
+TEST(GuideText, FillsInVersionAndDate) {
+  const fs::path dir = fs::path(testing::TempDir()) / "guide_text_version_test";
+  fs::create_directories(dir);
+  const fs::path in = dir / "in.md";
+  const fs::path out = dir / "out.txt";
+  {
+    std::ofstream md(in, std::ios::binary);
+    md << "Version @VERSION@ (@DATE@), again @VERSION@\n";
+  }
+  const std::string command = std::string(K318_SOURCE_DIR) +
+                              "/tools/guide-text --version 2.3.4 --date 2024-05-06 '" +
+                              in.string() + "' '" + out.string() + "'";
+  const int status = std::system(command.c_str());
+  std::string text;
+  const bool read = ReadWholeFile(out, text);
+  fs::remove_all(dir);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(text, std::string(kBom) + "Version 2.3.4 (2024-05-06), again 2.3.4\r\n");
 }
 
 TEST(GuideText, ShippedGuidesAreUtf8WithBomAndCrLf) {
