@@ -209,13 +209,16 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
       reply_texts::kNoSelectedFigure,
       reply_texts::kNoJwsFigure,
       reply_texts::kFigureNotRead,
-      reply_texts::kFigureWidthZero,
+      reply_texts::kFigureHasNoSize,
       reply_texts::kTooFewPoints,
       reply_texts::kDrawingNotWritten,
       reply_texts::kJwsFigureNotReplaced,
       reply_texts::kOutOfMemory,
       reply_texts::kNoPath,
       reply_texts::kPathTooShort,
+      reply_texts::kNotANumber,
+      reply_texts::kRowDeclined,
+      "図形が多すぎます（約 N 個）。間隔を見直してください",
   };
   const std::regex directive("#[a-z0-9]");
   const std::regex full_width_digit("\xEF\xBC[\x90-\x99]");
