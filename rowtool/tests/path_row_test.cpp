@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/geometry.h"
@@ -48,6 +50,13 @@ std::vector<std::string> Describe(const std::vector<RowPath>& paths) {
     out.push_back(line);
   }
   return out;
+}
+
+std::vector<PathPiece> SelectionOf(const std::vector<std::string_view>& lines) {
+  ExchangeData data;
+  ResetExchange(data);
+  for (std::string_view line : lines) ParseExchangeLine(data, line);
+  return SelectedPathPieces(data);
 }
 
 TEST(PathChain, SelectionChainsIntoPaths) {
@@ -111,12 +120,101 @@ TEST(PathChain, SelectionChainsIntoPaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExchangeData data;
-    ResetExchange(data);
-    for (std::string_view line : c.lines) ParseExchangeLine(data, line);
     std::optional<RowPoint> pick;
     if (c.pick) pick = RowPoint{c.pick_x, c.pick_y};
-    EXPECT_EQ(Describe(ChainPaths(SelectedPathPieces(data), pick)), c.expected);
+    EXPECT_EQ(Describe(ChainPaths(SelectionOf(c.lines), pick)), c.expected);
+  }
+}
+
+// The chaining rule with every piece compared with every other: a path grows
+// from the first unused piece at its end, then at its start, with the first
+// unused piece in file order that has an end there (its start before its end).
+std::vector<RowPath> ChainComparingEveryPiece(const std::vector<PathPiece>& pieces) {
+  const auto meets = [](RowPoint a, RowPoint b) {
+    return PointDistance(a.x, a.y, b.x, b.y) <= kPathJoinTolerance;
+  };
+  std::vector<bool> used(pieces.size(), false);
+  // The next piece leaving p, turned to leave it.
+  const auto leaving = [&](RowPoint p) -> std::optional<PathPiece> {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (used[i] || IsFullCircle(pieces[i])) continue;
+      if (meets(pieces[i].start, p) || meets(pieces[i].end, p)) {
+        used[i] = true;
+        return meets(pieces[i].start, p) ? pieces[i] : ReversedPiece(pieces[i]);
+      }
+    }
+    return std::nullopt;
+  };
+  std::vector<RowPath> paths;
+  for (std::size_t first = 0; first < pieces.size(); ++first) {
+    if (used[first]) continue;
+    used[first] = true;
+    RowPath path;
+    path.pieces.push_back(pieces[first]);
+    const auto closes = [&] {
+      return IsFullCircle(pieces[first]) ||
+             meets(path.pieces.back().end, path.pieces.front().start);
+    };
+    while (!closes()) {
+      const std::optional<PathPiece> next = leaving(path.pieces.back().end);
+      if (!next) break;
+      path.pieces.push_back(*next);
+    }
+    while (!closes()) {
+      const std::optional<PathPiece> previous = leaving(path.pieces.front().start);
+      if (!previous) break;
+      path.pieces.insert(path.pieces.begin(), ReversedPiece(*previous));
+    }
+    path.closed = closes();
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+// Every piece's ends, exactly, and whether its path is closed.
+std::vector<std::vector<double>> Ends(const std::vector<RowPath>& paths) {
+  std::vector<std::vector<double>> out;
+  for (const RowPath& path : paths) {
+    out.push_back({path.closed ? 1.0 : 0.0});
+    for (const PathPiece& piece : path.pieces) {
+      out.back().insert(out.back().end(), {piece.start.x, piece.start.y, piece.end.x, piece.end.y});
+    }
+  }
+  return out;
+}
+
+// Lines between crowds of ends about a join tolerance apart, so that ends meet
+// several others, near and across any boundary of a lookup by position, at
+// the origin, far from it, and where the coordinates have few bits below the
+// tolerance. No two lines repeat each other (those are left out by rule).
+TEST(PathChain, ChainingFindsTheSamePiecesAsComparingEveryPiece) {
+  std::mt19937 rng(20260317);
+  std::uniform_int_distribution<int> lattice(0, 11);
+  std::uniform_real_distribution<double> jitter(-0.3e-6, 0.3e-6);
+  const RowPoint bases[] = {{0, 0}, {-1000.3, 2000.7}, {2.2518e9, -2.2518e9}, {-3e9, 5e9}};
+  for (const RowPoint base : bases) {
+    const RowPoint crowds[] = {base, {base.x + 10, base.y}, {base.x, base.y + 10}};
+    const auto point_in = [&](int crowd) {
+      return RowPoint{crowds[crowd].x + lattice(rng) * 0.7e-6 + jitter(rng),
+                      crowds[crowd].y + lattice(rng) * 0.7e-6 + jitter(rng)};
+    };
+    const auto near = [](RowPoint a, RowPoint b) { return Dist(a, b) <= 1.5e-6; };
+    for (int trial = 0; trial < 100; ++trial) {
+      std::vector<PathPiece> pieces;
+      while (pieces.size() < 40) {
+        const PathPiece line =
+            LinePiece(point_in(static_cast<int>(rng() % 3)), point_in(static_cast<int>(rng() % 3)));
+        const bool repeats = std::any_of(pieces.begin(), pieces.end(), [&](const PathPiece& p) {
+          return (near(p.start, line.start) && near(p.end, line.end)) ||
+                 (near(p.start, line.end) && near(p.end, line.start));
+        });
+        if (!repeats) pieces.push_back(line);
+      }
+      if (trial % 4 == 0) pieces.insert(pieces.begin() + 7, ArcPiece(base, 0.5e-6, 0, 2 * kPi));
+      SCOPED_TRACE("base " + std::to_string(base.x) + ", trial " + std::to_string(trial));
+      const std::vector<RowPath> paths = ChainPaths(pieces, std::nullopt);
+      ASSERT_EQ(Ends(paths), Ends(ChainComparingEveryPiece(pieces)));
+    }
   }
 }
 
