@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <unordered_map>
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
@@ -22,44 +24,112 @@ bool Meets(RowPoint a, RowPoint b) {
   return Distance(a, b) <= kPathJoinTolerance;
 }
 
-// The piece ends sorted by x, so that the ends meeting a point are found
-// without comparing every pair of pieces.
+// Where the ends of the pieces lie, so that the ends meeting a point are found
+// among the few ends near it, whatever the number of ends on one vertical or
+// horizontal.
+//
+// The ends sit in square cells twice the join tolerance wide. Ends that meet
+// are at most half a cell apart in x and in y, and so lie in the same or in
+// neighbouring cells even with the rounding of the division by the cell size,
+// which stays below an eighth of a cell while the cell numbers stay within
+// kOutermostCell. Beyond that (2,250 km from the origin, which no drawing
+// reaches) the ends share the outermost cells and are compared one by one.
+// Ends with a coordinate that is not finite meet nothing and are left out.
+constexpr double kCellSize = 2 * kPathJoinTolerance;
+constexpr double kOutermostCell = 0x1p50;
+
+struct Cell {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+struct CellHash {
+  std::size_t operator()(const Cell& cell) const {
+    std::uint64_t h = static_cast<std::uint64_t>(cell.x) * 0x9E3779B97F4A7C15u;
+    h ^= static_cast<std::uint64_t>(cell.y) + 0x7F4A7C159E3779B9u + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
+
+std::int64_t CellNumber(double v) {
+  return static_cast<std::int64_t>(
+      std::clamp(std::floor(v / kCellSize), -kOutermostCell, kOutermostCell));
+}
+
+bool IsFinite(RowPoint p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
 struct PieceEnd {
-  double x = 0.0;
-  double y = 0.0;
+  RowPoint at;
   std::size_t piece = 0;
   bool is_end = false;  // the piece's end rather than its start
 };
 
-class EndIndex {
+class EndGrid {
  public:
-  explicit EndIndex(const std::vector<PathPiece>& pieces) {
-    ends_.reserve(pieces.size() * 2);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (IsFullCircle(pieces[i])) continue;
-      ends_.push_back({pieces[i].start.x, pieces[i].start.y, i, false});
-      ends_.push_back({pieces[i].end.x, pieces[i].end.y, i, true});
-    }
-    std::sort(ends_.begin(), ends_.end(),
-              [](const PieceEnd& a, const PieceEnd& b) { return a.x < b.x; });
+  // Pieces are added in file order, so that every cell lists its ends in file
+  // order, a piece's start before its end.
+  void Add(const PathPiece& piece, std::size_t index) {
+    Insert({piece.start, index, false});
+    Insert({piece.end, index, true});
   }
 
-  // The unused piece first in file order with an end meeting p.
-  std::optional<PieceEnd> FirstMeeting(RowPoint p, const std::vector<bool>& used) const {
-    auto it = std::lower_bound(ends_.begin(), ends_.end(), p.x - kPathJoinTolerance,
-                               [](const PieceEnd& e, double x) { return e.x < x; });
+  // The end meeting p of the piece first in file order that is not used and
+  // not a full circle, its start when both its ends meet p. Used ends at the
+  // head of a cell are taken out of it for good.
+  std::optional<PieceEnd> FirstMeeting(RowPoint p, const std::vector<PathPiece>& pieces,
+                                       const std::vector<bool>& used) {
     std::optional<PieceEnd> best;
-    for (; it != ends_.end() && it->x <= p.x + kPathJoinTolerance; ++it) {
-      if (used[it->piece] || !Meets({it->x, it->y}, p)) continue;
-      if (!best || it->piece < best->piece || (it->piece == best->piece && !it->is_end)) {
-        best = *it;
+    ForEachCellNear(p, [&](CellEnds& cell) {
+      while (cell.first_unused < cell.ends.size() && used[cell.ends[cell.first_unused].piece]) {
+        ++cell.first_unused;
       }
-    }
+      for (std::size_t i = cell.first_unused; i < cell.ends.size(); ++i) {
+        const PieceEnd& e = cell.ends[i];
+        if (best && e.piece > best->piece) return;
+        if (used[e.piece] || IsFullCircle(pieces[e.piece]) || !Meets(e.at, p)) continue;
+        if (!best || e.piece < best->piece || !e.is_end) best = e;
+        return;  // the first of this cell
+      }
+    });
     return best;
   }
 
  private:
-  std::vector<PieceEnd> ends_;
+  struct CellEnds {
+    std::vector<PieceEnd> ends;
+    std::size_t first_unused = 0;
+  };
+
+  void Insert(const PieceEnd& end) {
+    if (!IsFinite(end.at)) return;
+    cells_[{CellNumber(end.at.x), CellNumber(end.at.y)}].ends.push_back(end);
+  }
+
+  template <typename Grid, typename Visit>
+  static void ForEachCellNearIn(Grid& cells, RowPoint p, Visit visit) {
+    if (!IsFinite(p)) return;
+    const std::int64_t x = CellNumber(p.x);
+    const std::int64_t y = CellNumber(p.y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const auto it = cells.find({x + dx, y + dy});
+        if (it != cells.end()) visit(it->second);
+      }
+    }
+  }
+  template <typename Visit>
+  void ForEachCellNear(RowPoint p, Visit visit) const {
+    ForEachCellNearIn(cells_, p, visit);
+  }
+  template <typename Visit>
+  void ForEachCellNear(RowPoint p, Visit visit) {
+    ForEachCellNearIn(cells_, p, visit);
+  }
+
+  std::unordered_map<Cell, CellEnds, CellHash> cells_;
 };
 
 void Reverse(RowPath& path) {
@@ -167,7 +237,8 @@ std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data) {
 
 std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
                                 const std::optional<RowPoint>& start_near) {
-  const EndIndex index(pieces);
+  EndGrid index;
+  for (std::size_t i = 0; i < pieces.size(); ++i) index.Add(pieces[i], i);
   std::vector<bool> used(pieces.size(), false);
   std::vector<RowPath> paths;
   for (std::size_t first = 0; first < pieces.size(); ++first) {
@@ -181,14 +252,15 @@ std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
       std::deque<PathPiece> chain{pieces[first]};
       const auto closes = [&] { return Meets(chain.back().end, chain.front().start); };
       while (!closes()) {
-        const std::optional<PieceEnd> next = index.FirstMeeting(chain.back().end, used);
+        const std::optional<PieceEnd> next = index.FirstMeeting(chain.back().end, pieces, used);
         if (!next) break;
         used[next->piece] = true;
         chain.push_back(next->is_end ? ReversedPiece(pieces[next->piece]) : pieces[next->piece]);
       }
       path.closed = closes();
       while (!path.closed) {
-        const std::optional<PieceEnd> previous = index.FirstMeeting(chain.front().start, used);
+        const std::optional<PieceEnd> previous =
+            index.FirstMeeting(chain.front().start, pieces, used);
         if (!previous) break;
         used[previous->piece] = true;
         chain.push_front(previous->is_end ? pieces[previous->piece]
