@@ -76,6 +76,24 @@ class EndGrid {
     Insert({piece.end, index, true});
   }
 
+  // The number of ends in the cells around p.
+  std::size_t CountNear(RowPoint p) const {
+    std::size_t count = 0;
+    ForEachCellNear(p, [&](const CellEnds& cell) { count += cell.ends.size(); });
+    return count;
+  }
+
+  // Whether some end in the cells around p is one that `is_it` accepts.
+  template <typename Accept>
+  bool AnyNear(RowPoint p, Accept is_it) const {
+    bool found = false;
+    ForEachCellNear(p, [&](const CellEnds& cell) {
+      if (found) return;
+      found = std::any_of(cell.ends.begin(), cell.ends.end(), is_it);
+    });
+    return found;
+  }
+
   // The end meeting p of the piece first in file order that is not used and
   // not a full circle, its start when both its ends meet p. Used ends at the
   // head of a cell are taken out of it for good.
@@ -131,6 +149,25 @@ class EndGrid {
 
   std::unordered_map<Cell, CellEnds, CellHash> cells_;
 };
+
+// Whether b runs where a runs, in the same direction: the same ends, and for
+// arcs the same centre and radius and the same turn (a half circle and the
+// other half share their ends and centre, not their sweep).
+bool SameCourseSameWay(const PathPiece& a, const PathPiece& b) {
+  if (!Meets(a.start, b.start) || !Meets(a.end, b.end)) return false;
+  if (!a.is_arc) return true;
+  return Meets(a.centre, b.centre) && std::fabs(a.radius - b.radius) <= kPathJoinTolerance &&
+         std::fabs(a.sweep - b.sweep) * a.radius <= kPathJoinTolerance;
+}
+
+// Whether b repeats a, either way round. "The same" is taken within the join
+// tolerance, not bit for bit: chaining takes ends that close as one point, so
+// a repeat whose ends differ by less would still chain into an out-and-back
+// path; and a repeat further off is a piece of its own, as chaining sees it.
+bool Repeats(const PathPiece& a, const PathPiece& b) {
+  if (a.is_arc != b.is_arc) return false;
+  return SameCourseSameWay(a, b) || SameCourseSameWay(a, ReversedPiece(b));
+}
 
 void Reverse(RowPath& path) {
   std::reverse(path.pieces.begin(), path.pieces.end());
@@ -237,9 +274,20 @@ std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data) {
 
 std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
                                 const std::optional<RowPoint>& start_near) {
+  // A piece that repeats an earlier one is left out, as if used: Jw_cad
+  // drawings often hold a line twice, and chained, the two would make an
+  // out-and-back path drawn twice over. The earlier piece's ends are looked up
+  // at whichever end of the piece fewer ends lie near (many lines may meet at
+  // one point, few at both).
   EndGrid index;
-  for (std::size_t i = 0; i < pieces.size(); ++i) index.Add(pieces[i], i);
   std::vector<bool> used(pieces.size(), false);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const PathPiece& piece = pieces[i];
+    const RowPoint at =
+        index.CountNear(piece.start) <= index.CountNear(piece.end) ? piece.start : piece.end;
+    used[i] = index.AnyNear(at, [&](const PieceEnd& e) { return Repeats(pieces[e.piece], piece); });
+    if (!used[i]) index.Add(piece, i);
+  }
   std::vector<RowPath> paths;
   for (std::size_t first = 0; first < pieces.size(); ++first) {
     if (used[first]) continue;

@@ -126,6 +126,52 @@ TEST(PathChain, SelectionChainsIntoPaths) {
   }
 }
 
+// Jw_cad drawings often hold a line twice; chained, the two copies would make
+// an out-and-back closed path drawn twice over.
+TEST(PathChain, RepeatedPiecesAreOnePiece) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> lines;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a line twice", {"0 0 10 0", "0 0 10 0"}, {"open: [0 0 > 10 0]"}},
+      {"a line three times, once drawn backwards, in a chain",
+       {"0 0 10 0", "10 0 20 0", "10 0 0 0", "0 0 10 0"},
+       {"open: [0 0 > 10 0] [10 0 > 20 0]"}},
+      {"a repeat whose ends are within the join tolerance",
+       {"0 0 10 0", "10.0000007 0 0.0000007 0"},
+       {"open: [0 0 > 10 0]"}},
+      {"an arc twice, once with its angles turned by the tilt",
+       {"ci 0 0 5 0 90 1 0", "ci 0 0 5 90 180 1 -90"},
+       {"open: (5 0 > 0 5)"}},
+      {"a circle twice, once as an arc of 360 degrees",
+       {"ci 0 0 5", "ci 0 0 5 30 30 1 -30"},
+       {"closed: (5 0 > 5 0)"}},
+      {"a square with one side twice stays a square",
+       {"0 0 10 0", "10 0 10 10", "10 10 0 10", "0 10 0 0", "10 0 0 0"},
+       {"closed: [0 0 > 10 0] [10 0 > 10 10] [10 10 > 0 10] [0 10 > 0 0]"}},
+      // Pieces sharing both ends but not their course are no repeats.
+      {"an arc and its chord",
+       {"ci 0 0 5 0 90 1 0", "5 0 0 5"},
+       {"closed: (5 0 > 0 5) [0 5 > 5 0]"}},
+      {"the two halves of a circle",
+       {"ci 0 0 5 0 180 1 0", "ci 0 0 5 180 0 1 0"},
+       {"closed: (5 0 > -5 0) (-5 0 > 5 0)"}},
+      {"a quarter and the other three quarters",
+       {"ci 0 0 5 0 90 1 0", "ci 0 0 5 90 0 1 0"},
+       {"closed: (5 0 > 0 5) (0 5 > 5 0)"}},
+      {"arcs through the same ends with other centres",
+       {"ci 0 0 5 0 90 1 0", "ci 5 5 5 180 270 1 0"},
+       {"closed: (5 0 > 0 5) (0 5 > 5 0)"}},
+      {"ends 2e-6 apart", {"0 0 10 0", "0 0 10.000002 0"}, {"open: [10 0 > 0 0] [0 0 > 10 0]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Describe(ChainPaths(SelectionOf(c.lines), std::nullopt)), c.expected);
+  }
+}
+
 // The chaining rule with every piece compared with every other: a path grows
 // from the first unused piece at its end, then at its start, with the first
 // unused piece in file order that has an end there (its start before its end).
@@ -228,7 +274,8 @@ std::vector<PathPiece> GeneratePath(std::mt19937& rng, bool closed) {
   std::vector<PathPiece> pieces;
   RowPoint at{unit(rng) * 200 - 100, unit(rng) * 200 - 100};
   double heading = unit(rng) * 2 * kPi;
-  const int count = 1 + static_cast<int>(unit(rng) * 6);
+  // A closed path of one line and the line back would be one piece repeated.
+  const int count = std::max(closed ? 2 : 1, 1 + static_cast<int>(unit(rng) * 6));
   for (int i = 0; i < count; ++i) {
     if (unit(rng) < 0.4) heading += (unit(rng) - 0.5) * 2.5;
     if (unit(rng) < 0.5) {
