@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
+#include <utility>
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
@@ -28,33 +28,24 @@ bool Meets(RowPoint a, RowPoint b) {
 // among the few ends near it, whatever the number of ends on one vertical or
 // horizontal.
 //
-// The ends sit in square cells twice the join tolerance wide. Ends that meet
-// are at most half a cell apart in x and in y, and so lie in the same or in
-// neighbouring cells even with the rounding of the division by the cell size,
-// which stays below an eighth of a cell while the cell numbers stay within
-// kOutermostCell. Beyond that (2,250 km from the origin, which no drawing
-// reaches) the ends share the outermost cells and are compared one by one.
+// The ends sit in square cells four join tolerances wide, numbered by
+// floor(coordinate / kCellSize) held to +-kOutermostCell: beyond that (4,500
+// km from the origin, which no drawing reaches) the ends share the outermost
+// cells and are compared one by one. The numbering only ever grows with the
+// coordinate, so the ends meeting p lie in the cells from that of p minus the
+// reach to that of p plus the reach, when the reach covers the tolerance and
+// the rounding of p's coordinate: one or two cells across, one or two down.
 // Ends with a coordinate that is not finite meet nothing and are left out.
-constexpr double kCellSize = 2 * kPathJoinTolerance;
+constexpr double kCellSize = 4 * kPathJoinTolerance;
 constexpr double kOutermostCell = 0x1p50;
-
-struct Cell {
-  std::int64_t x = 0;
-  std::int64_t y = 0;
-  bool operator==(const Cell&) const = default;
-};
-
-struct CellHash {
-  std::size_t operator()(const Cell& cell) const {
-    std::uint64_t h = static_cast<std::uint64_t>(cell.x) * 0x9E3779B97F4A7C15u;
-    h ^= static_cast<std::uint64_t>(cell.y) + 0x7F4A7C159E3779B9u + (h << 6) + (h >> 2);
-    return static_cast<std::size_t>(h ^ (h >> 31));
-  }
-};
 
 std::int64_t CellNumber(double v) {
   return static_cast<std::int64_t>(
       std::clamp(std::floor(v / kCellSize), -kOutermostCell, kOutermostCell));
+}
+
+double Reach(double v) {
+  return kPathJoinTolerance * (1 + 0x1p-40) + std::fabs(v) * 0x1p-51;
 }
 
 bool IsFinite(RowPoint p) {
@@ -69,27 +60,52 @@ struct PieceEnd {
 
 class EndGrid {
  public:
-  // Pieces are added in file order, so that every cell lists its ends in file
-  // order, a piece's start before its end.
-  void Add(const PathPiece& piece, std::size_t index) {
-    Insert({piece.start, index, false});
-    Insert({piece.end, index, true});
+  // Every cell lists its ends in file order, a piece's start before its end.
+  explicit EndGrid(const std::vector<PathPiece>& pieces) {
+    struct Placed {
+      std::int64_t x, y;
+      PieceEnd end;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(pieces.size() * 2);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      for (const PieceEnd end : {PieceEnd{pieces[i].start, i, false}, {pieces[i].end, i, true}}) {
+        if (IsFinite(end.at)) placed.push_back({CellNumber(end.at.x), CellNumber(end.at.y), end});
+      }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+      return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    ends_.reserve(placed.size());
+    for (const Placed& p : placed) {
+      if (cells_.empty() || cells_.back().x != p.x || cells_.back().y != p.y) {
+        cells_.push_back({p.x, p.y, ends_.size(), ends_.size(), ends_.size()});
+      }
+      ends_.push_back(p.end);
+      ++cells_.back().end;
+    }
   }
 
   // The number of ends in the cells around p.
-  std::size_t CountNear(RowPoint p) const {
+  std::size_t CountNear(RowPoint p) {
     std::size_t count = 0;
-    ForEachCellNear(p, [&](const CellEnds& cell) { count += cell.ends.size(); });
+    ForEachCellNear(p, [&](CellEnds& cell) {
+      count += cell.end - cell.begin;
+      return false;
+    });
     return count;
   }
 
-  // Whether some end in the cells around p is one that `is_it` accepts.
+  // Whether some end in the cells around p, of a piece before `before` in
+  // file order, is one that `is_it` accepts.
   template <typename Accept>
-  bool AnyNear(RowPoint p, Accept is_it) const {
+  bool AnyNearBefore(RowPoint p, std::size_t before, Accept is_it) {
     bool found = false;
-    ForEachCellNear(p, [&](const CellEnds& cell) {
-      if (found) return;
-      found = std::any_of(cell.ends.begin(), cell.ends.end(), is_it);
+    ForEachCellNear(p, [&](CellEnds& cell) {
+      for (std::size_t i = cell.begin; i < cell.end && ends_[i].piece < before && !found; ++i) {
+        found = is_it(ends_[i]);
+      }
+      return found;
     });
     return found;
   }
@@ -101,53 +117,51 @@ class EndGrid {
                                        const std::vector<bool>& used) {
     std::optional<PieceEnd> best;
     ForEachCellNear(p, [&](CellEnds& cell) {
-      while (cell.first_unused < cell.ends.size() && used[cell.ends[cell.first_unused].piece]) {
+      while (cell.first_unused < cell.end && used[ends_[cell.first_unused].piece]) {
         ++cell.first_unused;
       }
-      for (std::size_t i = cell.first_unused; i < cell.ends.size(); ++i) {
-        const PieceEnd& e = cell.ends[i];
-        if (best && e.piece > best->piece) return;
+      for (std::size_t i = cell.first_unused; i < cell.end; ++i) {
+        const PieceEnd& e = ends_[i];
+        if (best && e.piece > best->piece) break;
         if (used[e.piece] || IsFullCircle(pieces[e.piece]) || !Meets(e.at, p)) continue;
         if (!best || e.piece < best->piece || !e.is_end) best = e;
-        return;  // the first of this cell
+        break;  // the first of this cell
       }
+      return false;
     });
     return best;
   }
 
  private:
   struct CellEnds {
-    std::vector<PieceEnd> ends;
-    std::size_t first_unused = 0;
+    std::int64_t x, y;
+    std::size_t begin, end;  // in ends_
+    std::size_t first_unused;
   };
 
-  void Insert(const PieceEnd& end) {
-    if (!IsFinite(end.at)) return;
-    cells_[{CellNumber(end.at.x), CellNumber(end.at.y)}].ends.push_back(end);
-  }
-
-  template <typename Grid, typename Visit>
-  static void ForEachCellNearIn(Grid& cells, RowPoint p, Visit visit) {
+  // Calls visit(cell) for the cells around p until it returns true.
+  template <typename Visit>
+  void ForEachCellNear(RowPoint p, Visit visit) {
     if (!IsFinite(p)) return;
-    const std::int64_t x = CellNumber(p.x);
-    const std::int64_t y = CellNumber(p.y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto it = cells.find({x + dx, y + dy});
-        if (it != cells.end()) visit(it->second);
+    const double reach_x = Reach(p.x);
+    const double reach_y = Reach(p.y);
+    const std::int64_t y_from = CellNumber(p.y - reach_y);
+    const std::int64_t y_to = CellNumber(p.y + reach_y);
+    const std::int64_t x_to = CellNumber(p.x + reach_x);
+    for (std::int64_t x = CellNumber(p.x - reach_x); x <= x_to; ++x) {
+      auto it =
+          std::lower_bound(cells_.begin(), cells_.end(), std::pair{x, y_from},
+                           [](const CellEnds& c, const std::pair<std::int64_t, std::int64_t>& k) {
+                             return c.x != k.first ? c.x < k.first : c.y < k.second;
+                           });
+      for (; it != cells_.end() && it->x == x && it->y <= y_to; ++it) {
+        if (visit(*it)) return;
       }
     }
   }
-  template <typename Visit>
-  void ForEachCellNear(RowPoint p, Visit visit) const {
-    ForEachCellNearIn(cells_, p, visit);
-  }
-  template <typename Visit>
-  void ForEachCellNear(RowPoint p, Visit visit) {
-    ForEachCellNearIn(cells_, p, visit);
-  }
 
-  std::unordered_map<Cell, CellEnds, CellHash> cells_;
+  std::vector<PieceEnd> ends_;
+  std::vector<CellEnds> cells_;  // by x, then y
 };
 
 // Whether b runs where a runs, in the same direction: the same ends, and for
@@ -279,14 +293,15 @@ std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
   // out-and-back path drawn twice over. The earlier piece's ends are looked up
   // at whichever end of the piece fewer ends lie near (many lines may meet at
   // one point, few at both).
-  EndGrid index;
+  EndGrid index(pieces);
   std::vector<bool> used(pieces.size(), false);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const PathPiece& piece = pieces[i];
     const RowPoint at =
         index.CountNear(piece.start) <= index.CountNear(piece.end) ? piece.start : piece.end;
-    used[i] = index.AnyNear(at, [&](const PieceEnd& e) { return Repeats(pieces[e.piece], piece); });
-    if (!used[i]) index.Add(piece, i);
+    used[i] = index.AnyNearBefore(at, i, [&](const PieceEnd& e) {
+      return !used[e.piece] && Repeats(pieces[e.piece], piece);
+    });
   }
   std::vector<RowPath> paths;
   for (std::size_t first = 0; first < pieces.size(); ++first) {
