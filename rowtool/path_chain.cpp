@@ -44,6 +44,10 @@ std::int64_t CellNumber(double v) {
       std::clamp(std::floor(v / kCellSize), -kOutermostCell, kOutermostCell));
 }
 
+// How far from a coordinate v the cells to look in reach: the tolerance
+// (ends that meet differ by at most it in each coordinate), and twice the
+// rounding of v plus or minus it, so that the rounded bounds still hold every
+// end that meets.
 double Reach(double v) {
   return kPathJoinTolerance * (1 + 0x1p-40) + std::fabs(v) * 0x1p-51;
 }
