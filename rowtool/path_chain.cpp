@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <utility>
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
@@ -22,45 +24,168 @@ bool Meets(RowPoint a, RowPoint b) {
   return Distance(a, b) <= kPathJoinTolerance;
 }
 
-// The piece ends sorted by x, so that the ends meeting a point are found
-// without comparing every pair of pieces.
+// Where the ends of the pieces lie, so that the ends meeting a point are found
+// among the few ends near it, whatever the number of ends on one vertical or
+// horizontal.
+//
+// The ends sit in square cells four join tolerances wide, numbered by
+// floor(coordinate / kCellSize) held to +-kOutermostCell: beyond that (4,500
+// km from the origin, which no drawing reaches) the ends share the outermost
+// cells and are compared one by one. The numbering only ever grows with the
+// coordinate, so the ends meeting p lie in the cells from that of p minus the
+// reach to that of p plus the reach, when the reach covers the tolerance and
+// the rounding of p's coordinate: one or two cells across, one or two down.
+// Ends with a coordinate that is not finite meet nothing and are left out.
+constexpr double kCellSize = 4 * kPathJoinTolerance;
+constexpr double kOutermostCell = 0x1p50;
+
+std::int64_t CellNumber(double v) {
+  return static_cast<std::int64_t>(
+      std::clamp(std::floor(v / kCellSize), -kOutermostCell, kOutermostCell));
+}
+
+// How far from a coordinate v the cells to look in reach: the tolerance
+// (ends that meet differ by at most it in each coordinate), and twice the
+// rounding of v plus or minus it, so that the rounded bounds still hold every
+// end that meets.
+double Reach(double v) {
+  return kPathJoinTolerance * (1 + 0x1p-40) + std::fabs(v) * 0x1p-51;
+}
+
+bool IsFinite(RowPoint p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
 struct PieceEnd {
-  double x = 0.0;
-  double y = 0.0;
+  RowPoint at;
   std::size_t piece = 0;
   bool is_end = false;  // the piece's end rather than its start
 };
 
-class EndIndex {
+class EndGrid {
  public:
-  explicit EndIndex(const std::vector<PathPiece>& pieces) {
-    ends_.reserve(pieces.size() * 2);
+  // Every cell lists its ends in file order, a piece's start before its end.
+  explicit EndGrid(const std::vector<PathPiece>& pieces) {
+    struct Placed {
+      std::int64_t x, y;
+      PieceEnd end;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(pieces.size() * 2);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (IsFullCircle(pieces[i])) continue;
-      ends_.push_back({pieces[i].start.x, pieces[i].start.y, i, false});
-      ends_.push_back({pieces[i].end.x, pieces[i].end.y, i, true});
-    }
-    std::sort(ends_.begin(), ends_.end(),
-              [](const PieceEnd& a, const PieceEnd& b) { return a.x < b.x; });
-  }
-
-  // The unused piece first in file order with an end meeting p.
-  std::optional<PieceEnd> FirstMeeting(RowPoint p, const std::vector<bool>& used) const {
-    auto it = std::lower_bound(ends_.begin(), ends_.end(), p.x - kPathJoinTolerance,
-                               [](const PieceEnd& e, double x) { return e.x < x; });
-    std::optional<PieceEnd> best;
-    for (; it != ends_.end() && it->x <= p.x + kPathJoinTolerance; ++it) {
-      if (used[it->piece] || !Meets({it->x, it->y}, p)) continue;
-      if (!best || it->piece < best->piece || (it->piece == best->piece && !it->is_end)) {
-        best = *it;
+      for (const PieceEnd end : {PieceEnd{pieces[i].start, i, false}, {pieces[i].end, i, true}}) {
+        if (IsFinite(end.at)) placed.push_back({CellNumber(end.at.x), CellNumber(end.at.y), end});
       }
     }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+      return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    ends_.reserve(placed.size());
+    for (const Placed& p : placed) {
+      if (cells_.empty() || cells_.back().x != p.x || cells_.back().y != p.y) {
+        cells_.push_back({p.x, p.y, ends_.size(), ends_.size(), ends_.size()});
+      }
+      ends_.push_back(p.end);
+      ++cells_.back().end;
+    }
+  }
+
+  // The number of ends in the cells around p.
+  std::size_t CountNear(RowPoint p) {
+    std::size_t count = 0;
+    ForEachCellNear(p, [&](CellEnds& cell) {
+      count += cell.end - cell.begin;
+      return false;
+    });
+    return count;
+  }
+
+  // Whether some end in the cells around p, of a piece before `before` in
+  // file order, is one that `is_it` accepts.
+  template <typename Accept>
+  bool AnyNearBefore(RowPoint p, std::size_t before, Accept is_it) {
+    bool found = false;
+    ForEachCellNear(p, [&](CellEnds& cell) {
+      for (std::size_t i = cell.begin; i < cell.end && ends_[i].piece < before && !found; ++i) {
+        found = is_it(ends_[i]);
+      }
+      return found;
+    });
+    return found;
+  }
+
+  // The end meeting p of the piece first in file order that is not used and
+  // not a full circle, its start when both its ends meet p. Used ends at the
+  // head of a cell are taken out of it for good.
+  std::optional<PieceEnd> FirstMeeting(RowPoint p, const std::vector<PathPiece>& pieces,
+                                       const std::vector<bool>& used) {
+    std::optional<PieceEnd> best;
+    ForEachCellNear(p, [&](CellEnds& cell) {
+      while (cell.first_unused < cell.end && used[ends_[cell.first_unused].piece]) {
+        ++cell.first_unused;
+      }
+      for (std::size_t i = cell.first_unused; i < cell.end; ++i) {
+        const PieceEnd& e = ends_[i];
+        if (best && e.piece > best->piece) break;
+        if (used[e.piece] || IsFullCircle(pieces[e.piece]) || !Meets(e.at, p)) continue;
+        if (!best || e.piece < best->piece || !e.is_end) best = e;
+        break;  // the first of this cell
+      }
+      return false;
+    });
     return best;
   }
 
  private:
+  struct CellEnds {
+    std::int64_t x, y;
+    std::size_t begin, end;  // in ends_
+    std::size_t first_unused;
+  };
+
+  // Calls visit(cell) for the cells around p until it returns true.
+  template <typename Visit>
+  void ForEachCellNear(RowPoint p, Visit visit) {
+    if (!IsFinite(p)) return;
+    const double reach_x = Reach(p.x);
+    const double reach_y = Reach(p.y);
+    const std::int64_t y_from = CellNumber(p.y - reach_y);
+    const std::int64_t y_to = CellNumber(p.y + reach_y);
+    const std::int64_t x_to = CellNumber(p.x + reach_x);
+    for (std::int64_t x = CellNumber(p.x - reach_x); x <= x_to; ++x) {
+      auto it =
+          std::lower_bound(cells_.begin(), cells_.end(), std::pair{x, y_from},
+                           [](const CellEnds& c, const std::pair<std::int64_t, std::int64_t>& k) {
+                             return c.x != k.first ? c.x < k.first : c.y < k.second;
+                           });
+      for (; it != cells_.end() && it->x == x && it->y <= y_to; ++it) {
+        if (visit(*it)) return;
+      }
+    }
+  }
+
   std::vector<PieceEnd> ends_;
+  std::vector<CellEnds> cells_;  // by x, then y
 };
+
+// Whether b runs where a runs, in the same direction: the same ends, and for
+// arcs the same centre and radius and the same turn (a half circle and the
+// other half share their ends and centre, not their sweep).
+bool SameCourseSameWay(const PathPiece& a, const PathPiece& b) {
+  if (!Meets(a.start, b.start) || !Meets(a.end, b.end)) return false;
+  if (!a.is_arc) return true;
+  return Meets(a.centre, b.centre) && std::fabs(a.radius - b.radius) <= kPathJoinTolerance &&
+         std::fabs(a.sweep - b.sweep) * a.radius <= kPathJoinTolerance;
+}
+
+// Whether b repeats a, either way round. "The same" is taken within the join
+// tolerance, not bit for bit: chaining takes ends that close as one point, so
+// a repeat whose ends differ by less would still chain into an out-and-back
+// path; and a repeat further off is a piece of its own, as chaining sees it.
+bool Repeats(const PathPiece& a, const PathPiece& b) {
+  if (a.is_arc != b.is_arc) return false;
+  return SameCourseSameWay(a, b) || SameCourseSameWay(a, ReversedPiece(b));
+}
 
 void Reverse(RowPath& path) {
   std::reverse(path.pieces.begin(), path.pieces.end());
@@ -167,8 +292,21 @@ std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data) {
 
 std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
                                 const std::optional<RowPoint>& start_near) {
-  const EndIndex index(pieces);
+  // A piece that repeats an earlier one is left out, as if used: Jw_cad
+  // drawings often hold a line twice, and chained, the two would make an
+  // out-and-back path drawn twice over. The earlier piece's ends are looked up
+  // at whichever end of the piece fewer ends lie near (many lines may meet at
+  // one point, few at both).
+  EndGrid index(pieces);
   std::vector<bool> used(pieces.size(), false);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const PathPiece& piece = pieces[i];
+    const RowPoint at =
+        index.CountNear(piece.start) <= index.CountNear(piece.end) ? piece.start : piece.end;
+    used[i] = index.AnyNearBefore(at, i, [&](const PieceEnd& e) {
+      return !used[e.piece] && Repeats(pieces[e.piece], piece);
+    });
+  }
   std::vector<RowPath> paths;
   for (std::size_t first = 0; first < pieces.size(); ++first) {
     if (used[first]) continue;
@@ -181,14 +319,15 @@ std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
       std::deque<PathPiece> chain{pieces[first]};
       const auto closes = [&] { return Meets(chain.back().end, chain.front().start); };
       while (!closes()) {
-        const std::optional<PieceEnd> next = index.FirstMeeting(chain.back().end, used);
+        const std::optional<PieceEnd> next = index.FirstMeeting(chain.back().end, pieces, used);
         if (!next) break;
         used[next->piece] = true;
         chain.push_back(next->is_end ? ReversedPiece(pieces[next->piece]) : pieces[next->piece]);
       }
       path.closed = closes();
       while (!path.closed) {
-        const std::optional<PieceEnd> previous = index.FirstMeeting(chain.front().start, used);
+        const std::optional<PieceEnd> previous =
+            index.FirstMeeting(chain.front().start, pieces, used);
         if (!previous) break;
         used[previous->piece] = true;
         chain.push_front(previous->is_end ? pieces[previous->piece]

@@ -41,7 +41,9 @@ bool IsFullCircle(const PathPiece& piece);
 // arcs, other entities and pieces of no length are left out.
 std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data);
 
-// Chains the pieces (file order) into paths. A path grows from the first
+// Chains the pieces (file order) into paths. A piece that repeats an earlier
+// one (the same ends, either way round, and for arcs the same centre, radius
+// and sweep, all within kPathJoinTolerance) is left out. A path grows from the first
 // unused piece, in that piece's direction, at its end and then at its start,
 // with the first piece in file order whose end meets (either way round; the
 // piece is reversed as needed). A path whose end meets its start is closed; a

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/geometry.h"
@@ -48,6 +50,13 @@ std::vector<std::string> Describe(const std::vector<RowPath>& paths) {
     out.push_back(line);
   }
   return out;
+}
+
+std::vector<PathPiece> SelectionOf(const std::vector<std::string_view>& lines) {
+  ExchangeData data;
+  ResetExchange(data);
+  for (std::string_view line : lines) ParseExchangeLine(data, line);
+  return SelectedPathPieces(data);
 }
 
 TEST(PathChain, SelectionChainsIntoPaths) {
@@ -111,12 +120,147 @@ TEST(PathChain, SelectionChainsIntoPaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExchangeData data;
-    ResetExchange(data);
-    for (std::string_view line : c.lines) ParseExchangeLine(data, line);
     std::optional<RowPoint> pick;
     if (c.pick) pick = RowPoint{c.pick_x, c.pick_y};
-    EXPECT_EQ(Describe(ChainPaths(SelectedPathPieces(data), pick)), c.expected);
+    EXPECT_EQ(Describe(ChainPaths(SelectionOf(c.lines), pick)), c.expected);
+  }
+}
+
+// Jw_cad drawings often hold a line twice; chained, the two copies would make
+// an out-and-back closed path drawn twice over.
+TEST(PathChain, RepeatedPiecesAreOnePiece) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> lines;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a line twice", {"0 0 10 0", "0 0 10 0"}, {"open: [0 0 > 10 0]"}},
+      {"a line three times, once drawn backwards, in a chain",
+       {"0 0 10 0", "10 0 20 0", "10 0 0 0", "0 0 10 0"},
+       {"open: [0 0 > 10 0] [10 0 > 20 0]"}},
+      {"a repeat whose ends are within the join tolerance",
+       {"0 0 10 0", "10.0000007 0 0.0000007 0"},
+       {"open: [0 0 > 10 0]"}},
+      {"an arc twice, once with its angles turned by the tilt",
+       {"ci 0 0 5 0 90 1 0", "ci 0 0 5 90 180 1 -90"},
+       {"open: (5 0 > 0 5)"}},
+      {"a circle twice, once as an arc of 360 degrees",
+       {"ci 0 0 5", "ci 0 0 5 30 30 1 -30"},
+       {"closed: (5 0 > 5 0)"}},
+      {"a square with one side twice stays a square",
+       {"0 0 10 0", "10 0 10 10", "10 10 0 10", "0 10 0 0", "10 0 0 0"},
+       {"closed: [0 0 > 10 0] [10 0 > 10 10] [10 10 > 0 10] [0 10 > 0 0]"}},
+      // Pieces sharing both ends but not their course are no repeats.
+      {"an arc and its chord",
+       {"ci 0 0 5 0 90 1 0", "5 0 0 5"},
+       {"closed: (5 0 > 0 5) [0 5 > 5 0]"}},
+      {"the two halves of a circle",
+       {"ci 0 0 5 0 180 1 0", "ci 0 0 5 180 0 1 0"},
+       {"closed: (5 0 > -5 0) (-5 0 > 5 0)"}},
+      {"a quarter and the other three quarters",
+       {"ci 0 0 5 0 90 1 0", "ci 0 0 5 90 0 1 0"},
+       {"closed: (5 0 > 0 5) (0 5 > 5 0)"}},
+      {"arcs through the same ends with other centres",
+       {"ci 0 0 5 0 90 1 0", "ci 5 5 5 180 270 1 0"},
+       {"closed: (5 0 > 0 5) (0 5 > 5 0)"}},
+      {"ends 2e-6 apart", {"0 0 10 0", "0 0 10.000002 0"}, {"open: [10 0 > 0 0] [0 0 > 10 0]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Describe(ChainPaths(SelectionOf(c.lines), std::nullopt)), c.expected);
+  }
+}
+
+// The chaining rule with every piece compared with every other: a path grows
+// from the first unused piece at its end, then at its start, with the first
+// unused piece in file order that has an end there (its start before its end).
+std::vector<RowPath> ChainComparingEveryPiece(const std::vector<PathPiece>& pieces) {
+  const auto meets = [](RowPoint a, RowPoint b) {
+    return PointDistance(a.x, a.y, b.x, b.y) <= kPathJoinTolerance;
+  };
+  std::vector<bool> used(pieces.size(), false);
+  // The next piece leaving p, turned to leave it.
+  const auto leaving = [&](RowPoint p) -> std::optional<PathPiece> {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (used[i] || IsFullCircle(pieces[i])) continue;
+      if (meets(pieces[i].start, p) || meets(pieces[i].end, p)) {
+        used[i] = true;
+        return meets(pieces[i].start, p) ? pieces[i] : ReversedPiece(pieces[i]);
+      }
+    }
+    return std::nullopt;
+  };
+  std::vector<RowPath> paths;
+  for (std::size_t first = 0; first < pieces.size(); ++first) {
+    if (used[first]) continue;
+    used[first] = true;
+    RowPath path;
+    path.pieces.push_back(pieces[first]);
+    const auto closes = [&] {
+      return IsFullCircle(pieces[first]) ||
+             meets(path.pieces.back().end, path.pieces.front().start);
+    };
+    while (!closes()) {
+      const std::optional<PathPiece> next = leaving(path.pieces.back().end);
+      if (!next) break;
+      path.pieces.push_back(*next);
+    }
+    while (!closes()) {
+      const std::optional<PathPiece> previous = leaving(path.pieces.front().start);
+      if (!previous) break;
+      path.pieces.insert(path.pieces.begin(), ReversedPiece(*previous));
+    }
+    path.closed = closes();
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+// Every piece's ends, exactly, and whether its path is closed.
+std::vector<std::vector<double>> Ends(const std::vector<RowPath>& paths) {
+  std::vector<std::vector<double>> out;
+  for (const RowPath& path : paths) {
+    out.push_back({path.closed ? 1.0 : 0.0});
+    for (const PathPiece& piece : path.pieces) {
+      out.back().insert(out.back().end(), {piece.start.x, piece.start.y, piece.end.x, piece.end.y});
+    }
+  }
+  return out;
+}
+
+// Lines between crowds of ends about a join tolerance apart, so that ends meet
+// several others, near and across any boundary of a lookup by position, at
+// the origin, far from it, and where the coordinates have few bits below the
+// tolerance. No two lines repeat each other (those are left out by rule).
+TEST(PathChain, ChainingFindsTheSamePiecesAsComparingEveryPiece) {
+  std::mt19937 rng(20260317);
+  std::uniform_int_distribution<int> lattice(0, 11);
+  std::uniform_real_distribution<double> jitter(-0.3e-6, 0.3e-6);
+  const RowPoint bases[] = {{0, 0}, {-1000.3, 2000.7}, {2.2518e9, -2.2518e9}, {-3e9, 5e9}};
+  for (const RowPoint base : bases) {
+    const RowPoint crowds[] = {base, {base.x + 10, base.y}, {base.x, base.y + 10}};
+    const auto point_in = [&](int crowd) {
+      return RowPoint{crowds[crowd].x + lattice(rng) * 0.7e-6 + jitter(rng),
+                      crowds[crowd].y + lattice(rng) * 0.7e-6 + jitter(rng)};
+    };
+    const auto near = [](RowPoint a, RowPoint b) { return Dist(a, b) <= 1.5e-6; };
+    for (int trial = 0; trial < 100; ++trial) {
+      std::vector<PathPiece> pieces;
+      while (pieces.size() < 40) {
+        const PathPiece line =
+            LinePiece(point_in(static_cast<int>(rng() % 3)), point_in(static_cast<int>(rng() % 3)));
+        const bool repeats = std::any_of(pieces.begin(), pieces.end(), [&](const PathPiece& p) {
+          return (near(p.start, line.start) && near(p.end, line.end)) ||
+                 (near(p.start, line.end) && near(p.end, line.start));
+        });
+        if (!repeats) pieces.push_back(line);
+      }
+      if (trial % 4 == 0) pieces.insert(pieces.begin() + 7, ArcPiece(base, 0.5e-6, 0, 2 * kPi));
+      SCOPED_TRACE("base " + std::to_string(base.x) + ", trial " + std::to_string(trial));
+      const std::vector<RowPath> paths = ChainPaths(pieces, std::nullopt);
+      ASSERT_EQ(Ends(paths), Ends(ChainComparingEveryPiece(pieces)));
+    }
   }
 }
 
@@ -130,7 +274,8 @@ std::vector<PathPiece> GeneratePath(std::mt19937& rng, bool closed) {
   std::vector<PathPiece> pieces;
   RowPoint at{unit(rng) * 200 - 100, unit(rng) * 200 - 100};
   double heading = unit(rng) * 2 * kPi;
-  const int count = 1 + static_cast<int>(unit(rng) * 6);
+  // A closed path of one line and the line back would be one piece repeated.
+  const int count = std::max(closed ? 2 : 1, 1 + static_cast<int>(unit(rng) * 6));
   for (int i = 0; i < count; ++i) {
     if (unit(rng) < 0.4) heading += (unit(rng) - 0.5) * 2.5;
     if (unit(rng) < 0.5) {
