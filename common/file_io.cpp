@@ -18,28 +18,6 @@ fs::path::string_type TemporaryBaseName(const fs::path& target) {
   return name + suffix;
 }
 
-// Writes through an exclusive temporary and renames it over path.
-bool WriteThroughTemporary(const fs::path& path, std::string_view bytes) {
-  ExclusiveTemporary temp = CreateExclusiveTemporaryBeside(path);
-  if (!temp.file.IsOpen()) return false;
-  bool ok = WriteAll(temp.file, bytes);
-#ifdef _WIN32
-  // A file still open cannot be renamed on Windows.
-  ok = CloseFile(temp.file) && ok;
-#endif
-  std::error_code ec;
-  if (ok) {
-    // Replaces an existing file (MoveFileExW with MOVEFILE_REPLACE_EXISTING
-    // on Windows). On POSIX the temporary stays open, and so locked, until
-    // it has its final name: no cleaner takes it for a stale one.
-    fs::rename(temp.path, path, ec);
-    ok = !ec;
-  }
-  ok = (!temp.file.IsOpen() || CloseFile(temp.file)) && ok;
-  if (!ok) fs::remove(temp.path, ec);
-  return ok;
-}
-
 }  // namespace
 
 fs::path TemporaryNameFor(const fs::path& target, int n) {
@@ -82,10 +60,8 @@ bool ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t max_by
 }
 
 bool WriteWholeFile(const fs::path& path, std::string_view bytes, OnWriteFailure failure) {
-  std::error_code ec;
-  // A folder at the path can never be replaced by the file.
-  const bool ok = !fs::is_directory(path, ec) && WriteThroughTemporary(path, bytes);
-  if (ok) RemoveStaleTemporaries(path);
+  StreamedFile file;
+  const bool ok = file.Open(path) && file.Append(bytes) && file.Commit();
   if (!ok && failure == OnWriteFailure::kDeleteTarget) DeleteFileAt(path);
   return ok;
 }
