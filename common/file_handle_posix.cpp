@@ -91,8 +91,11 @@ bool CloseFile(FileHandle& file) {
 }
 
 ExclusiveTemporary CreateExclusiveTemporaryBeside(const fs::path& target) {
-  for (int n = 0; n <= kMaxTemporaryNumber; ++n) {
-    const fs::path path = TemporaryNameFor(target, n);
+  // Those a killed run left go first: they would take the names, and the
+  // space on the disk, that this write needs.
+  RemoveStaleTemporaries(target);
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const fs::path path = TemporaryCandidate(target, attempt);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST || errno == ELOOP) continue;  // taken: the next name

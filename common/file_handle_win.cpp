@@ -82,8 +82,11 @@ bool CloseFile(FileHandle& file) {
 }
 
 ExclusiveTemporary CreateExclusiveTemporaryBeside(const fs::path& target) {
-  for (int n = 0; n <= kMaxTemporaryNumber; ++n) {
-    const fs::path path = TemporaryNameFor(target, n);
+  // Those a killed run left go first: they would take the names, and the
+  // space on the disk, that this write needs.
+  RemoveStaleTemporaries(target);
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const fs::path path = TemporaryCandidate(target, attempt);
     // CREATE_NEW fails on any existing name, a link included.
     FileHandle file(Native(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));

@@ -1,6 +1,10 @@
 #include "common/file_io.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <system_error>
 
 #include "common/temporary_names.h"
@@ -14,16 +18,37 @@ constexpr std::size_t kMaxNameUnits = 255;
 fs::path::string_type TemporaryBaseName(const fs::path& target) {
   const fs::path::string_type suffix = fs::path(".tmp~").native();
   fs::path::string_type name = target.filename().native();
-  name.resize(std::min(name.size(), kMaxNameUnits - suffix.size() - 3));  // number up to 999
+  name.resize(std::min(name.size(), kMaxNameUnits - suffix.size() - kUniqueTemporaryDigits));
   return name + suffix;
+}
+
+fs::path TemporaryNameWithNumber(const fs::path& target, const std::string& number) {
+  return target.parent_path() / (TemporaryBaseName(target) + fs::path(number).native());
+}
+
+// A number of exactly kUniqueTemporaryDigits digits, different in every
+// process and call.
+std::string RandomTemporaryNumber() {
+  thread_local std::mt19937_64 generator{[] {
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ device() ^
+           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }()};
+  std::uint64_t low = 1;
+  for (int i = 1; i < kUniqueTemporaryDigits; ++i) low *= 10;
+  std::uniform_int_distribution<std::uint64_t> pick(low, low * 10 - 1);
+  return std::to_string(pick(generator));
 }
 
 }  // namespace
 
 fs::path TemporaryNameFor(const fs::path& target, int n) {
-  fs::path::string_type name = TemporaryBaseName(target);
-  if (n > 0) name += fs::path(std::to_string(n)).native();
-  return target.parent_path() / name;
+  return TemporaryNameWithNumber(target, n > 0 ? std::to_string(n) : std::string());
+}
+
+fs::path TemporaryCandidate(const fs::path& target, int attempt) {
+  if (attempt <= kMaxTemporaryNumber) return TemporaryNameFor(target, attempt);
+  return TemporaryNameWithNumber(target, RandomTemporaryNumber());
 }
 
 bool IsTemporaryNameOf(const fs::path& target, const fs::path& name) {
@@ -33,7 +58,7 @@ bool IsTemporaryNameOf(const fs::path& target, const fs::path& name) {
     return false;
   }
   const std::size_t digits = candidate.size() - base.size();
-  if (digits > 3) return false;
+  if (digits > static_cast<std::size_t>(kUniqueTemporaryDigits)) return false;
   for (std::size_t i = base.size(); i < candidate.size(); ++i) {
     if (candidate[i] < '0' || candidate[i] > '9') return false;
   }
@@ -121,11 +146,7 @@ bool StreamedFile::Commit() {
   }
   ok = (!temp_.file.IsOpen() || CloseFile(temp_.file)) && ok;
   open_ = false;
-  if (ok) {
-    RemoveStaleTemporaries(target_);
-  } else {
-    fs::remove(temp_.path, ec);
-  }
+  if (!ok) fs::remove(temp_.path, ec);
   failed_ = !ok;
   return ok;
 }
