@@ -20,6 +20,10 @@ std::optional<RowRun> StartRowRun(ExchangeData& data, PatternSettings& settings,
     RefuseRun(paths, reason);
     return std::nullopt;
   };
+  // The sizes in the settings and the figure are read under one lock: no
+  // registration replaces the figure between them.
+  const FileLock lock = LockToolFiles(paths, LockMode::kShared);
+  if (lock.busy()) return refuse(rt::kFilesInUse);
   const bool have_settings = FileExists(paths.settings_file);
   if (!LoadSettings(paths.settings_file, settings)) return refuse(rt::kSettingsNotRead);
   if (!have_settings) return refuse(rt::kNoSettings);

@@ -25,7 +25,9 @@ struct RowRun {
 // result.
 bool RefuseRun(const ToolPaths& paths, std::string_view reason);
 
-// Loads the settings (the settings file missing or unreadable is an error:
+// Holds the lock of the tool's files shared (LockToolFiles) while it reads
+// them, and refuses the run when a registration keeps it too long. Loads
+// the settings (the settings file missing or unreadable is an error:
 // the default pattern's 10 x 10 is no figure's size), resets the writer with
 // the drawing's current attributes as the writing attributes, then runs
 // check_input, which gives the error text when the run's own input holds

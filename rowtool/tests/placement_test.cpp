@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -347,6 +348,26 @@ TEST(StartRowRun, LoadsTheFigureAndAnswersInOrder) {
   EXPECT_EQ(checks, 2);
 }
 
+// A registration replacing the figure and its sizes holds the lock of the
+// tool's files: the drawing run waits for it, and when the wait runs out it
+// draws nothing and says so.
+TEST(StartRowRun, WaitsForARegistrationReplacingTheFiles) {
+  DrawFolder f({"hp1 0 0", "hp2 10 0"}, MakePattern(10, 10, 0, 0, 1));
+  f.paths.lock_wait = std::chrono::milliseconds(50);
+  {
+    const FileLock registration = LockToolFiles(f.paths, LockMode::kExclusive);
+    ASSERT_EQ(registration.state(), LockState::kHeld);
+    EXPECT_FALSE(DrawRun(1, f.data, f.settings, f.run, f.paths));
+    EXPECT_EQ(SjisToUtf8(f.folder.Read("JWC_TEMP.TXT")),
+              "he図形と設定を他の k318 が使用中です。やり直してください\r\n");
+  }
+  ResetExchange(f.data);
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 10 0"}));
+  ReadExchangeFile(f.data, f.paths.exchange_file);
+  EXPECT_TRUE(DrawRun(1, f.data, f.settings, f.run, f.paths));
+  EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"), CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0"}));
+}
+
 #ifndef _WIN32
 // A figure file that is there but cannot be read (here a pipe, which is never
 // read as a figure) is answered like a missing one: drawing the row's lines
@@ -482,7 +503,8 @@ TEST(DrawRun, FailedWriteAnswersInsteadOfAPartOfTheRow) {
   for (const auto& entry : std::filesystem::directory_iterator(row.folder.path()))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "sel.txt"}));
+  // No temporary stays; the lock file is kept for the next run.
+  EXPECT_EQ(names, (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "k318.lck", "sel.txt"}));
 }
 #endif
 

@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "common/figure_list.h"
 #include "common/sjis.h"
+#include "rowtool/figure_source.h"
 #include "rowtool/stamping.h"
 #include "rowtool/tests/draw_test_support.h"
 
@@ -338,6 +348,65 @@ TEST(RegistrationRun, FinishedRegistrationAnswersWithItsSize) {
   EXPECT_TRUE(RegistrationRun(ExchangeFrom({"0 0 71.534 51.0861"}), settings, paths));
   EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
             "h#図形を登録しました (幅 71.53 高さ 51.09)\r\n");
+}
+
+// A drawing run reading the figure and its sizes holds the lock of the
+// tool's files: registration waits for it, and when the wait runs out it
+// replaces neither file and says so.
+TEST(RegistrationRun, WaitsForARunReadingTheFiles) {
+  ScratchFolder folder("register_locked");
+  ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  paths.lock_wait = std::chrono::milliseconds(50);
+  const std::string previous_figure =
+      CrLf({"-5,-5,5,5", kScales, "N,1", "L,0,0,0,1,1,0,0,-5,-5,5,5", "BD,0"});
+  folder.Write("sel.txt", previous_figure);
+  PatternSettings stored;
+  stored.patterns[0].width = 10;
+  stored.patterns[0].height = 10;
+  const std::string stored_text = SettingsFileText(stored);
+  folder.Write("k318.dat", stored_text);
+  PatternSettings settings;
+  {
+    const FileLock drawing = LockToolFiles(paths, LockMode::kShared);
+    ASSERT_EQ(drawing.state(), LockState::kHeld);
+    EXPECT_FALSE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+    EXPECT_EQ(folder.Read("sel.txt"), previous_figure);
+    EXPECT_EQ(folder.Read("k318.dat"), stored_text);
+    EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
+              "he図形と設定を他の k318 が使用中です。やり直してください\r\n");
+  }
+  EXPECT_TRUE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+  EXPECT_EQ(MeasureFigureFile(paths.selected_figure).width, 30);
+}
+
+// A run that reads sel.txt and the settings under the shared lock, as a
+// drawing run does, sees the figure and its sizes of one registration,
+// however it falls between the replacements of the two files.
+TEST(RegistrationRun, AReaderUnderTheLockSeesFigureAndSizesTogether) {
+  ScratchFolder folder("register_pair");
+  const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  PatternSettings settings;
+  settings.patterns[0].figure_kind = kFigureSelected;
+  folder.Write("k318.dat", SettingsFileText(settings));
+  ASSERT_TRUE(RegistrationRun(ExchangeFrom({"0 0 10 5"}), settings, paths));
+  std::atomic<bool> done{false};
+  int mismatches = 0;
+  std::thread reader([&] {
+    do {
+      const FileLock lock = LockToolFiles(paths, LockMode::kShared);
+      PatternSettings read;
+      if (lock.state() != LockState::kHeld || !LoadSettings(paths.settings_file, read) ||
+          read.patterns[0].width != MeasureFigureFile(paths.selected_figure).width) {
+        ++mismatches;
+      }
+    } while (!done);
+  });
+  for (int i = 0; i < 200; ++i) {
+    RegistrationRun(ExchangeFrom({i % 2 == 0 ? "0 0 30 20" : "0 0 10 5"}), settings, paths);
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -54,9 +54,9 @@ TEST(ReplyLine, EveryReplyTextFitsWhole) {
   namespace rt = reply_texts;
   for (std::string_view text :
        {rt::kNothingSelected, rt::kFigureNotWritten, rt::kRegistrationUndone, rt::kSettingsNotRead,
-        rt::kSettingsNotSaved, rt::kNoSettings, rt::kNoSelectedFigure, rt::kNoJwsFigure,
-        rt::kFigureNotRead, rt::kFigureWidthZero, rt::kTooFewPoints, rt::kDrawingNotWritten,
-        rt::kJwsFigureNotReplaced}) {
+        rt::kFilesInUse, rt::kSettingsNotSaved, rt::kNoSettings, rt::kNoSelectedFigure,
+        rt::kNoJwsFigure, rt::kFigureNotRead, rt::kFigureWidthZero, rt::kTooFewPoints,
+        rt::kDrawingNotWritten, rt::kJwsFigureNotReplaced}) {
     EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, text)), "he" + std::string(text) + "\r\n");
   }
   EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kNotice, RegisteredNotice(71.534, 51.0861))),
