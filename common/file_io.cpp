@@ -97,6 +97,13 @@ bool FileExists(const fs::path& path) {
   return fs::exists(st) && !fs::is_directory(st);
 }
 
+bool NothingAt(const fs::path& path) {
+  std::error_code ec;
+  // Any other failure to look (a folder that cannot be searched) leaves
+  // something there that cannot be read.
+  return fs::status(path, ec).type() == fs::file_type::not_found;
+}
+
 bool DeleteFileAt(const fs::path& path) {
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);

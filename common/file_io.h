@@ -86,6 +86,10 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
 
 // True for an existing file; a folder is no file.
 bool FileExists(const std::filesystem::path& path);
+// True when nothing is at the path: no file, no folder (a link to nothing
+// is nothing). A folder in place of a file to read is a file that cannot be
+// read, not a missing one.
+bool NothingAt(const std::filesystem::path& path);
 // Deletes a file; true when no file is left at the path. A folder at the path
 // is never deleted (false).
 bool DeleteFileAt(const std::filesystem::path& path);

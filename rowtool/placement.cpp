@@ -252,7 +252,7 @@ std::string_view NothingToDrawReason(const Pattern& pattern, const ToolPaths& pa
   namespace rt = reply_texts;
   if (pattern.figure_kind != kFigureSelected && pattern.figure_kind != kFigureJws) return {};
   const bool selected = pattern.figure_kind == kFigureSelected;
-  if (!FileExists(selected ? paths.selected_figure : paths.jws_figure)) {
+  if (NothingAt(selected ? paths.selected_figure : paths.jws_figure)) {
     return selected ? rt::kNoSelectedFigure : rt::kNoJwsFigure;
   }
   // Each copy takes its width and one spacing along the row: with neither,

@@ -126,7 +126,8 @@ void ForEachRunSegment(const ExchangeData& data, int mode, int point_count, Visi
 }
 
 // Why a drawing run with this pattern would draw no figure, as the text of
-// its error reply: the pattern's figure file is missing, or the pattern's
+// its error reply: the pattern's figure file is missing (nothing at its
+// name: a folder there is a file that cannot be read), or the pattern's
 // width and spacing are both 0, so that no copy can be placed. Empty when
 // there is a figure to draw (or the figure kind is neither figure, which a
 // hand-edited settings file may hold).

@@ -279,6 +279,40 @@ TEST(RegistrationRun, StoresTheSizeInPatternsOfTheSelectedFigure) {
   EXPECT_EQ(settings.window_left, 40);
 }
 
+#ifndef _WIN32
+// Files larger than bytes cannot be written while it lives, as on a disk that
+// is nearly full: a small sel.txt still fits, the settings file no more.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);  // fail with EFBIG instead of dying
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+  bool ok_ = false;
+};
+#endif
+
+// What is at the settings file's name.
+enum class SettingsAt {
+  kFile,
+  kFolder,          // no settings file can be read there, nor saved
+  kFileThatIsFull,  // read, but a save does not fit (POSIX only)
+};
+
 // Registration that cannot finish keeps the figure and the sizes the user
 // registered before, and says why in JWC_TEMP.TXT: one error line, nothing
 // that draws or deletes in Jw_cad.
@@ -286,21 +320,25 @@ TEST(RegistrationRun, FailuresKeepThePreviousFigureAndSettings) {
   struct Case {
     const char* what;
     std::initializer_list<std::string_view> selection;
-    bool settings_unwritable;
+    SettingsAt settings_at;
     const char* reply;  // UTF-8
   };
   const Case cases[] = {
       {"nothing selected",
        {"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"},
-       false,
+       SettingsAt::kFile,
        "he登録する図形が選択されていません\r\n"},
       {"only a block reference",
        {"BL 1000 1000 blk"},
-       false,
+       SettingsAt::kFile,
        "he登録する図形が選択されていません\r\n"},
+      {"a folder at the settings file's name",
+       {"0 0 30 20"},
+       SettingsAt::kFolder,
+       "he設定ファイルを読み込めません\r\n"},
       {"settings cannot be saved",
        {"0 0 30 20"},
-       true,
+       SettingsAt::kFileThatIsFull,
        "he設定を保存できないため登録を取り消しました\r\n"},
   };
   const std::string previous_figure =
@@ -314,31 +352,48 @@ TEST(RegistrationRun, FailuresKeepThePreviousFigureAndSettings) {
     PatternSettings stored;
     stored.patterns[0].width = 10;
     std::string stored_text = SettingsFileText(stored);
-    if (c.settings_unwritable) {
-      // A folder where the settings file belongs: nothing can be saved.
+    if (c.settings_at == SettingsAt::kFolder) {
       std::filesystem::create_directories(paths.settings_file);
       stored_text.clear();
     } else {
       folder.Write("k318.dat", stored_text);
     }
     PatternSettings settings;
-    EXPECT_FALSE(RegistrationRun(ExchangeFrom(c.selection), settings, paths));
+    if (c.settings_at == SettingsAt::kFileThatIsFull) {
+#ifdef _WIN32
+      continue;
+#else
+      const FileSizeLimit limit(stored_text.size() / 2);
+      if (!limit.ok()) continue;
+      EXPECT_FALSE(RegistrationRun(ExchangeFrom(c.selection), settings, paths));
+#endif
+    } else {
+      EXPECT_FALSE(RegistrationRun(ExchangeFrom(c.selection), settings, paths));
+    }
     EXPECT_EQ(folder.Read("sel.txt"), previous_figure);
     EXPECT_EQ(folder.Read("k318.dat"), stored_text);
     EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")), c.reply);
   }
 }
 
+#ifndef _WIN32
 // The first registration into a folder where the settings cannot be saved
 // leaves no figure behind: sizes and figure never disagree.
 TEST(RegistrationRun, UndoneFirstRegistrationLeavesNoFigure) {
   ScratchFolder folder("register_first");
   const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
-  std::filesystem::create_directories(paths.settings_file);
   PatternSettings settings;
-  EXPECT_FALSE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+  {
+    const FileSizeLimit limit(SettingsFileText(settings).size() / 2);
+    if (!limit.ok()) GTEST_SKIP() << "cannot limit the file size";
+    EXPECT_FALSE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+  }
   EXPECT_FALSE(std::filesystem::exists(paths.selected_figure));
+  EXPECT_FALSE(std::filesystem::exists(paths.settings_file));
+  EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
+            "he設定を保存できないため登録を取り消しました\r\n");
 }
+#endif
 
 TEST(RegistrationRun, FinishedRegistrationAnswersWithItsSize) {
   ScratchFolder folder("register_notice");
