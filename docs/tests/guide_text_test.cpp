@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "common/file_io.h"
 
@@ -52,11 +54,31 @@ std::size_t FirstBareLineEnd(std::string_view text) {
   return std::string_view::npos;
 }
 
+// A folder of the test's own in the temporary folder, removed with all it
+// holds when the test ends, whether it passed or not.
+class ScratchDir {
+ public:
+  ScratchDir()
+      : path_(fs::path(testing::TempDir()) /
+              ("guide_text_test_" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
 TEST(GuideText, UndoesTheMarkdownMarks) {
-  const fs::path dir = fs::path(testing::TempDir()) / "guide_text_test";
-  fs::create_directories(dir);
-  const fs::path in = dir / "in.md";
-  const fs::path out = dir / "out.txt";
+  const ScratchDir dir;
+  const fs::path in = dir.path() / "in.md";
+  const fs::path out = dir.path() / "out.txt";
   {
     std::ofstream md(in, std::ios::binary);
     md << "# Title\n"
