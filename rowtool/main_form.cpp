@@ -347,8 +347,12 @@ void TForm1::Button1Click() {
   settings_.check_boxes.writing_colour = CheckBox3.Checked();
   settings_.check_boxes.writing_line_type = CheckBox4.Checked();
   // The settings first: a new jws.txt with the old settings would stamp the
-  // new figure at the old figure's spacing.
-  if (!SaveSettings(paths_.settings_file, settings_)) {
+  // new figure at the old figure's spacing. Both are replaced under the lock
+  // that drawing runs read them under.
+  const FileLock lock = LockToolFiles(paths_, LockMode::kExclusive);
+  if (lock.busy()) {
+    WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kFilesInUse);
+  } else if (!SaveSettings(paths_.settings_file, settings_)) {
     WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kSettingsNotSaved);
   } else if (converted_while_open_ && !CommitPendingJwsFigure(paths_)) {
     WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kJwsFigureNotReplaced);

@@ -216,6 +216,7 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
       reply_texts::kOutOfMemory,
       reply_texts::kNoPath,
       reply_texts::kPathTooShort,
+      reply_texts::kFilesInUse,
       reply_texts::kNotANumber,
       reply_texts::kRowDeclined,
       "図形が多すぎます（約 N 個）。間隔を見直してください",

@@ -160,6 +160,42 @@ TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
   }
 }
 
+// A folder at the name of a file the run reads is a file that cannot be
+// read, not a missing one: telling the user to register or set up again
+// would not help, and registration must not replace the settings.
+TEST_F(RunModes, FolderInPlaceOfAFileCannotBeRead) {
+  struct Case {
+    const char* folder;
+    const char* mode;
+    int figure_kind;
+    const char* reply;  // UTF-8
+  };
+  const Case cases[] = {
+      {"sel.txt", "1", 0, "he図形ファイルを読み込めません\r\n"},
+      {"jws.txt", "2", 1, "he図形ファイルを読み込めません\r\n"},
+      {"k318.dat", "1", 0, "he設定ファイルを読み込めません\r\n"},
+      {"k318.dat", "3", 0, "he設定ファイルを読み込めません\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + c.mode);
+    const ScratchCase scratch(*this);
+    Put("sel.txt", kDiagonalFigure);
+    Put("jws.txt", kDiagonalFigure);
+    PutSettings(RowPattern(Pattern{c.figure_kind, 30, 10, 0, 2, 1, 2, 2, 2}));
+    std::filesystem::remove(dir_ / c.folder);
+    std::filesystem::create_directories(dir_ / c.folder / "inner");
+    Put("JWC_TEMP.TXT", std::string(c.mode) == "3"
+                            ? "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n10 10 30 20\r\n"
+                            : ExchangeWithPoints("hp1 0 0\r\nhp2 100 0\r\n"));
+    RunProgram({c.mode});
+    EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), c.reply);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / c.folder / "inner"));
+    if (std::string(c.folder) != "sel.txt") {
+      EXPECT_EQ(Get("sel.txt"), kDiagonalFigure);
+    }
+  }
+}
+
 // The repeating batch files start k318 with "repeat" after the mode: the
 // reply then ends with "hr", and Jw_cad asks for the next points at once.
 // Only that exact word repeats, and a run that writes nothing adds nothing.
