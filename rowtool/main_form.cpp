@@ -23,7 +23,7 @@ constexpr int kRowTop = 16;
 constexpr int kRowStep = 24;
 constexpr int kRowHeight = 21;
 constexpr int kRadioDrop = 4;  // the radio button sits a little lower
-constexpr int kSizeMaxLength = 8;
+constexpr std::size_t kSizeMaxLength = 8;
 constexpr TColor kHelpColour = 16051131;  // red 187, green 235, blue 244
 constexpr double kSizeEpsilon = 1e-8;
 
@@ -40,10 +40,23 @@ void FillLineList(TComboBox& box) {
   FillList(box, {dt::kLineNone, dt::kLineGaps, dt::kLineFull});
 }
 
-// Width and height below this are "no figure": shown, but stored as 1.
-double StoredSize(const std::string& text) {
-  const double value = TextToReal(text);
+// Width and height of this or less are "no figure": stored as 1.
+double StoredSize(double value) {
   return value <= kSizeEpsilon ? 1.0 : value;
+}
+
+// A size as its box can show it whole: two decimals, fewer when the number
+// is long, more when two would show a figure smaller than 0.01 as "0".
+std::string SizeText(double value) {
+  std::string text = RealToShortText(2, value);
+  for (int decimals = 1; text.size() > kSizeMaxLength && decimals >= 0; --decimals) {
+    text = RealToShortText(decimals, value);
+  }
+  for (int decimals = 3;
+       text == "0" && value > 0.0 && decimals <= static_cast<int>(kSizeMaxLength) - 2; ++decimals) {
+    text = RealToShortText(decimals, value);
+  }
+  return text;
 }
 
 }  // namespace
@@ -93,7 +106,7 @@ void TForm1::SetUpControls() {
 
     for (TEdit* edit : {&row->EditW, &row->EditH}) {
       edit->SetReadOnly(true);
-      edit->SetMaxLength(kSizeMaxLength);
+      edit->SetMaxLength(static_cast<int>(kSizeMaxLength));
       edit->SetImeDisabled(true);
     }
     row->EditW.Name = "EditW" + n;
@@ -107,7 +120,7 @@ void TForm1::SetUpControls() {
 
     row->EditD.Name = "EditD" + n;
     row->EditD.SetBounds(304, y, 57, kRowHeight);
-    row->EditD.SetMaxLength(kSizeMaxLength);
+    row->EditD.SetMaxLength(static_cast<int>(kSizeMaxLength));
     row->EditD.SetImeDisabled(true);
 
     row->ComboBoxB.Name = "ComboBoxB" + n;
@@ -302,7 +315,7 @@ void TForm1::FillPatternRows(double ws, double hs, double wj, double hj) {
       p.width = wj;
       p.height = hj;
     }
-    ShowSize(row, RealToGeneralText(p.width), RealToGeneralText(p.height));
+    ShowSize(i, {p.width, p.height});
     row.EditD.SetText(RealToGeneralText(p.spacing));
     row.ComboBoxA.SetItemIndex(p.layout);
     row.ComboBoxB.SetItemIndex(p.reference);
@@ -312,14 +325,20 @@ void TForm1::FillPatternRows(double ws, double hs, double wj, double hj) {
   }
 }
 
-void TForm1::ShowSize(PatternRow& row, const std::string& width, const std::string& height) {
-  row.EditW.SetText(width);
-  row.EditH.SetText(height);
+void TForm1::ShowSize(int i, FigureSize size) {
+  row_sizes_[static_cast<std::size_t>(i - 1)] = size;
+  const bool none = size.width <= kSizeEpsilon && size.height <= kSizeEpsilon;
+  Row(i).EditW.SetText(none ? std::string() : SizeText(size.width));
+  Row(i).EditH.SetText(none ? std::string() : SizeText(size.height));
 }
 
 void TForm1::Button1Click() {
   settings_.window_left = Left();
   settings_.window_top = Top();
+  // The rows of the JWS figure store the size of the jws.txt that OK writes,
+  // whatever they showed: the two must never disagree.
+  const FigureSize jws =
+      MeasureConvertedFigureFile(paths_.jws_figure_pending, OutputScale(exchange_));
   for (int i = 1; i <= kPatternCount; ++i) {
     PatternRow& row = Row(i);
     Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
@@ -330,8 +349,10 @@ void TForm1::Button1Click() {
     p.upper_line = row.ComboBoxU.ItemIndex();
     p.middle_line = row.ComboBoxC.ItemIndex();
     p.lower_line = row.ComboBoxD.ItemIndex();
-    p.width = StoredSize(row.EditW.Text());
-    p.height = StoredSize(row.EditH.Text());
+    const FigureSize shown = row_sizes_[static_cast<std::size_t>(i - 1)];
+    const FigureSize size = p.figure_kind == kFigureJws && converted_while_open_ ? jws : shown;
+    p.width = StoredSize(size.width);
+    p.height = StoredSize(size.height);
     const double spacing = TextToReal(row.EditD.Text());
     p.spacing = spacing > 0.0 ? spacing : 0.0;
   }
@@ -372,13 +393,13 @@ void TForm1::Button4Click() {
 // ------------------------------------------------------ figure sources
 
 void TForm1::ShowSettingsDialog() {
+  dialog_open_ = true;  // measuring the JWS figure already converts it
   LoadSettings();
   const FigureSize selected = MeasureFigure(kFigureSelected);
   const FigureSize jws = MeasureFigure(kFigureJws);
   PlaceWindow(settings_.window_left, settings_.window_top);
   LabelU.SetCaption(Str(exchange_.paper_size ? dt::kUnitPaper : dt::kUnitReal));
   FillPatternRows(selected.width, selected.height, jws.width, jws.height);
-  dialog_open_ = true;
 }
 
 // The stored place, unless that is no longer wholly on a monitor (one
@@ -444,7 +465,7 @@ void TForm1::Button3Click() {
     if (Row(i).ComboBoxZ.ItemIndex() != kFigureJws) continue;
     p.width = size.width;
     p.height = size.height;
-    ShowSize(Row(i), RealToGeneralText(size.width), RealToGeneralText(size.height));
+    ShowSize(i, size);
   }
 }
 
@@ -462,7 +483,7 @@ void TForm1::ComboBoxZ1Change(TComboBox& box) {
     default:
       return;
   }
-  if (size.width > kSizeEpsilon && size.height > kSizeEpsilon) {
-    ShowSize(Row(i), RealToShortText(10, size.width), RealToShortText(10, size.height));
-  }
+  // A figure that is not there (no JWS file chosen yet, no sel.txt) shows
+  // no size rather than the size of the figure the row showed before.
+  ShowSize(i, size);
 }

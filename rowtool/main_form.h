@@ -97,7 +97,9 @@ class TForm1 : public TForm {
   FigureSize MeasureFigure(int kind);
 
   void SetUpControls();
-  void ShowSize(PatternRow& row, const std::string& width, const std::string& height);
+  // Shows a row's figure size, rounded to what its boxes hold; OK stores the
+  // full value kept here. A row with no figure (0 x 0) shows empty boxes.
+  void ShowSize(int i, FigureSize size);
   void PlaceWindow(int left, int top);
   // The files a conversion uses now: once the dialog is open, the JWS figure
   // goes to the pending file, which OK makes jws.txt and Cancel discards.
@@ -111,6 +113,10 @@ class TForm1 : public TForm {
   // How often FormClose released the run's data; only the tests read it,
   // to see that every way of closing releases exactly once.
   int release_count_ = 0;
+  // Set as the dialog starts: from then on every conversion goes to the
+  // pending file, which OK makes jws.txt and every other way out discards.
   bool dialog_open_ = false;
   bool converted_while_open_ = false;
+  // The size each row shows, in full.
+  std::array<FigureSize, kPatternCount> row_sizes_{};
 };

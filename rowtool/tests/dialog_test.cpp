@@ -289,7 +289,7 @@ TEST_F(Dialog, BeforeShowing) {
   for (int i = 1; i <= 12; ++i) EXPECT_FALSE(f.Row(i).ComboBoxZ.Enabled());
 }
 
-// No settings file, no figures: defaults in every row, sizes measured as 0,
+// No settings file, no figures: defaults in every row, no size shown,
 // window at the top-left corner, pattern 1 checked and focused.
 TEST_F(Dialog, OpensWithDefaults) {
   TForm1& f = Start();
@@ -302,8 +302,8 @@ TEST_F(Dialog, OpensWithDefaults) {
     SCOPED_TRACE(i);
     EXPECT_EQ(r.RadioButton.Checked(), i == 1);
     EXPECT_EQ(r.ComboBoxZ.ItemIndex(), 0);
-    EXPECT_EQ(r.EditW.Text(), "0");
-    EXPECT_EQ(r.EditH.Text(), "0");
+    EXPECT_EQ(r.EditW.Text(), "");
+    EXPECT_EQ(r.EditH.Text(), "");
     EXPECT_EQ(r.EditD.Text(), "0");
     EXPECT_EQ(r.ComboBoxA.ItemIndex(), 0);
     EXPECT_EQ(r.ComboBoxB.ItemIndex(), 1);
@@ -349,10 +349,10 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   EXPECT_EQ(r1.ComboBoxU.ItemIndex(), 1);
   EXPECT_EQ(r1.ComboBoxC.ItemIndex(), 2);
 
-  PatternRow& r2 = f.Row(2);  // JWS figure: nothing to convert, so 0 x 0
+  PatternRow& r2 = f.Row(2);  // JWS figure: nothing to convert, no size
   EXPECT_EQ(r2.ComboBoxZ.ItemIndex(), 1);
-  EXPECT_EQ(r2.EditW.Text(), "0");
-  EXPECT_EQ(r2.EditH.Text(), "0");
+  EXPECT_EQ(r2.EditW.Text(), "");
+  EXPECT_EQ(r2.EditH.Text(), "");
   EXPECT_EQ(r2.ComboBoxD.ItemIndex(), 2);
 
   PatternRow& r3 = f.Row(3);
@@ -376,7 +376,7 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   EXPECT_EQ(saved.patterns[2].width, 7.25);
   EXPECT_EQ(saved.patterns[2].layout, -1);
   EXPECT_EQ(saved.patterns[2].lower_line, -1);
-  EXPECT_EQ(saved.patterns[1].width, 1.0);  // shown as 0: stored as 1
+  EXPECT_EQ(saved.patterns[1].width, 1.0);  // no figure: stored as 1
   EXPECT_TRUE(saved.check_boxes.writing_colour);
 }
 
@@ -411,35 +411,57 @@ TEST_F(Dialog, CurrentPatternOutOfRangeChecksNoRadioButton) {
   EXPECT_EQ(SavedSettings().current_pattern, 13);
 }
 
-// Spacing: anything not above 0 is stored as 0; sizes of 1e-8 or less as 1.
-TEST_F(Dialog, OkStoresSpacingAndSizes) {
+// Spacing: anything not above 0 is stored as 0.
+TEST_F(Dialog, OkStoresSpacing) {
   struct Case {
     const char* text;
-    double spacing;  // the text typed as spacing
-    double size;     // the text shown as width and height
+    double spacing;
   };
-  const Case cases[] = {{"abc", 0.0, 1.0},   {"-5", 0.0, 1.0},  {"0", 0.0, 1.0},
-                        {"", 0.0, 1.0},      {"2.5", 2.5, 2.5}, {"1e-3", 0.001, 0.001},
-                        {" 3", 3.0, 3.0},    {"3 ", 0.0, 1.0},  {"1e-8", 1e-8, 1.0},
-                        {"2e-8", 2e-8, 2e-8}};
+  const Case cases[] = {{"abc", 0.0},    {"-5", 0.0}, {"0", 0.0},  {"", 0.0},      {"2.5", 2.5},
+                        {"1e-3", 0.001}, {" 3", 3.0}, {"3 ", 0.0}, {"1e-8", 1e-8}, {"2e-8", 2e-8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const ScratchCase scratch(*this);
     TForm1& f = Start();
     forms_headless::UserType(f.Row(4).EditD, c.text);
-    // The size boxes are read-only for the user; they hold what measuring
-    // showed, so the program sets them here.
-    f.Row(6).EditW.SetText(c.text);
-    f.Row(6).EditH.SetText(c.text);
     forms_headless::UserClick(f.Button1);
     EXPECT_FALSE(f.Showing());
     const PatternSettings saved = SavedSettings();
     EXPECT_EQ(saved.patterns[3].spacing, c.spacing);
-    EXPECT_EQ(saved.patterns[5].width, c.size);
-    EXPECT_EQ(saved.patterns[5].height, c.size);
-    // No figures: every other size was shown as "0" and is stored as 1.
+    // No figures: every size is stored as 1.
     EXPECT_EQ(saved.patterns[3].width, 1.0);
     EXPECT_EQ(saved.patterns[0].height, 1.0);
+  }
+}
+
+// A measured size is shown rounded to what its box holds and stored in
+// full; one of 1e-8 or less is no figure: shown empty, stored as 1.
+TEST_F(Dialog, SizesShowRoundedAndStoreInFull) {
+  struct Case {
+    const char* extent;  // of sel.txt
+    const char* shown;
+    double stored;
+  };
+  const Case cases[] = {
+      {"0,0,767.19036865,767.19036865", "767.19", 767.19036865},
+      {"-0.0625,0,0.0625,0.125", "0.13", 0.125},
+      {"0,0,123456.789,123456.789", "123456.8", 123456.789},
+      {"0,0,0.001,0.001", "0.001", 0.001},
+      {"0,0,2e-8,2e-8", "0", 2e-8},
+      {"0,0,1e-8,1e-8", "", 1.0},
+      {"0,0,0,0", "", 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extent);
+    const ScratchCase scratch(*this);
+    Put("sel.txt", std::string(c.extent) + "\r\n");
+    TForm1& f = Start();
+    EXPECT_EQ(f.Row(6).EditW.Text(), c.shown);
+    EXPECT_EQ(f.Row(6).EditH.Text(), c.shown);
+    forms_headless::UserClick(f.Button1);
+    const PatternSettings saved = SavedSettings();
+    EXPECT_EQ(saved.patterns[5].width, c.stored);
+    EXPECT_EQ(saved.patterns[5].height, c.stored);
   }
 }
 
@@ -589,21 +611,24 @@ TEST_F(Dialog, SwitchingAFigureKindShowsTheMeasuredSize) {
   PutSettings(s);
   TForm1& f = Start();
   PatternRow& r = f.Row(2);
-  ASSERT_EQ(r.EditW.Text(), "0");
-  // No sel.txt: the boxes keep their text.
+  ASSERT_EQ(r.EditW.Text(), "");
+  // No sel.txt: no size.
   forms_headless::UserSelect(r.ComboBoxZ, 0);
-  EXPECT_EQ(r.EditW.Text(), "0");
-  EXPECT_EQ(r.EditH.Text(), "0");
-  // sel.txt appears: shown with up to 10 decimals, trailing zeros trimmed.
+  EXPECT_EQ(r.EditW.Text(), "");
+  EXPECT_EQ(r.EditH.Text(), "");
+  // sel.txt appears: shown rounded, trailing zeros trimmed.
   Put("sel.txt", "-6.25,-1.0000000001,6.25,2\r\n");
   forms_headless::UserSelect(r.ComboBoxZ, 1);
   forms_headless::UserSelect(r.ComboBoxZ, 0);
   EXPECT_EQ(r.EditW.Text(), "12.5");
-  EXPECT_EQ(r.EditH.Text(), "3.0000000001");
-  // A zero height leaves both boxes as they were.
+  EXPECT_EQ(r.EditH.Text(), "3");
+  // A figure without height (a line) is still a figure.
   Put("sel.txt", "0,5,10,5\r\n");
   forms_headless::UserSelect(r.ComboBoxZ, 0);
-  EXPECT_EQ(r.EditW.Text(), "12.5");
+  EXPECT_EQ(r.EditW.Text(), "10");
+  EXPECT_EQ(r.EditH.Text(), "0");
+  Put("sel.txt", "-6.25,-1.0000000001,6.25,2\r\n");
+  forms_headless::UserSelect(r.ComboBoxZ, 0);
   // The stored pattern is untouched until OK.
   EXPECT_EQ(TForm1TestSeam::Settings(f).patterns[1].figure_kind, 1);
   // A box of another name changes no row, even with a figure to measure;
@@ -688,26 +713,36 @@ TEST_F(Dialog, ConverterGetsOneArgumentPerPiece) {
   PutSettings(s);
   Put("jws.txt", "stale\r\n");
   TForm1& f = Start();
-  EXPECT_EQ(Get("m4k-args.txt"), "/1\n" + (dir_ / "jws.txt").string() + "\n" + jws.string() + "\n");
+  // While the dialog is open the converter writes beside jws.txt.
+  EXPECT_EQ(Get("m4k-args.txt"),
+            "/1\n" + (dir_ / "jws_new.txt").string() + "\n" + jws.string() + "\n");
   EXPECT_EQ(f.Row(1).EditW.Text(), "12.5");
   EXPECT_EQ(f.Row(1).EditH.Text(), "4");
-  EXPECT_EQ(f.Row(2).EditW.Text(), "0");  // kind 0, no sel.txt
+  EXPECT_EQ(f.Row(2).EditW.Text(), "");  // kind 0, no sel.txt
 }
 
-TEST_F(Dialog, NoJwsFileDeletesOldJwsTxtAndStartsNothing) {
+// No JWS file to convert: no converter runs and the rows of the JWS figure
+// show no size; Cancel keeps the old jws.txt, OK removes it, as the settings
+// now name no figure.
+TEST_F(Dialog, NoJwsFileStartsNothingAndOkDropsJwsTxt) {
   PutFakeConverter(dir_);
   for (const char* path : {"", "/no/such/file.jws"}) {
-    SCOPED_TRACE(path);
-    PatternSettings s;
-    s.jws_file = path;
-    s.patterns[0].figure_kind = 1;
-    PutSettings(s);
-    Put("jws.txt", "-50,-50,50,50\r\n");
-    TForm1& f = Start();
-    EXPECT_FALSE(Exists("jws.txt"));
-    EXPECT_FALSE(Exists("m4k-args.txt"));
-    EXPECT_EQ(f.Row(1).EditW.Text(), "0");
-    forms_headless::UserClick(f.Button2);
+    for (const bool ok : {false, true}) {
+      SCOPED_TRACE(std::string(path) + (ok ? " OK" : " Cancel"));
+      PatternSettings s;
+      s.jws_file = path;
+      s.patterns[0].figure_kind = 1;
+      PutSettings(s);
+      Put("jws.txt", "-50,-50,50,50\r\n");
+      TForm1& f = Start();
+      EXPECT_FALSE(Exists("m4k-args.txt"));
+      EXPECT_EQ(f.Row(1).EditW.Text(), "");
+      forms_headless::UserClick(ok ? f.Button1 : f.Button2);
+      EXPECT_EQ(Exists("jws.txt"), !ok);
+      if (ok) {
+        EXPECT_EQ(SavedSettings().patterns[0].width, 1.0);
+      }
+    }
   }
 }
 
@@ -720,7 +755,7 @@ TEST_F(Dialog, MissingConverterMeasuresZero) {
   PutSettings(s);
   TForm1& f = Start();
   EXPECT_TRUE(f.Showing());
-  EXPECT_EQ(f.Row(1).EditW.Text(), "0");
+  EXPECT_EQ(f.Row(1).EditW.Text(), "");
 }
 
 TEST_F(Dialog, SwitchingToJwsRunsTheConverter) {
@@ -785,8 +820,8 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   s.patterns[2].figure_kind = 0;
   PutSettings(s);
   TForm1& f = Start();
-  forms_headless::UserSelect(f.Row(2).ComboBoxZ, 0);  // no sel.txt: keeps "0"
-  forms_headless::UserSelect(f.Row(3).ComboBoxZ, 1);  // JWS not there yet: keeps "0"
+  forms_headless::UserSelect(f.Row(2).ComboBoxZ, 0);  // no sel.txt: no size
+  forms_headless::UserSelect(f.Row(3).ComboBoxZ, 1);  // JWS not there yet: no size
 
   forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "figs" / "FIG.JWS").string()));
   forms_headless::UserClick(f.Button3);
@@ -797,7 +832,7 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   EXPECT_EQ(SjisToUtf8(f.Edit1.Text()), (dir_ / "figs" / "FIG.JWS").string());
   EXPECT_EQ(f.Row(1).EditW.Text(), "3");
   EXPECT_EQ(f.Row(1).EditH.Text(), "2");
-  EXPECT_EQ(f.Row(2).EditW.Text(), "0");
+  EXPECT_EQ(f.Row(2).EditW.Text(), "");
   EXPECT_EQ(f.Row(3).EditW.Text(), "3");
   EXPECT_EQ(f.Row(3).EditH.Text(), "2");
 
@@ -808,6 +843,67 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   EXPECT_EQ(saved.patterns[2].figure_kind, 1);
   EXPECT_EQ(saved.patterns[2].width, 3.0);
   EXPECT_EQ(saved.patterns[2].height, 2.0);
+}
+
+// The JWS file may have been redrawn since it was chosen: opening the dialog
+// converts it afresh, beside jws.txt. Cancel, Escape and the close box leave
+// jws.txt and the settings byte for byte as they were; OK makes the new
+// conversion jws.txt and stores its size, in full, with it.
+TEST_F(Dialog, OpeningConvertsBesideJwsTxtAndOnlyOkKeepsIt) {
+  const char* const ways[] = {"Cancel", "Escape", "close box", "OK"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    const ScratchCase scratch(*this);
+    PutFakeConverter(dir_, "0,0,767.19036865,410");  // the redrawn figure
+    Put("fig.jws", "");
+    PatternSettings s;
+    s.jws_file = Utf8ToSjis((dir_ / "fig.jws").string());
+    s.patterns[0].figure_kind = 1;
+    s.patterns[0].width = 600;
+    s.patterns[0].height = 600;
+    PutSettings(s);
+    Put("jws.txt", "-300,-300,300,300\r\nN,0\r\nBD,0\r\n");
+    const std::string settings = Get("k318.dat");
+    const std::string figure = Get("jws.txt");
+    TForm1& f = Start();
+    EXPECT_EQ(f.Row(1).EditW.Text(), "767.19");
+    EXPECT_EQ(f.Row(1).EditH.Text(), "410");
+    EXPECT_EQ(Get("jws.txt"), figure);
+    const std::string w = way;
+    if (w == "Cancel") forms_headless::UserClick(f.Button2);
+    if (w == "Escape") forms_headless::UserPressEscape(f);
+    if (w == "close box") forms_headless::UserClose(f);
+    if (w == "OK") forms_headless::UserClick(f.Button1);
+    EXPECT_FALSE(f.Showing());
+    EXPECT_FALSE(Exists("jws_new.txt"));
+    if (w != "OK") {
+      EXPECT_EQ(Get("jws.txt"), figure);
+      EXPECT_EQ(Get("k318.dat"), settings);
+      continue;
+    }
+    const FigureSize written = MeasureConvertedFigureFile(dir_ / "jws.txt", 1.0);
+    EXPECT_EQ(written.width, 767.19036865);
+    EXPECT_EQ(SavedSettings().patterns[0].width, written.width);
+    EXPECT_EQ(SavedSettings().patterns[0].height, written.height);
+  }
+}
+
+// A row switched to the JWS figure before there is one shows no size, not
+// the size of the figure it showed before; it gets one once a file is chosen.
+TEST_F(Dialog, RowWithoutAFigureShowsNoSize) {
+  PutFakeConverter(dir_, "-1.5,-1,1.5,1");
+  Put("sel.txt", "-35.76545,-25.54675,35.76545,25.54675\r\n");
+  Put("new.jws", "");
+  TForm1& f = Start();
+  PatternRow& r = f.Row(1);
+  EXPECT_EQ(r.EditW.Text(), "71.53");
+  forms_headless::UserSelect(r.ComboBoxZ, 1);
+  EXPECT_EQ(r.EditW.Text(), "");
+  EXPECT_EQ(r.EditH.Text(), "");
+  forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
+  forms_headless::UserClick(f.Button3);
+  EXPECT_EQ(r.EditW.Text(), "3");
+  EXPECT_EQ(r.EditH.Text(), "2");
 }
 
 // A figure browsed to is converted beside jws.txt and replaces it only on
@@ -827,9 +923,9 @@ TEST_F(Dialog, BrowsedFigureReplacesJwsTxtOnlyOnOk) {
     s.patterns[0].height = 4;
     PutSettings(s);
     const std::string settings = Get("k318.dat");
-    TForm1& f = Start();
+    Put("jws.txt", "-6.25,-2,6.25,2\r\nN,0\r\nBD,0\r\n");
     const std::string old_figure = Get("jws.txt");
-    ASSERT_FALSE(old_figure.empty());
+    TForm1& f = Start();
 
     PutFakeConverter(dir_, "-1.5,-1,1.5,1");
     forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
