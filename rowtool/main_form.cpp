@@ -1,7 +1,10 @@
 #include "rowtool/main_form.h"
 
+#include <charconv>
+#include <cmath>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "common/numtext.h"
 #include "common/sjis.h"
@@ -23,6 +26,11 @@ constexpr int kRowTop = 16;
 constexpr int kRowStep = 24;
 constexpr int kRowHeight = 21;
 constexpr int kRadioDrop = 4;  // the radio button sits a little lower
+// The radio button keeps its right edge; the row's number stands left of it.
+constexpr int kRadioLeft = 15;
+constexpr int kRadioWidth = 17;
+constexpr int kNumberLeft = 1;
+constexpr int kNumberDrop = 7;
 constexpr std::size_t kSizeMaxLength = 8;
 constexpr TColor kHelpColour = 16051131;  // red 187, green 235, blue 244
 constexpr double kSizeEpsilon = 1e-8;
@@ -38,6 +46,27 @@ void FillList(TComboBox& box, std::initializer_list<std::string_view> items) {
 
 void FillLineList(TComboBox& box) {
   FillList(box, {dt::kLineNone, dt::kLineGaps, dt::kLineFull});
+}
+
+// Spacing as typed: nothing is 0; otherwise the whole text, blanks around
+// it aside, must be a finite number, and one of 0 or more.
+enum class SpacingCheck { kOk, kNotANumber, kNegative };
+
+SpacingCheck ReadSpacing(std::string_view text, double& spacing) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    spacing = 0.0;
+    return SpacingCheck::kOk;
+  }
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return SpacingCheck::kNotANumber;
+  }
+  if (value < 0.0) return SpacingCheck::kNegative;
+  spacing = value;
+  return SpacingCheck::kOk;
 }
 
 // Width and height of this or less are "no figure": stored as 1.
@@ -95,7 +124,7 @@ void TForm1::SetUpControls() {
     const int y = kRowTop + kRowStep * (i - 1);
 
     row->RadioButton.Name = "RadioButton" + n;
-    row->RadioButton.SetBounds(8, y + kRadioDrop, 25, kRowHeight);
+    row->RadioButton.SetBounds(kRadioLeft, y + kRadioDrop, kRadioWidth, kRowHeight);
     row->RadioButton.SetCaption(Str(dt::kRadioCaption));
 
     row->ComboBoxZ.Name = "ComboBoxZ" + n;
@@ -208,6 +237,14 @@ void TForm1::SetUpControls() {
   Label2.SetLeft(8);
   Label2.SetTop(304);
   Label2.SetCaption(Str(dt::kLabel2Caption));
+
+  for (int i = 1; i <= kPatternCount; ++i) {
+    TLabel& number = RowNumbers[static_cast<std::size_t>(i - 1)];
+    number.Name = "LabelRow" + std::to_string(i);
+    number.SetLeft(kNumberLeft);
+    number.SetTop(kRowTop + kRowStep * (i - 1) + kNumberDrop);
+    number.SetCaption(std::to_string(i));
+  }
 
   OpenDialog1.Filter = Str(dt::kOpenDialogFilter);
   OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
@@ -332,7 +369,29 @@ void TForm1::ShowSize(int i, FigureSize size) {
   Row(i).EditH.SetText(none ? std::string() : SizeText(size.height));
 }
 
+bool TForm1::CheckSpacings() {
+  for (int i = 1; i <= kPatternCount; ++i) {
+    TEdit& box = Row(i).EditD;
+    double spacing = 0.0;
+    const SpacingCheck check = ReadSpacing(box.Text(), spacing);
+    if (check == SpacingCheck::kOk) continue;
+    // As a Windows dialog answers a value it cannot take: say why, and put
+    // the user back in the box.
+    std::string message = Str(dt::kSpacingPattern) + std::to_string(i) + Str(dt::kSpacingOpen);
+    message += box.Text();
+    message +=
+        Str(check == SpacingCheck::kNegative ? dt::kSpacingNegative : dt::kSpacingNotANumber);
+    message += "\r\n";
+    message += Str(dt::kSpacingHint);
+    ShowMessage(message);
+    box.SetFocus();
+    return false;
+  }
+  return true;
+}
+
 void TForm1::Button1Click() {
+  if (!CheckSpacings()) return;
   settings_.window_left = Left();
   settings_.window_top = Top();
   // The rows of the JWS figure store the size of the jws.txt that OK writes,
@@ -353,8 +412,7 @@ void TForm1::Button1Click() {
     const FigureSize size = p.figure_kind == kFigureJws && converted_while_open_ ? jws : shown;
     p.width = StoredSize(size.width);
     p.height = StoredSize(size.height);
-    const double spacing = TextToReal(row.EditD.Text());
-    p.spacing = spacing > 0.0 ? spacing : 0.0;
+    ReadSpacing(row.EditD.Text(), p.spacing);  // checked above
   }
   settings_.jws_file = Edit1.Text();
   settings_.check_boxes.writing_layer_group = CheckBox1.Checked();
@@ -399,6 +457,11 @@ void TForm1::ShowSettingsDialog() {
   const FigureSize jws = MeasureFigure(kFigureJws);
   PlaceWindow(settings_.window_left, settings_.window_top);
   LabelU.SetCaption(Str(exchange_.paper_size ? dt::kUnitPaper : dt::kUnitReal));
+  if (exchange_.paper_size) {
+    std::vector<std::string> help = Memo1.Lines()->ToVector();
+    help[dt::kHelpUnitLine] = Str(dt::kHelpUnitPaper);
+    Memo1.Lines()->Assign(help);
+  }
   FillPatternRows(selected.width, selected.height, jws.width, jws.height);
 }
 
@@ -437,17 +500,9 @@ FigureSize TForm1::MeasureFigure(int kind) {
 }
 
 void TForm1::Button3Click() {
-  const std::string start = Edit1.Text().empty() ? ToolFolderText(paths_) : Edit1.Text();
-  const std::filesystem::path start_path = SjisToPath(start);
-  if (Edit1.Text().empty()) {
-    // A tool folder that the dialog's Shift-JIS text cannot name is not
-    // named at all: the dialog starts where the system chooses.
-    OpenDialog1.InitialDir = PathFitsSjis(paths_.tool_folder) ? start : std::string();
-    OpenDialog1.FileName.clear();
-  } else {
-    OpenDialog1.InitialDir = PathToSjis(start_path.parent_path());
-    OpenDialog1.FileName = PathToSjis(start_path.filename());
-  }
+  const BrowseStart start = JwsBrowseStart(paths_, Edit1.Text());
+  OpenDialog1.InitialDir = start.initial_dir;
+  OpenDialog1.FileName = start.file_name;
   if (!OpenDialog1.Execute()) return;
 
   const std::string chosen = OpenDialog1.FileName;

@@ -38,6 +38,12 @@ std::array<PatternRow, sizeof...(I)> MakePatternRows(TWinControl* parent,
   return {((void)I, PatternRow(parent))...};
 }
 
+// Labels made in order straight in their places, like the rows.
+template <std::size_t... I>
+std::array<TLabel, sizeof...(I)> MakeLabels(TWinControl* parent, std::index_sequence<I...>) {
+  return {((void)I, TLabel(parent))...};
+}
+
 // The controls are members, as in m4k and every form of the form library:
 // declared in tab order, they are created in it (and on Windows stacked in
 // it: the labels, declared last, lie beneath the rest), live exactly as long
@@ -72,6 +78,9 @@ class TForm1 : public TForm {
   TLabel Label1{this};
   TLabel LabelU{this};
   TLabel Label2{this};
+  // The pattern numbers 1 to 12, left of the rows' radio buttons.
+  std::array<TLabel, kPatternCount> RowNumbers =
+      MakeLabels(this, std::make_index_sequence<kPatternCount>{});
   TOpenDialog OpenDialog1{this};
 
  private:
@@ -97,6 +106,8 @@ class TForm1 : public TForm {
   FigureSize MeasureFigure(int kind);
 
   void SetUpControls();
+  // False, after saying why, when a spacing box holds what OK cannot store.
+  bool CheckSpacings();
   // Shows a row's figure size, rounded to what its boxes hold; OK stores the
   // full value kept here. A row with no figure (0 x 0) shows empty boxes.
   void ShowSize(int i, FigureSize size);

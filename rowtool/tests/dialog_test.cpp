@@ -53,7 +53,7 @@ const char* const kHelpText[] = {
     "図形指定を行うと、その図形の",
     "大きさを示す幅・高さが表示されます。",
     "きちっとした値として扱いたい場合は",
-    "編集入力して下さい。（単位は図寸mm）",
+    "編集入力して下さい。（単位は実寸mm）",
     "値を変更しても図形の大きさは",
     "変化しません。倍率指定出来ません。",
     "　",
@@ -118,6 +118,10 @@ const char* const kHelpText[] = {
     "　長くなった部分の図形の",
     "　作図は行われません）",
     "　",
+    "※K318_4 では、指示点の代わりに",
+    "　選択した線・円弧に沿って",
+    "　図形を並べます。",
+    "　",
     "◆ブロック図形内のものは",
     "　処理出来ませんので",
     "　御注意下さい。",
@@ -141,7 +145,7 @@ std::vector<Expected> ExpectedFormControls() {
   for (int i = 1; i <= 12; ++i) {
     const std::string n = std::to_string(i);
     const int y = 16 + 24 * (i - 1);
-    e.push_back({"RadioButton" + n, TControlKind::kRadioButton, 8, y + 4, 25, 21, "　"});
+    e.push_back({"RadioButton" + n, TControlKind::kRadioButton, 15, y + 4, 17, 21, "　"});
     e.push_back({"ComboBoxZ" + n, TControlKind::kComboBox, 32, y, 81, 21, nullptr});
     e.push_back({"EditW" + n, TControlKind::kEdit, 112, y, 57, 21, nullptr});
     e.push_back({"EditH" + n, TControlKind::kEdit, 168, y, 57, 21, nullptr});
@@ -231,7 +235,7 @@ TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
 TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.Label1.Caption()),
-            "図形　　　 幅　　 高さ　　 配置　　　間隔　 基準点　上線　　中線　　下線");
+            "図形　　　 幅mm　　高さmm　　 配置　　 間隔mm　基準点　 上線　　 中線　　 下線");
   EXPECT_EQ(f.Label1.Left(), 56);
   EXPECT_EQ(f.Label1.Top(), 1);
   EXPECT_EQ(f.LabelU.Left(), 592);
@@ -239,6 +243,13 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   EXPECT_EQ(SjisToUtf8(f.Label2.Caption()), "JWS図形ファイル選択");
   EXPECT_EQ(f.Label2.Left(), 8);
   EXPECT_EQ(f.Label2.Top(), 304);
+  // Each row carries its pattern's number, left of its radio button.
+  for (int i = 1; i <= 12; ++i) {
+    const TLabel& number = f.RowNumbers[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(number.Caption(), std::to_string(i));
+    EXPECT_EQ(number.Left(), 1);
+    EXPECT_EQ(number.Top(), 16 + 24 * (i - 1) + 7);
+  }
 
   EXPECT_TRUE(f.Memo1.ReadOnly());
   EXPECT_FALSE(f.Memo1.WordWrap());
@@ -246,13 +257,13 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   EXPECT_EQ(f.Memo1.Color(), 16051131u);
   const std::vector<std::string> lines = f.Memo1.Lines()->ToVector();
   ASSERT_EQ(lines.size(), std::size(kHelpText));
-  ASSERT_EQ(lines.size(), 109u);
+  ASSERT_EQ(lines.size(), 113u);
   int separators = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(SjisToUtf8(lines[i]), kHelpText[i]) << "line " << i + 1;
     if (lines[i] == Sjis("　")) ++separators;
   }
-  EXPECT_EQ(separators, 13);
+  EXPECT_EQ(separators, 14);
 
   EXPECT_TRUE(f.Edit1.ReadOnly());
   EXPECT_TRUE(f.Button1.Default());
@@ -314,10 +325,16 @@ TEST_F(Dialog, OpensWithDefaults) {
   EXPECT_TRUE(f.Row(1).RadioButton.Focused());
 }
 
+// The unit label and the help text name the same unit.
 TEST_F(Dialog, PaperSizeExchangeFileShowsPaperUnits) {
   Put("JWC_TEMP.TXT", "hk 1\r\nbz\r\nhp1 0 0\r\n");
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.LabelU.Caption()), "[図寸mm]");
+  const std::vector<std::string> help = f.Memo1.Lines()->ToVector();
+  ASSERT_EQ(help.size(), std::size(kHelpText));
+  for (std::size_t i = 0; i < help.size(); ++i) {
+    EXPECT_EQ(SjisToUtf8(help[i]), i == 35 ? "編集入力して下さい。（単位は図寸mm）" : kHelpText[i]);
+  }
 }
 
 // Stored values fill the rows; the sizes of figure kinds 0 and 1 are the
@@ -411,26 +428,56 @@ TEST_F(Dialog, CurrentPatternOutOfRangeChecksNoRadioButton) {
   EXPECT_EQ(SavedSettings().current_pattern, 13);
 }
 
-// Spacing: anything not above 0 is stored as 0.
-TEST_F(Dialog, OkStoresSpacing) {
+// Spacing: a number of 0 or more, or nothing (0). Anything else is not
+// stored as 0 without a word: a message says why, and the dialog stays open
+// with the spacing box focused and nothing saved.
+TEST_F(Dialog, OkStoresSpacingOrSaysWhyNot) {
   struct Case {
     const char* text;
-    double spacing;
+    double spacing;      // stored
+    const char* reason;  // or the message's reason, nullptr when stored
   };
-  const Case cases[] = {{"abc", 0.0},    {"-5", 0.0}, {"0", 0.0},  {"", 0.0},      {"2.5", 2.5},
-                        {"1e-3", 0.001}, {" 3", 3.0}, {"3 ", 0.0}, {"1e-8", 1e-8}, {"2e-8", 2e-8}};
+  const Case cases[] = {
+      {"", 0.0, nullptr},
+      {"0", 0.0, nullptr},
+      {"2.5", 2.5, nullptr},
+      {"1e-3", 0.001, nullptr},
+      {" 3 ", 3.0, nullptr},
+      {"2e-8", 2e-8, nullptr},
+      {"-3", 0, "0 以上の数値"},
+      {"-0.5", 0, "0 以上の数値"},
+      {"0abc", 0, "数値ではありません"},
+      {"abc", 0, "数値ではありません"},
+      {"1e999", 0, "数値ではありません"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const ScratchCase scratch(*this);
     TForm1& f = Start();
     forms_headless::UserType(f.Row(4).EditD, c.text);
     forms_headless::UserClick(f.Button1);
+    const std::vector<std::string> messages = forms_headless::ShownMessages();
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_FALSE(f.Showing());
+      const PatternSettings saved = SavedSettings();
+      EXPECT_EQ(saved.patterns[3].spacing, c.spacing);
+      EXPECT_EQ(saved.patterns[3].width, 1.0);  // no figures: stored as 1
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string message = SjisToUtf8(messages[0]);
+    EXPECT_NE(message.find("パターン 4"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("「") + c.text + "」"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_TRUE(f.Showing());
+    EXPECT_TRUE(f.Row(4).EditD.Focused());
+    EXPECT_FALSE(Exists("k318.dat"));
+    // Corrected, OK saves.
+    forms_headless::UserType(f.Row(4).EditD, "4");
+    forms_headless::UserClick(f.Button1);
     EXPECT_FALSE(f.Showing());
-    const PatternSettings saved = SavedSettings();
-    EXPECT_EQ(saved.patterns[3].spacing, c.spacing);
-    // No figures: every size is stored as 1.
-    EXPECT_EQ(saved.patterns[3].width, 1.0);
-    EXPECT_EQ(saved.patterns[0].height, 1.0);
+    EXPECT_EQ(SavedSettings().patterns[3].spacing, 4.0);
   }
 }
 
@@ -812,6 +859,7 @@ TEST_F(Dialog, JwsFigureShowsItsTrueSize) {
 TEST_F(Dialog, BrowseTakesAJwsFile) {
   PutFakeConverter(dir_, "-1.5,-1,1.5,1");
   fs::create_directories(dir_ / "figs");
+  fs::create_directories(dir_ / "old");
   Put("figs/FIG.JWS", "");
   PatternSettings s;
   s.jws_file = Utf8ToSjis((dir_ / "old" / "first.jws").string());
@@ -979,5 +1027,26 @@ TEST_F(Dialog, BrowseIgnoresOtherFilesAndCancel) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(SjisToUtf8(requests[0].initial_dir), dir_.string() + "/");
   EXPECT_EQ(requests[0].file_name, "");
+}
+
+// With no JWS file chosen yet, or one whose folder is gone, browsing starts
+// in Jw_cad's figure folder when the tool lies in or below Jw_cad's folder.
+TEST_F(Dialog, BrowseStartsInJwCadsFigureFolder) {
+  const fs::path jww = dir_ / "jww";
+  fs::create_directories(jww / "《図形01》");
+  fs::create_directories(jww / "k318");
+  ToolPaths paths = MakeToolPaths(jww / "k318" / "k318.exe");
+  for (const char* chosen : {"", "/gone/fig.jws"}) {
+    SCOPED_TRACE(chosen);
+    const BrowseStart below = JwsBrowseStart(paths, chosen);
+    EXPECT_EQ(SjisToUtf8(below.initial_dir), (jww / "《図形01》").string());
+    EXPECT_EQ(below.file_name, "");
+    paths = MakeToolPaths(jww / "k318.exe");
+    EXPECT_EQ(SjisToUtf8(JwsBrowseStart(paths, chosen).initial_dir), (jww / "《図形01》").string());
+    paths = MakeToolPaths(jww / "k318" / "k318.exe");
+  }
+  const BrowseStart last = JwsBrowseStart(paths, Utf8ToSjis((dir_ / "a.jws").string()));
+  EXPECT_EQ(SjisToUtf8(last.initial_dir), dir_.string());
+  EXPECT_EQ(last.file_name, "a.jws");
 }
 #endif
