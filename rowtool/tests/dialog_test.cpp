@@ -762,7 +762,7 @@ TEST_F(Dialog, ConverterGetsOneArgumentPerPiece) {
   TForm1& f = Start();
   // While the dialog is open the converter writes beside jws.txt.
   EXPECT_EQ(Get("m4k-args.txt"),
-            "/1\n" + (dir_ / "jws_new.txt").string() + "\n" + jws.string() + "\n");
+            "/1\n" + (dir_ / "jws_new.txt").string() + "\n" + jws.string() + "\n/q\n");
   EXPECT_EQ(f.Row(1).EditW.Text(), "12.5");
   EXPECT_EQ(f.Row(1).EditH.Text(), "4");
   EXPECT_EQ(f.Row(2).EditW.Text(), "");  // kind 0, no sel.txt

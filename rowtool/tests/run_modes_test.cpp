@@ -280,21 +280,22 @@ TEST_F(RunModes, DialogClosedBySystemMenuSavesNothing) {
   EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
 }
 
-// The converter's command line on Windows: four quoted or plain pieces with
-// single blanks, nothing else; elsewhere the same pieces as an argument
-// vector.
+// The converter's command line on Windows: five quoted or plain pieces with
+// single blanks, nothing else, the last keeping m4k's message box away;
+// elsewhere the same pieces as an argument vector.
 TEST_F(RunModes, ConverterCommandLineAndArguments) {
   const std::string jws = Sjis("D:\\図 形\\表.jws");  // 表 ends in a backslash byte
   EXPECT_EQ(ConverterCommandLine("C:\\Jw cad\\", jws),
-            "\"C:\\Jw cad\\m4k.exe\" /1 \"C:\\Jw cad\\jws.txt\" \"" + jws + "\"");
+            "\"C:\\Jw cad\\m4k.exe\" /1 \"C:\\Jw cad\\jws.txt\" \"" + jws + "\" /q");
 
   const ToolPaths paths = MakeToolPaths(dir_ / "k318");
   const std::vector<std::string> argv = ConverterArguments(paths, jws);
-  ASSERT_EQ(argv.size(), 4u);
+  ASSERT_EQ(argv.size(), 5u);
   EXPECT_EQ(SjisToPath(argv[0]), paths.converter);
   EXPECT_EQ(argv[1], "/1");
   EXPECT_EQ(SjisToPath(argv[2]), dir_ / "jws.txt");
   EXPECT_EQ(argv[3], jws);
+  EXPECT_EQ(argv[4], "/q");
   const std::string folder = ToolFolderText(paths);
   EXPECT_EQ(SjisToPath(folder), dir_ / "");
   EXPECT_TRUE(folder.back() == '/' || folder.back() == '\\');
