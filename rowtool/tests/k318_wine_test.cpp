@@ -309,8 +309,9 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   std::ofstream(folder.path() / "k318.dat", std::ios::binary) << settings;
 
   Open(folder);
-  const std::string figure = ReadBytes(folder.path() / "jws.txt");
-  ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws.txt";
+  // While the window is open the figure waits beside jws.txt for OK.
+  const std::string figure = ReadBytes(folder.path() / "jws_new.txt");
+  ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws_new.txt";
   // Lines 1 to 4: extent, scales, count, first record (the views point into
   // the lines).
   std::vector<std::string> lines;
@@ -428,10 +429,10 @@ TEST_F(K318Dialog, BrowseThenCancelKeepsJwsTxtAndSettings) {
     settings += "\r\n10\r\n10\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
   }
   std::ofstream(folder.path() / "k318.dat", std::ios::binary) << settings;
+  const std::string figure = "-5,-5,5,5\r\nN,0\r\nBD,0\r\n";  // what OK took before
+  std::ofstream(folder.path() / "jws.txt", std::ios::binary) << figure;
 
   Open(folder);
-  const std::string figure = ReadBytes(folder.path() / "jws.txt");
-  ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws.txt";
   const std::string width = wdriver::GetText(Find("EditW1"));
 
   // The click opens a modal dialog: posted, so the driver is not held up.
@@ -519,12 +520,16 @@ TEST_F(K318Dialog, OnlyOkKeepsTheFigureConvertedOnOpening) {
   ASSERT_NE(written, figure);
   // Its real width: the extent times the scale of the first record's layer
   // group (all of this figure's records are on one).
+  // The fields point into the lines, which must outlive them.
+  const std::string extent = LineOf(written, 1);
+  const std::string scales = LineOf(written, 2);
+  const std::string record = LineOf(written, 4);
   FigureLineFields fields;
-  SplitFigureLine(LineOf(written, 4), FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(record, FieldSplitRule::kBlanksEndFields, fields);
   const std::size_t layer_group = static_cast<std::size_t>(FieldInt(fields, 2));
-  SplitFigureLine(LineOf(written, 2), FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(scales, FieldSplitRule::kBlanksEndFields, fields);
   const double scale = FieldReal(fields, layer_group);
-  SplitFigureLine(LineOf(written, 1), FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(extent, FieldSplitRule::kBlanksEndFields, fields);
   const double width = std::fabs(FieldReal(fields, 2) * scale - FieldReal(fields, 0) * scale);
   EXPECT_NEAR(width, 850.0, 0.001);
   EXPECT_EQ(LineOf(ReadBytes(folder.path() / "k318.dat"), 10), RealToGeneralText(width));
