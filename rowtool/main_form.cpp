@@ -8,6 +8,7 @@
 
 #include "common/numtext.h"
 #include "common/sjis.h"
+#include "rowtool/clipboard_figure.h"
 #include "rowtool/converter_command.h"
 #include "rowtool/dialog_texts.h"
 #include "rowtool/figure_scale.h"
@@ -302,6 +303,22 @@ void TForm1::FormShow() {
           free_run_memory);
       Close();
       break;
+    case kRunModeClipboard:
+      Minimize();
+      RunAnsweringOutOfMemory(
+          paths_.exchange_file,
+          [this] {
+            ReadExchangeFile(exchange_, paths_.exchange_file);  // "bz": sizes in paper mm
+            ClipboardFigureRun(exchange_, settings_, paths_,
+                               [this](const std::filesystem::path& out) {
+                                 ProcessCommand command;
+                                 command.native_argv = ClipboardConverterArgumentPaths(paths_, out);
+                                 return RunProcessAndWait(command).started;
+                               });
+          },
+          free_run_memory);
+      Close();
+      break;
     default:
       try {
         ReadExchangeFile(exchange_, paths_.exchange_file);
@@ -485,6 +502,11 @@ void TForm1::RunConverter() {
   const std::string jws_file = Edit1.Text();
   const ToolPaths paths = ConversionPaths();
   converted_while_open_ = dialog_open_;
+  if (jws_file == kClipboardSource) {
+    // Taken from the clipboard (K318_CB): no file to convert again.
+    if (dialog_open_) CopyJwsFigureToPending(paths_);
+    return;
+  }
   if (!PrepareConverterRun(paths, jws_file)) return;
   ProcessCommand command;
   command.native_argv = ConverterArgumentPaths(paths, jws_file);
