@@ -239,6 +239,14 @@ void TForm1::SetUpControls() {
   Label2.SetTop(304);
   Label2.SetCaption(Str(dt::kLabel2Caption));
 
+  for (std::size_t i = 0; i < ColumnTitles.size(); ++i) {
+    TLabel& title = ColumnTitles[i];
+    title.Name = "LabelColumn" + std::to_string(i + 2);
+    title.SetLeft(dt::kColumnTitles[i].left);
+    title.SetTop(Label1.Top());
+    title.SetCaption(Str(dt::kColumnTitles[i].text));
+  }
+
   for (int i = 1; i <= kPatternCount; ++i) {
     TLabel& number = RowNumbers[static_cast<std::size_t>(i - 1)];
     number.Name = "LabelRow" + std::to_string(i);

@@ -78,6 +78,8 @@ class TForm1 : public TForm {
   TLabel Label1{this};
   TLabel LabelU{this};
   TLabel Label2{this};
+  // The titles of the columns after the first (Label1).
+  std::array<TLabel, 8> ColumnTitles = MakeLabels(this, std::make_index_sequence<8>{});
   // The pattern numbers 1 to 12, left of the rows' radio buttons.
   std::array<TLabel, kPatternCount> RowNumbers =
       MakeLabels(this, std::make_index_sequence<kPatternCount>{});

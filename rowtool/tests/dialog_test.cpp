@@ -234,8 +234,16 @@ TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
 
 TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   TForm1& f = Start();
-  EXPECT_EQ(SjisToUtf8(f.Label1.Caption()),
-            "図形　　　 幅mm　　高さmm　　 配置　　 間隔mm　基準点　 上線　　 中線　　 下線");
+  EXPECT_EQ(SjisToUtf8(f.Label1.Caption()), "図形");
+  // One title over each further column, sizes and spacing with their unit.
+  const char* const titles[] = {"幅mm",   "高さmm", "配置", "間隔mm",
+                                "基準点", "上線",   "中線", "下線"};
+  const int title_lefts[] = {127, 177, 251, 313, 365, 423, 479, 535};
+  for (std::size_t i = 0; i < std::size(titles); ++i) {
+    EXPECT_EQ(SjisToUtf8(f.ColumnTitles[i].Caption()), titles[i]);
+    EXPECT_EQ(f.ColumnTitles[i].Left(), title_lefts[i]);
+    EXPECT_EQ(f.ColumnTitles[i].Top(), 1);
+  }
   EXPECT_EQ(f.Label1.Left(), 56);
   EXPECT_EQ(f.Label1.Top(), 1);
   EXPECT_EQ(f.LabelU.Left(), 592);
