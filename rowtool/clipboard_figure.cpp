@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/numtext.h"
 #include "rowtool/converter_command.h"
 #include "rowtool/figure_scale.h"
@@ -14,12 +15,10 @@ namespace {
 
 constexpr double kSizeEpsilon = 1e-8;
 
-// The texts of the replies, UTF-8 (converted by WriteReply).
-constexpr std::string_view kConverterMissing = "m4k.exe を起動できません";
-constexpr std::string_view kNoCopiedFigure =
-    "コピーした図形がありません。Jw_cad でコピーしてください";
-constexpr std::string_view kFigureWithoutSize = "コピーした図形に大きさがありません";
-constexpr std::string_view kTakingUndone = "設定を保存できないため取り込みを取り消しました";
+using reply_texts::kConverterMissing;
+using reply_texts::kFigureWithoutSize;
+using reply_texts::kNoCopiedFigure;
+using reply_texts::kTakingUndone;
 
 std::string TakenNotice(FigureSize size) {
   return "コピーした図形を取り込みました (幅 " + RealToShortText(2, size.width) + " 高さ " +
@@ -33,6 +32,14 @@ bool ClipboardFigureRun(const ExchangeData& data, PatternSettings& settings, con
   const auto answer = [&paths](ReplyKind kind, std::string_view text) {
     WriteReply(paths.exchange_file, kind, text);
   };
+  // jws.txt and the sizes in the settings are replaced under one lock, as a
+  // registration replaces sel.txt and its sizes: no drawing run reads the
+  // new figure with the old sizes.
+  const FileLock lock = LockToolFiles(paths, LockMode::kExclusive);
+  if (lock.busy()) {
+    answer(ReplyKind::kError, reply_texts::kFilesInUse);
+    return false;
+  }
   if (!LoadSettings(paths.settings_file, settings)) {
     // Saving now would replace the user's twelve patterns with defaults.
     answer(ReplyKind::kError, reply_texts::kSettingsNotRead);

@@ -44,6 +44,12 @@ inline constexpr std::string_view kNoPath = "選択範囲に線・円弧があ�
 inline constexpr std::string_view kPathTooShort = "経路が図形より短いため配置できません";
 inline constexpr std::string_view kNotANumber = "座標が大きすぎるため作図できません";
 inline constexpr std::string_view kRowDeclined = "作図を取り消しました";
+// Taking the figure copied in Jw_cad (K318_CB).
+inline constexpr std::string_view kConverterMissing = "m4k.exe を起動できません";
+inline constexpr std::string_view kNoCopiedFigure =
+    "コピーした図形がありません。Jw_cad でコピーしてください";
+inline constexpr std::string_view kFigureWithoutSize = "コピーした図形に大きさがありません";
+inline constexpr std::string_view kTakingUndone = "設定を保存できないため取り込みを取り消しました";
 }  // namespace reply_texts
 
 // "図形が多すぎます（約 12000000 個）。間隔を見直してください": the answer

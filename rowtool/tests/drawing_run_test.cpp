@@ -379,8 +379,7 @@ TEST(DrawRun, FailedWriteAnswersInsteadOfAPartOfTheRow) {
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     // No temporary stays; the lock file is kept for the next run.
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "k318.lck", "sel.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "k318.lck", "sel.txt"}));
   }
 }
 #endif
