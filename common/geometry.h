@@ -37,6 +37,10 @@ double NormalizeDeg(double angle);
 
 // Turns (x, y) about (cx, cy) counter-clockwise by theta.
 void RotatePoint(double x, double y, double cx, double cy, double theta, double& xo, double& yo);
+// The same turn given Cos(theta) and Sin(theta): many points turned by one
+// angle take its sine and cosine once, with bit-identical results.
+void RotatePointByCosSin(double x, double y, double cx, double cy, double cos_theta,
+                         double sin_theta, double& xo, double& yo);
 void RotatePointDeg(double x, double y, double cx, double cy, double theta, double& xo, double& yo);
 
 // Point of parameter t on the ellipse of centre (cx, cy), semi-axis r along its
