@@ -13,7 +13,8 @@
 // AppendRealToShortText at the decimals each field needs; integers in the
 // width their field declares, so unsigned fields are never negative.
 //
-// Reading: SplitFigureLine splits one line into fields by the quoting rule.
+// Reading: SplitFigureLine splits one line into fields by the quoting rule;
+// figure_list_reader.h reads a whole file with it.
 //
 // The number of every field, the pen styles and the mark flags are declared
 // in figure_record_layout.h.
