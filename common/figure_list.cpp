@@ -1,5 +1,6 @@
 #include "common/figure_list.h"
 
+#include <array>
 #include <cassert>
 
 #include "common/numtext.h"
@@ -11,14 +12,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 void Real(std::string& out, int decimals, double value) {
   out += ',';
   AppendRealToShortText(out, decimals, value);
-}
-
-void PositionX(FigureListWriter& w, double x) {
-  Real(w.bytes, kFigurePositionDecimals, x - w.referenceX);
-}
-
-void PositionY(FigureListWriter& w, double y) {
-  Real(w.bytes, kFigurePositionDecimals, y - w.referenceY);
 }
 
 void Integer(std::string& out, std::int64_t value) {
@@ -164,15 +157,21 @@ void SplitBlanksEndFields(std::string_view line, FigureLineFields& out) {
 }  // namespace
 
 void AppendExtentLine(FigureListWriter& w, const ExtentBox& box) {
+  namespace ef = extent_field;
+  std::array<double, ef::kCount> fields{};
+  fields[ef::kX1] = box.minX - w.referenceX;
+  fields[ef::kY1] = box.minY - w.referenceY;
+  fields[ef::kX2] = box.maxX - w.referenceX;
+  fields[ef::kY2] = box.maxY - w.referenceY;
   std::string& out = w.bytes;
-  AppendRealToShortText(out, kFigurePositionDecimals, box.minX - w.referenceX);
-  PositionY(w, box.minY);
-  PositionX(w, box.maxX);
-  PositionY(w, box.maxY);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendRealToShortText(out, kFigurePositionDecimals, fields[i]);
+  }
   out += kLineEnd;
 }
 
-void AppendScaleLine(FigureListWriter& w, std::span<const double, 16> scales) {
+void AppendScaleLine(FigureListWriter& w, std::span<const double, scale_field::kCount> scales) {
   std::string& out = w.bytes;
   for (std::size_t i = 0; i < scales.size(); ++i) {
     if (i > 0) out += ',';
@@ -182,7 +181,8 @@ void AppendScaleLine(FigureListWriter& w, std::span<const double, 16> scales) {
 }
 
 void AppendCountLine(FigureListWriter& w, std::int64_t n) {
-  w.bytes += "N";
+  static_assert(count_field::kKind == 0 && count_field::kRecordCount == 1);
+  w.bytes += kCountLineKind;
   Integer(w.bytes, n);
   w.bytes += kLineEnd;
 }

@@ -58,7 +58,7 @@ struct FigureListWriter {
 // minX, minY, maxX, maxY, each minus the reference point; 10 decimals.
 void AppendExtentLine(FigureListWriter& w, const ExtentBox& box);
 // The scales of layer groups 0..15; 8 decimals.
-void AppendScaleLine(FigureListWriter& w, std::span<const double, 16> scales);
+void AppendScaleLine(FigureListWriter& w, std::span<const double, scale_field::kCount> scales);
 // "N,n": the number of top-level records that follow.
 void AppendCountLine(FigureListWriter& w, std::int64_t n);
 // "BD,m": the number of block definitions in use.

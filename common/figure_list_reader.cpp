@@ -12,23 +12,25 @@ bool FigureListReader::Next() {
 }
 
 bool ReadExtentLine(FigureListReader& reader, FigureExtent& extent) {
-  if (!reader.Next() || reader.Count() < 4) return false;
-  extent.x1 = reader.Real(0);
-  extent.y1 = reader.Real(1);
-  extent.x2 = reader.Real(2);
-  extent.y2 = reader.Real(3);
+  namespace ef = extent_field;
+  if (!reader.Next() || reader.Count() < ef::kCount) return false;
+  extent.x1 = reader.Real(ef::kX1);
+  extent.y1 = reader.Real(ef::kY1);
+  extent.x2 = reader.Real(ef::kX2);
+  extent.y2 = reader.Real(ef::kY2);
   return true;
 }
 
 bool ReadScaleLine(FigureListReader& reader, FigureScales& scales) {
   if (!reader.Next()) return false;
+  static_assert(std::tuple_size_v<FigureScales> == scale_field::kCount);
   for (std::size_t g = 0; g < scales.size(); ++g) scales[g] = reader.Real(g);
   return true;
 }
 
 bool ReadCountLine(FigureListReader& reader, std::int32_t& n) {
-  if (!reader.Next() || reader.Count() < 2) return false;
-  n = reader.Int(1);
+  if (!reader.Next() || reader.Count() < count_field::kCount) return false;
+  n = reader.Int(count_field::kRecordCount);
   return true;
 }
 

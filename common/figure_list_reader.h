@@ -20,10 +20,10 @@
 
 #include "common/figure_list.h"
 
-inline constexpr int kFigureLayerGroups = 16;
+inline constexpr int kFigureLayerGroups = static_cast<int>(scale_field::kCount);
 
 // The scale line of a figure list file, layer groups 0 to 15.
-using FigureScales = std::array<double, kFigureLayerGroups>;
+using FigureScales = std::array<double, scale_field::kCount>;
 
 // The extent box as the file gives it (minimum before maximum or not).
 struct FigureExtent {
@@ -62,7 +62,8 @@ class FigureListReader {
 
 // The structural lines, each taking the next line of the reader.
 //
-// The extent line: false when it is missing or holds fewer than four fields.
+// The extent line: false when it is missing or holds fewer than
+// extent_field::kCount fields.
 bool ReadExtentLine(FigureListReader& reader, FigureExtent& extent);
 // The scale line: a missing field reads as 0. False when the line is missing.
 bool ReadScaleLine(FigureListReader& reader, FigureScales& scales);

@@ -134,11 +134,13 @@ bool LooksLikeFigureList(std::string_view bytes) {
   // The extent line as the writers write it, its four fields between three
   // commas: k318's reading would find four fields in an exchange file's
   // blank-separated line too.
-  if (!ReadExtentLine(r, extent) || r.Count() != 4 ||
-      std::count(r.Line().begin(), r.Line().end(), ',') != 3) {
+  constexpr auto kExtentCommas = static_cast<std::ptrdiff_t>(extent_field::kCount - 1);
+  if (!ReadExtentLine(r, extent) || r.Count() != extent_field::kCount ||
+      std::count(r.Line().begin(), r.Line().end(), ',') != kExtentCommas) {
     return false;
   }
-  return ReadScaleLine(r, scales) && ReadCountLine(r, n) && r.Text(0) == "N";
+  return ReadScaleLine(r, scales) && ReadCountLine(r, n) &&
+         r.Text(count_field::kKind) == kCountLineKind;
 }
 
 bool AddFigureList(Scene& scene, std::string_view bytes, std::string& problem) {
@@ -167,7 +169,7 @@ bool AddFigureList(Scene& scene, std::string_view bytes, std::string& problem) {
   if (!ReadCountLine(r, n)) return cutShort("no count line");
   for (std::int32_t i = 0; i < n; ++i) {
     if (!r.Next()) return cutShort("fewer records than the count line says");
-    const std::string kind(r.Text(0));
+    const std::string kind(r.Text(record_field::kKind));
     if (kind == "L") {
       if (r.Count() < kLineFields) return cutShort("short L record");
       AddLine(scene, r);
@@ -186,7 +188,7 @@ bool AddFigureList(Scene& scene, std::string_view bytes, std::string& problem) {
       const int subLines = RecordSubLines(kind);
       for (int k = 0; k < subLines; ++k) {
         if (!r.Next()) return cutShort("dimension cut short");
-        const std::string_view sub = r.Text(0);
+        const std::string_view sub = r.Text(record_field::kKind);
         if (sub == "L" && r.Count() >= kLineFields) {
           AddLine(scene, r);
         } else if (sub == "M" && r.Count() >= kTextFields) {
