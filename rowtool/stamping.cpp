@@ -230,7 +230,7 @@ void Stamper::Text(const LineView& f, std::int32_t flags) {
   const std::int32_t t = TextKeyCodeFromFlags(flags);
 
   // A vertical text is as thick as its character width.
-  const double box_height = t == 1 ? f.Real(tf::kCharWidth) : f.Real(tf::kCharHeight);
+  const double box_height = IsVerticalTextKey(t) ? f.Real(tf::kCharWidth) : f.Real(tf::kCharHeight);
   const double x1 = f.Real(tf::kX1);
   const double y1 = f.Real(tf::kY1);
   const double x2 = f.Real(tf::kX2);

@@ -25,9 +25,6 @@ constexpr std::size_t kPenStyleField = record_field::kPenStyle;
 constexpr std::size_t kPenWidthField = record_field::kPenWidth;
 constexpr std::size_t kFlagsField = record_field::kFlags;
 
-// The key code of a vertical text ("cv").
-constexpr std::int32_t kVerticalTextKey = 1;
-
 Stroke MakeStroke(const FigureListReader& r) {
   Stroke s;
   s.colour = PenColour(r.Int(kPenColourField));
@@ -76,7 +73,7 @@ void AddText(Scene& scene, const FigureListReader& r) {
   const double dy = r.Real(tf::kY2) - label.y;
   const std::string_view text = r.Text(tf::kText);
   const double charWidth = r.Real(tf::kCharWidth);
-  const bool vertical = TextKeyCodeFromFlags(r.Int(kFlagsField)) == kVerticalTextKey;
+  const bool vertical = IsVerticalTextKey(TextKeyCodeFromFlags(r.Int(kFlagsField)));
   label.length = PointDistance(0.0, 0.0, dx, dy);
   if (label.length <= 1e-8) label.length = TextWidthMixed(text, charWidth, r.Real(tf::kSpacing));
   label.angleDeg = VectorAngleDeg(dx, dy);
