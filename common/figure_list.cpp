@@ -105,29 +105,7 @@ std::size_t ReadQuoted(std::string_view line, std::size_t i, FigureLineFields& o
   return j < line.size() ? j + 1 : j;
 }
 
-void SplitCommaOnly(std::string_view line, FigureLineFields& out) {
-  std::size_t i = 0;
-  while (true) {
-    if (i < line.size() && line[i] == '"') {
-      i = ReadQuoted(line, i, out);
-      // Anything between the closing quote and the next comma is not part of
-      // any field: skipping it keeps the later fields at their positions.
-      std::size_t comma = line.find(',', i);
-      if (comma == std::string_view::npos) return;
-      i = comma + 1;
-    } else {
-      std::size_t comma = line.find(',', i);
-      if (comma == std::string_view::npos) {
-        out.fields.push_back(line.substr(i));
-        return;
-      }
-      out.fields.push_back(line.substr(i, comma - i));
-      i = comma + 1;
-    }
-  }
-}
-
-void SplitBlanksEndFields(std::string_view line, FigureLineFields& out) {
+void SplitFields(std::string_view line, FigureLineFields& out) {
   const std::size_t n = line.size();
   auto skipBlanks = [&](std::size_t i) {
     while (i < n && IsBlankOrControl(static_cast<unsigned char>(line[i]))) ++i;
@@ -339,15 +317,11 @@ bool NextFigureLine(std::string_view& rest, std::string_view& line) {
   return true;
 }
 
-void SplitFigureLine(std::string_view line, FieldSplitRule rule, FigureLineFields& out) {
+void SplitFigureLine(std::string_view line, FigureLineFields& out) {
   out.fields.clear();
   out.unquoted.clear();
   out.unquoted.reserve(line.size());
-  if (rule == FieldSplitRule::kCommaOnly) {
-    SplitCommaOnly(line, out);
-  } else {
-    SplitBlanksEndFields(line, out);
-  }
+  SplitFields(line, out);
 }
 
 std::string_view FieldAt(const FigureLineFields& f, std::size_t i) {

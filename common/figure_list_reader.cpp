@@ -7,7 +7,7 @@
 bool FigureListReader::Next() {
   if (!NextFigureLine(rest_, line_)) return false;
   ++line_number_;
-  SplitFigureLine(line_, FieldSplitRule::kBlanksEndFields, fields_);
+  SplitFigureLine(line_, fields_);
   return true;
 }
 

@@ -1,8 +1,8 @@
 // Reading a figure list file (figure_list.h) the one way k318 reads it, for
 // the stamping, for measuring a figure and for the preview, so that all of
-// them see the same fields: every line split with
-// FieldSplitRule::kBlanksEndFields, fields taken by their number
-// (figure_record_layout.h), a field that is not a number read as 0.
+// them see the same fields: every line split with SplitFigureLine, fields
+// taken by their number (figure_record_layout.h), a field that is not a
+// number read as 0.
 //
 // FigureListReader walks the lines. A file opens with its structural lines,
 // read in order with ReadExtentLine, ReadScaleLine and ReadCountLine; n
