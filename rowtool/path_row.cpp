@@ -200,6 +200,20 @@ PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) 
     layout.end_gap = straight.lead;
     return layout;
   }
+  if (pattern.layout == kLayoutCount) {
+    // N copies evenly round: N equal steps of length / N, the gaps negative
+    // where the copies overlap.
+    const double copies = CopiesByCount(pattern);
+    if (!(copies <= static_cast<double>(kMaxCopiesPerSegment))) {
+      layout.too_many = true;
+      return layout;
+    }
+    layout.count = static_cast<std::int32_t>(copies);
+    layout.gap = layout.length / layout.count - w;
+    layout.end_gap = layout.gap;
+    layout.first_start = layout.end_gap / 2;
+    return layout;
+  }
   // A closed path has no ends: n copies need n slots and n gaps. Given
   // spacing puts the leftover length into one gap, the one round the path's
   // start; even distribution makes every gap equal. Either way the start lies
@@ -244,7 +258,7 @@ std::vector<PathCopy> PathCopies(const Pattern& pattern, const RowPath& path,
     if (path.closed && along > layout.length) along -= layout.length;
     const PiecePosition at = Locate(path, starts, along);
     const PathStation station = StationOnPiece(path.pieces[at.piece], at.t, layout.centre_offset);
-    copies.push_back({along, station.point, station.angle});
+    copies.push_back({along, station.point, CopyAngle(pattern.orientation, station.angle)});
   }
   return copies;
 }
@@ -291,7 +305,10 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
         EmitPathGapLines(out, measured, lines, layout.base_offset, 0.0, layout.length);
       }
     } else {
-      const bool has_lead = !path.closed && !NearlyEqual(layout.first_start, 0.0);
+      // Copies by count may overlap each other and the ends: gap lines only
+      // where there is a gap.
+      const auto is_gap = [](double length) { return length > 0.0 && !NearlyEqual(length, 0.0); };
+      const bool has_lead = !path.closed && is_gap(layout.first_start);
       if (has_lead) {
         EmitPathGapLines(out, measured, lines, layout.base_offset, 0.0, layout.first_start);
       }
@@ -300,7 +317,7 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
         StampFigure(out, stamp, copy.centre.x, copy.centre.y, copy.angle);
         // The figure's entities may have changed the attributes.
         EmitWritingAttributes(out, writing);
-        if (i + 1 < n && !NearlyEqual(layout.gap, 0.0)) {
+        if (i + 1 < n && is_gap(layout.gap)) {
           EmitPathGapLines(out, measured, lines, layout.base_offset, slot_start(i) + w,
                            slot_start(i + 1));
         }
@@ -308,7 +325,7 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
       const double last_end = slot_start(n - 1) + w;
       if (has_lead) {
         EmitPathGapLines(out, measured, lines, layout.base_offset, last_end, layout.length);
-      } else if (path.closed && !NearlyEqual(layout.end_gap, 0.0)) {
+      } else if (path.closed && is_gap(layout.end_gap)) {
         EmitPathGapLines(out, measured, lines, layout.base_offset, last_end,
                          layout.length + layout.first_start);
       }

@@ -42,7 +42,7 @@ struct PathStation {
 // moved by `offset` to the left of the direction of travel.
 PathStation PathStationAt(const RowPath& path, double along, double offset);
 
-// One copy: its centre and its turn.
+// One copy: its centre and its turn (the pattern's orientation applied).
 struct PathCopy {
   double along = 0.0;  // distance of the centre's foot along the path
   RowPoint centre;

@@ -449,6 +449,91 @@ TEST(PathRowProperties, CopiesSitOnGeneratedPathsAtTheirSpacing) {
   EXPECT_GT(checked_copies, 1000);
 }
 
+// Copies by count on generated paths: exactly N copies, on the path and
+// turned to it; an open path's first copy starts at its start and its last
+// ends at its end (one copy is centred), consecutive centres equally apart
+// along the path, all round a closed one, however much they overlap.
+// Upright and unturned copies sit where the copies along the row sit.
+TEST(PathRowProperties, CopiesByCountAndOrientationOnGeneratedPaths) {
+  std::mt19937 rng(20261216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int overlapping = 0;
+  int turned_half_round = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const bool closed = trial % 2 == 1;
+    const std::vector<RowPath> paths = ChainPaths(GeneratePath(rng, closed), std::nullopt);
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ASSERT_EQ(paths.size(), 1u);
+    const RowPath& path = paths.front();
+    const double length = PathLength(path);
+    const double tol = 1e-9 * std::max(1.0, length);
+
+    const auto n = static_cast<std::int32_t>(1 + unit(rng) * 30);
+    const Pattern pattern = MakePattern(2 + unit(rng) * 15, 1 + unit(rng) * 8, kLayoutCount,
+                                        n + 0.9 * unit(rng), static_cast<int>(unit(rng) * 3));
+    const double w = pattern.width;
+    const PathRowLayout layout = ComputePathRowLayout(pattern, path);
+    const std::vector<PathCopy> copies = PathCopies(pattern, path, layout);
+    ASSERT_EQ(copies.size(), static_cast<std::size_t>(n));
+    if (layout.gap < 0) ++overlapping;
+
+    const double k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
+    const double centre_offset = pattern.height / 2 - k * pattern.height;
+    for (const PathCopy& copy : copies) {
+      const RowPoint foot{copy.centre.x + centre_offset * std::sin(copy.angle),
+                          copy.centre.y - centre_offset * std::cos(copy.angle)};
+      const std::vector<Foot> feet = FeetOnPath(path, foot, tol);
+      EXPECT_TRUE(std::any_of(feet.begin(), feet.end(),
+                              [&](const Foot& f) {
+                                return std::fabs(AngleDifference(f.direction, copy.angle)) <=
+                                           1e-9 &&
+                                       std::fabs(f.along - copy.along) <= tol;
+                              }))
+          << "copy at along " << copy.along;
+    }
+    if (closed) {
+      for (std::int32_t i = 0; i < n; ++i) {
+        const double next = i + 1 < n ? copies[static_cast<std::size_t>(i) + 1].along
+                                      : copies.front().along + length;
+        EXPECT_NEAR(next - copies[static_cast<std::size_t>(i)].along, length / n, tol);
+      }
+    } else if (n == 1 || length < w) {
+      // Shorter than one copy: all centred.
+      for (const PathCopy& copy : copies) EXPECT_NEAR(copy.along, length / 2, tol);
+    } else {
+      EXPECT_NEAR(copies.front().along, w / 2, tol);
+      EXPECT_NEAR(copies.back().along, length - w / 2, tol);
+      for (std::int32_t i = 1; i < n; ++i) {
+        EXPECT_NEAR(copies[static_cast<std::size_t>(i)].along -
+                        copies[static_cast<std::size_t>(i) - 1].along,
+                    (length - w) / (n - 1), tol);
+      }
+    }
+
+    for (const int orientation : {kOrientationUpright, kOrientationUnturned}) {
+      Pattern turned = pattern;
+      turned.orientation = orientation;
+      const std::vector<PathCopy> others = PathCopies(turned, path, layout);
+      ASSERT_EQ(others.size(), copies.size());
+      for (std::size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(others[i].centre.x, copies[i].centre.x);
+        EXPECT_EQ(others[i].centre.y, copies[i].centre.y);
+        const double from_x_axis = std::fabs(AngleDifference(others[i].angle, 0.0));
+        if (orientation == kOrientationUnturned) {
+          EXPECT_EQ(others[i].angle, 0.0);
+          continue;
+        }
+        EXPECT_LE(from_x_axis, kPi / 2);
+        const double change = std::fabs(AngleDifference(others[i].angle, copies[i].angle));
+        EXPECT_TRUE(change <= 1e-12 || std::fabs(change - kPi) <= 1e-12) << change;
+        if (change > 1) ++turned_half_round;
+      }
+    }
+  }
+  EXPECT_GT(overlapping, 20);
+  EXPECT_GT(turned_half_round, 100);
+}
+
 // Where an arc's inner offset radius would be zero or less, that part of the
 // row line is left out; the other parts stay.
 TEST(PathRowLines, InnerOffsetOfASmallArcIsLeftOut) {
