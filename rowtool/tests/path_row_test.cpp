@@ -44,8 +44,9 @@ std::vector<std::string> Describe(const std::vector<RowPath>& paths) {
   for (const RowPath& path : paths) {
     std::string line = path.closed ? "closed:" : "open:";
     for (const PathPiece& piece : path.pieces) {
-      line += (piece.is_arc ? " (" : " [") + p(piece.start) + " > " + p(piece.end) +
-              (piece.is_arc ? ")" : "]");
+      const char* open = piece.is_ellipse ? " {" : piece.is_arc ? " (" : " [";
+      const char* close = piece.is_ellipse ? "}" : piece.is_arc ? ")" : "]";
+      line += open + p(piece.start) + " > " + p(piece.end) + close;
     }
     out.push_back(line);
   }
@@ -98,12 +99,30 @@ TEST(PathChain, SelectionChainsIntoPaths) {
        0,
        0,
        {"open: [0 0 > 10 0] (10 0 > 0 10) (0 10 > -10 20)"}},
-      {"elliptic arcs, points and texts are left out; a circle is a path of its own",
-       {"ci 0 0 5 0 90 0.5 0", "pt 1 1", "ci 50 0 5", "0 0 1 0"},
+      {"elliptic arcs chain like arcs; points are left out; a circle is a path of its own",
+       {"ci 0 0 5 0 90 0.5 0", "pt 1 1", "ci 50 0 5", "0 2.5 -3 2.5", "5 0 6 0"},
        false,
        0,
        0,
-       {"closed: (55 0 > 55 0)", "open: [0 0 > 1 0]"}},
+       {"open: [6 0 > 5 0] {5 0 > 0 2.5} [0 2.5 > -3 2.5]", "closed: (55 0 > 55 0)"}},
+      {"an elliptic arc is reversed to continue the path",
+       {"-5 -9 5 0", "ci 0 0 5 0 90 0.5 0", "-2 2.5 0 2.5"},
+       false,
+       0,
+       0,
+       {"open: [-5 -9 > 5 0] {5 0 > 0 2.5} [0 2.5 > -2 2.5]"}},
+      {"a whole ellipse is a closed path; its tilt turns it",
+       {"ci 0 0 10 0 360 0.5 90"},
+       false,
+       0,
+       0,
+       {"closed: {0 10 > 0 10}"}},
+      {"a whole ellipse starts towards picked point 1",
+       {"ci 0 0 10 30 30 0.5 90"},
+       true,
+       -20,
+       0,
+       {"closed: {-5 0 > -5 0}"}},
       {"a circle starts towards picked point 1", {"ci 0 0 5"}, true, 0, 9, {"closed: (0 5 > 0 5)"}},
       {"an arc of 0 or 360 degrees is a full circle",
        {"ci 0 0 5 30 30 1 0"},
