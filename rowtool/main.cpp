@@ -3,8 +3,8 @@
 
 #include "forms/forms.h"
 #include "forms/forms_main.h"
-#include "rowtool/dialog_texts.h"
-#include "rowtool/main_form.h"
+#include "rowtool/dialog/dialog_texts.h"
+#include "rowtool/dialog/main_form.h"
 
 int FormsMain() {
   try {

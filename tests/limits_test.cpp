@@ -6,8 +6,8 @@
 #include <string>
 
 #include "exchange/jww_gaibu.h"
+#include "rowtool/figure/stamping.h"
 #include "rowtool/patterns.h"
-#include "rowtool/stamping.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "exchange/jww_gaibu.h"
 #include "fault_folders.h"
 #include "forms/headless.h"
-#include "rowtool/figure_source.h"
+#include "rowtool/figure/figure_source.h"
+#include "rowtool/figure/stamping.h"
 #include "rowtool/patterns.h"
-#include "rowtool/stamping.h"
 #include "writers.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "exchange/jww_gaibu.h"
 #include "fault_folders.h"
 #include "rowtool/patterns.h"
-#include "rowtool/registration.h"
 #include "rowtool/run/drawing_run.h"
-#include "rowtool/run_reply.h"
+#include "rowtool/run/registration.h"
+#include "rowtool/run/run_reply.h"
 #include "writers.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "exchange/jww_gaibu.h"
 #include "forms/headless.h"
 #include "rowtool/patterns.h"
-#include "rowtool/registration.h"
+#include "rowtool/run/registration.h"
 
 namespace fs = std::filesystem;
 

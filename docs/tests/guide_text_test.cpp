@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/file_io.h"
-#include "rowtool/run_reply.h"
+#include "rowtool/run/run_reply.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "common/file_io.h"
 #include "common/file_lock.h"
 #include "exchange/exchange_writer.h"
-#include "rowtool/figure_scale.h"
-#include "rowtool/path_chain.h"
-#include "rowtool/path_row.h"
-#include "rowtool/placement.h"
-#include "rowtool/run_mode.h"
-#include "rowtool/run_reply.h"
-#include "rowtool/stamping.h"
+#include "rowtool/figure/figure_scale.h"
+#include "rowtool/figure/stamping.h"
+#include "rowtool/layout/path_chain.h"
+#include "rowtool/layout/path_row.h"
+#include "rowtool/layout/placement.h"
+#include "rowtool/run/run_mode.h"
+#include "rowtool/run/run_reply.h"
 
 namespace {
 

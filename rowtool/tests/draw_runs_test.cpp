@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/file_io.h"
-#include "rowtool/registration.h"
 #include "rowtool/run/drawing_run.h"
+#include "rowtool/run/registration.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "common/sjis.h"
 #include "exchange/exchange_writer.h"
-#include "rowtool/run_reply.h"
+#include "rowtool/run/run_reply.h"
 #include "rowtool/tests/draw_test_support.h"
 
 #ifndef _WIN32

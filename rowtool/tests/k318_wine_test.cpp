@@ -13,7 +13,7 @@
 #include "common/figure_list.h"
 #include "common/numtext.h"
 #include "forms/driver/wdriver.h"
-#include "rowtool/dialog_texts.h"
+#include "rowtool/dialog/dialog_texts.h"
 #include "rowtool/tests/program_runs.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // Rows along selected paths of lines and arcs (run mode 4): chaining the
 // selection, and the placement's properties on generated paths.
-#include "rowtool/path_row.h"
+#include "rowtool/layout/path_row.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/geometry.h"
-#include "rowtool/path_chain.h"
-#include "rowtool/path_ellipse.h"
+#include "rowtool/layout/path_chain.h"
+#include "rowtool/layout/path_ellipse.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "rowtool/registration.h"
+#include "rowtool/run/registration.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 
 #include "common/figure_list.h"
 #include "common/sjis.h"
-#include "rowtool/figure_source.h"
-#include "rowtool/stamping.h"
+#include "rowtool/figure/figure_source.h"
+#include "rowtool/figure/stamping.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {

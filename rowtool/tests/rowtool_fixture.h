@@ -14,7 +14,7 @@
 #include "common/file_io.h"
 #include "common/sjis.h"
 #include "forms/headless.h"
-#include "rowtool/main_form.h"
+#include "rowtool/dialog/main_form.h"
 #include "rowtool/patterns.h"
 
 // The tests' view of TForm1 beyond its controls: what a run left in its

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "rowtool/clipboard_figure.h"
-#include "rowtool/converter_command.h"
-#include "rowtool/memory_reply.h"
-#include "rowtool/run_mode.h"
-#include "rowtool/run_reply.h"
+#include "rowtool/figure/converter_command.h"
+#include "rowtool/run/clipboard_figure.h"
+#include "rowtool/run/memory_reply.h"
+#include "rowtool/run/run_mode.h"
+#include "rowtool/run/run_reply.h"
 #include "rowtool/tests/rowtool_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The reply lines Jw_cad reads back from JWC_TEMP.TXT.
-#include "rowtool/run_reply.h"
+#include "rowtool/run/run_reply.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rowtool/stamping.h"
+#include "rowtool/figure/stamping.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "common/numtext.h"
 #include "converter/figure_list_writer.h"
 #include "converter/jwsunit.h"
-#include "rowtool/figure_source.h"
-#include "rowtool/stamping.h"
+#include "rowtool/figure/figure_source.h"
+#include "rowtool/figure/stamping.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {

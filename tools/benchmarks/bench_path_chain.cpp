@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "rowtool/path_chain.h"
+#include "rowtool/layout/path_chain.h"
 
 namespace {
 

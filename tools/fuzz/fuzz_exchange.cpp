@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "exchange/jww_gaibu.h"
-#include "rowtool/registration.h"
-#include "rowtool/stamping.h"
+#include "rowtool/figure/stamping.h"
+#include "rowtool/run/registration.h"
 #include "tools/fuzz/fuzz_check.h"
 #include "tools/fuzz/scratch_file.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "exchange/jww_gaibu.h"
-#include "rowtool/stamping.h"
+#include "rowtool/figure/stamping.h"
 #include "tools/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

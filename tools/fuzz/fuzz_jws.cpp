@@ -8,7 +8,7 @@
 #include "converter/figure_list_writer.h"
 #include "converter/jwsunit.h"
 #include "exchange/jww_gaibu.h"
-#include "rowtool/stamping.h"
+#include "rowtool/figure/stamping.h"
 #include "tools/fuzz/archive_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

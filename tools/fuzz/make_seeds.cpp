@@ -20,7 +20,7 @@
 #include "converter/jwsunit.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/patterns.h"
-#include "rowtool/registration.h"
+#include "rowtool/run/registration.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 
 #include "exchange/jww_gaibu.h"
 #include "forms/forms.h"
-#include "rowtool/figure_source.h"
+#include "rowtool/figure/figure_source.h"
 #include "rowtool/patterns.h"
 #include "rowtool/tool_paths.h"
 

@@ -1,8 +1,8 @@
-#include "rowtool/memory_reply.h"
+#include "rowtool/run/memory_reply.h"
 
 #include <new>
 
-#include "rowtool/run_reply.h"
+#include "rowtool/run/run_reply.h"
 
 bool RunAnsweringOutOfMemory(const std::filesystem::path& exchange_file,
                              const std::function<void()>& job,

@@ -1,4 +1,4 @@
-#include "rowtool/path_ellipse.h"
+#include "rowtool/layout/path_ellipse.h"
 
 #include <algorithm>
 #include <cmath>

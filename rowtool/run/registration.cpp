@@ -1,4 +1,4 @@
-#include "rowtool/registration.h"
+#include "rowtool/run/registration.h"
 
 #include <array>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/numtext.h"
-#include "rowtool/figure_source.h"
-#include "rowtool/run_reply.h"
+#include "rowtool/figure/figure_source.h"
+#include "rowtool/run/run_reply.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rowtool/main_form.h"
+#include "rowtool/dialog/main_form.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,16 +8,16 @@
 
 #include "common/numtext.h"
 #include "common/sjis.h"
-#include "rowtool/clipboard_figure.h"
-#include "rowtool/converter_command.h"
-#include "rowtool/dialog_texts.h"
-#include "rowtool/figure_scale.h"
-#include "rowtool/memory_reply.h"
-#include "rowtool/placement.h"
-#include "rowtool/registration.h"
+#include "rowtool/dialog/dialog_texts.h"
+#include "rowtool/figure/converter_command.h"
+#include "rowtool/figure/figure_scale.h"
+#include "rowtool/layout/placement.h"
+#include "rowtool/run/clipboard_figure.h"
 #include "rowtool/run/drawing_run.h"
-#include "rowtool/run_mode.h"
-#include "rowtool/run_reply.h"
+#include "rowtool/run/memory_reply.h"
+#include "rowtool/run/registration.h"
+#include "rowtool/run/run_mode.h"
+#include "rowtool/run/run_reply.h"
 
 namespace dt = dialog_texts;
 

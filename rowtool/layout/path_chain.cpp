@@ -1,4 +1,4 @@
-#include "rowtool/path_chain.h"
+#include "rowtool/layout/path_chain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
-#include "rowtool/path_ellipse.h"
+#include "rowtool/layout/path_ellipse.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "common/geometry.h"
 #include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
+#include "rowtool/figure/stamping.h"
 #include "rowtool/patterns.h"
-#include "rowtool/stamping.h"
 
 // Most copies that one segment may hold. A longer row (a tiny figure along a
 // very long segment) would make an output Jw_cad cannot use, and would make

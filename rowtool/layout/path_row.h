@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "exchange/exchange_writer.h"
-#include "rowtool/path_chain.h"
+#include "rowtool/figure/stamping.h"
+#include "rowtool/layout/path_chain.h"
+#include "rowtool/layout/placement.h"
 #include "rowtool/patterns.h"
-#include "rowtool/placement.h"
-#include "rowtool/stamping.h"
 
 // Where the copies of one path go, as distances along the path.
 struct PathRowLayout {

@@ -20,7 +20,7 @@
 
 #include "common/figure_list_reader.h"
 #include "exchange/exchange_writer.h"
-#include "rowtool/figure_scale.h"
+#include "rowtool/figure/figure_scale.h"
 #include "rowtool/patterns.h"
 
 // Multiplies every coordinate and length of each record by the factor of the

@@ -1,4 +1,4 @@
-#include "rowtool/figure_scale.h"
+#include "rowtool/figure/figure_scale.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "rowtool/clipboard_figure.h"
+#include "rowtool/run/clipboard_figure.h"
 
 #include <string>
 #include <system_error>
@@ -6,10 +6,10 @@
 #include "common/file_io.h"
 #include "common/file_lock.h"
 #include "common/numtext.h"
-#include "rowtool/converter_command.h"
-#include "rowtool/figure_scale.h"
-#include "rowtool/figure_source.h"
-#include "rowtool/run_reply.h"
+#include "rowtool/figure/converter_command.h"
+#include "rowtool/figure/figure_scale.h"
+#include "rowtool/figure/figure_source.h"
+#include "rowtool/run/run_reply.h"
 
 namespace {
 

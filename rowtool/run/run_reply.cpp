@@ -1,4 +1,4 @@
-#include "rowtool/run_reply.h"
+#include "rowtool/run/run_reply.h"
 
 #include "common/file_io.h"
 #include "common/numtext.h"

@@ -1,4 +1,4 @@
-#include "rowtool/converter_command.h"
+#include "rowtool/figure/converter_command.h"
 
 #include "common/file_io.h"
 #include "common/sjis.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "rowtool/path_chain.h"
+#include "rowtool/layout/path_chain.h"
 
 // Most table steps of one piece (a full ellipse takes all of them).
 inline constexpr int kEllipseTableSteps = 64;

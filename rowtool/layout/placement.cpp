@@ -1,4 +1,4 @@
-#include "rowtool/placement.h"
+#include "rowtool/layout/placement.h"
 
 #include <cmath>
 

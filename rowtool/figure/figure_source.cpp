@@ -1,4 +1,4 @@
-#include "rowtool/figure_source.h"
+#include "rowtool/figure/figure_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "common/figure_list_reader.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
-#include "rowtool/converter_command.h"
-#include "rowtool/stamping.h"
+#include "rowtool/figure/converter_command.h"
+#include "rowtool/figure/stamping.h"
 
 namespace {
 

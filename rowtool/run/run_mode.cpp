@@ -1,4 +1,4 @@
-#include "rowtool/run_mode.h"
+#include "rowtool/run/run_mode.h"
 
 int RunModeFromArgument(std::string_view first_argument) {
   if (first_argument == "1") return kRunModeTwoPoints;

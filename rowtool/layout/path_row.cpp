@@ -1,4 +1,4 @@
-#include "rowtool/path_row.h"
+#include "rowtool/layout/path_row.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
-#include "rowtool/path_ellipse.h"
+#include "rowtool/layout/path_ellipse.h"
 
 namespace {
 
