@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "common/file_io.h"
@@ -241,35 +243,45 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
   }
 }
 
-TEST(GuideText, UndoesTheMarkdownMarks) {
-  const fs::path dir = fs::path(testing::TempDir()) / "guide_text_test";
+// tools/guide-text run on the markdown with the options given: the text it
+// writes, or nothing when it fails. Its folder, one of its own in the
+// temporary folder, is gone again when this returns.
+std::optional<std::string> GuideTextOf(std::string_view options, std::string_view markdown) {
+  const fs::path dir =
+      fs::path(testing::TempDir()) / ("guide_text_test_" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   const fs::path in = dir / "in.md";
   const fs::path out = dir / "out.txt";
-  {
-    std::ofstream md(in, std::ios::binary);
-    md << "# Title\n"
-          "\n"
-          "Run `k318.exe 1` **once**.\n"
-          "## Part\n"
-          "### Item\n"
-          "```\n"
-          "m4k.exe /2 out.txt\n"
-          "```\n"
-          "| a | b |\n"
-          "|---|:-:|\n"
-          "| 1 | 2 |\n"
-          "See [the guide](https://example.org/g) or [https://x.org](https://x.org).\r\n"
-          "#tag, no heading without the blank\n";
+  std::optional<std::string> text;
+  if (WriteWholeFile(in, markdown, OnWriteFailure::kDeleteTarget)) {
+    const std::string command = std::string(K318_SOURCE_DIR) + "/tools/guide-text " +
+                                std::string(options) + " '" + in.string() + "' '" + out.string() +
+                                "'";
+    std::string written;
+    if (std::system(command.c_str()) == 0 && ReadWholeFile(out, written)) text = written;
   }
-  const std::string command = std::string(K318_SOURCE_DIR) + "/tools/guide-text '" + in.string() +
-                              "' '" + out.string() + "'";
-  const int status = std::system(command.c_str());
-  std::string text;
-  const bool read = ReadWholeFile(out, text);
-  fs::remove_all(dir);
-  ASSERT_EQ(status, 0);
-  ASSERT_TRUE(read);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return text;
+}
+
+TEST(GuideText, UndoesTheMarkdownMarks) {
+  const std::optional<std::string> text =
+      GuideTextOf("",
+                  "# Title\n"
+                  "\n"
+                  "Run `k318.exe 1` **once**.\n"
+                  "## Part\n"
+                  "### Item\n"
+                  "```\n"
+                  "m4k.exe /2 out.txt\n"
+                  "```\n"
+                  "| a | b |\n"
+                  "|---|:-:|\n"
+                  "| 1 | 2 |\n"
+                  "See [the guide](https://example.org/g) or [https://x.org](https://x.org).\r\n"
+                  "#tag, no heading without the blank\n");
+  ASSERT_TRUE(text);
   const std::string expected = std::string(kBom) + "Title\r\n" + std::string(72, '=') +
                                "\r\n"
                                "\r\n"
@@ -281,29 +293,15 @@ TEST(GuideText, UndoesTheMarkdownMarks) {
                                "| 1 | 2 |\r\n"
                                "See the guide (https://example.org/g) or https://x.org.\r\n"
                                "#tag, no heading without the blank\r\n";
-  EXPECT_EQ(text, expected);
+  EXPECT_EQ(*text, expected);
 }
 
 // The release's version and date go where the guide holds their places.
 TEST(GuideText, FillsInVersionAndDate) {
-  const fs::path dir = fs::path(testing::TempDir()) / "guide_text_version_test";
-  fs::create_directories(dir);
-  const fs::path in = dir / "in.md";
-  const fs::path out = dir / "out.txt";
-  {
-    std::ofstream md(in, std::ios::binary);
-    md << "Version @VERSION@ (@DATE@), again @VERSION@\n";
-  }
-  const std::string command = std::string(K318_SOURCE_DIR) +
-                              "/tools/guide-text --version 2.3.4 --date 2024-05-06 '" +
-                              in.string() + "' '" + out.string() + "'";
-  const int status = std::system(command.c_str());
-  std::string text;
-  const bool read = ReadWholeFile(out, text);
-  fs::remove_all(dir);
-  ASSERT_EQ(status, 0);
-  ASSERT_TRUE(read);
-  EXPECT_EQ(text, std::string(kBom) + "Version 2.3.4 (2024-05-06), again 2.3.4\r\n");
+  const std::optional<std::string> text = GuideTextOf(
+      "--version 2.3.4 --date 2024-05-06", "Version @VERSION@ (@DATE@), again @VERSION@\n");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, std::string(kBom) + "Version 2.3.4 (2024-05-06), again 2.3.4\r\n");
 }
 
 TEST(GuideText, ShippedGuidesAreUtf8WithBomAndCrLf) {
