@@ -180,34 +180,13 @@ TEST_F(M4kWine, AFailedRunByAPersonSaysWhyInAMessageBox) {
   const fs::path out = dir_ / "jws.txt";
   wdriver::Program p;
   ASSERT_TRUE(wdriver::Start(Join({Quoted(ExeFolder() / "m4k.exe"), " /2 ", Quoted(out)}), p));
-  struct Search {
-    DWORD id;
-    HWND found;
-  } search{p.id, nullptr};
-  const ULONGLONG until = GetTickCount64() + 30000;
-  while (search.found == nullptr && GetTickCount64() < until) {
-    EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(param);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(hwnd, &pid);
-          wchar_t class_name[16] = {};
-          GetClassNameW(hwnd, class_name, 16);
-          if (pid != s->id || !IsWindowVisible(hwnd) || wcscmp(class_name, L"#32770") != 0) {
-            return TRUE;
-          }
-          s->found = hwnd;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) Sleep(50);
-  }
-  ASSERT_NE(search.found, nullptr) << "no message box";
+  const HWND box = wdriver::WaitForDialogBox(p, 30000);
+  ASSERT_NE(box, nullptr) << "no message box";
   // The message box's text is its static control 0xFFFF.
   wchar_t text[512] = {};
-  GetDlgItemTextW(search.found, 0xFFFF, text, 512);
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
   EXPECT_NE(std::wstring(text).find(L"Jw_cad"), std::wstring::npos);
-  PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   DWORD code = 0;
   EXPECT_TRUE(wdriver::WaitForExit(p, 30000, &code));
   wdriver::Stop(p);

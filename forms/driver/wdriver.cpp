@@ -1,5 +1,7 @@
 #include "forms/driver/wdriver.h"
 
+#include <cwchar>
+
 namespace wdriver {
 
 namespace {
@@ -132,6 +134,32 @@ HWND WaitForWindow(const Program& program, const std::string& caption, DWORD tim
     }
     Sleep(20);
   }
+}
+
+HWND WaitForDialogBox(const Program& program, DWORD timeout_ms) {
+  struct Search {
+    DWORD id;
+    HWND found;
+  } search{program.id, nullptr};
+  const ULONGLONG until = GetTickCount64() + timeout_ms;
+  while (search.found == nullptr && GetTickCount64() < until) {
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(param);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(hwnd, &pid);
+          wchar_t class_name[16] = {};
+          GetClassNameW(hwnd, class_name, 16);
+          if (pid != s->id || !IsWindowVisible(hwnd) || wcscmp(class_name, L"#32770") != 0) {
+            return TRUE;
+          }
+          s->found = hwnd;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Sleep(50);
+  }
+  return search.found;
 }
 
 std::vector<Control> ListControls(HWND form) {

@@ -29,6 +29,9 @@ void Stop(Program& program);
 // A visible top-level window of the program whose caption is `caption`
 // (any caption when empty), waiting at most timeout_ms.
 HWND WaitForWindow(const Program& program, const std::string& caption, DWORD timeout_ms = 10000);
+// A visible standard dialog of the program (window class "#32770": a
+// message box or a file dialog), waiting at most timeout_ms.
+HWND WaitForDialogBox(const Program& program, DWORD timeout_ms);
 
 struct Control {
   HWND hwnd = nullptr;

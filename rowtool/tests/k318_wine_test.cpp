@@ -342,33 +342,6 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
 
 namespace {
 
-// The visible file-open dialog (class "#32770") of the program.
-HWND WaitForFileDialog(const wdriver::Program& program, DWORD timeout_ms) {
-  struct Search {
-    DWORD id;
-    HWND found;
-  } search{program.id, nullptr};
-  const ULONGLONG until = GetTickCount64() + timeout_ms;
-  while (search.found == nullptr && GetTickCount64() < until) {
-    EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(param);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(hwnd, &pid);
-          wchar_t class_name[16] = {};
-          GetClassNameW(hwnd, class_name, 16);
-          if (pid != s->id || !IsWindowVisible(hwnd) || wcscmp(class_name, L"#32770") != 0) {
-            return TRUE;
-          }
-          s->found = hwnd;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) Sleep(50);
-  }
-  return search.found;
-}
-
 // Waits until the control's text is no longer `old_text`; its last text.
 std::string WaitForNewText(HWND control, const std::string& old_text, DWORD timeout_ms) {
   const ULONGLONG until = GetTickCount64() + timeout_ms;
@@ -438,7 +411,7 @@ TEST_F(K318Dialog, BrowseThenCancelKeepsJwsTxtAndSettings) {
 
   // The click opens a modal dialog: posted, so the driver is not held up.
   PostMessageW(Find("Button3"), BM_CLICK, 0, 0);
-  HWND dialog = WaitForFileDialog(program_, 60000);
+  HWND dialog = wdriver::WaitForDialogBox(program_, 60000);
   ASSERT_NE(dialog, nullptr);
   const std::wstring chosen = (folder.path() / "second.jws").wstring();
   // The file name box: a combo box (cmb13) in the Explorer-style dialog.
