@@ -17,6 +17,13 @@ constexpr double kWeights[5] = {0.236926885056189087514264, 0.478628670499366468
                                 0.236926885056189087514264};
 
 // The semi-axes: a along the tilted x axis, b across it.
+// The length of (x, y). Sin, Cos, Atan2 and this take the place of the C
+// library's functions, whose last bits differ between platforms: the rows
+// along ellipses are the same bytes from k318 and k318.exe.
+double Length(double x, double y) {
+  return std::sqrt(x * x + y * y);
+}
+
 double SemiAxisB(const PathPiece& piece) {
   return piece.radius * piece.ratio;
 }
@@ -25,7 +32,7 @@ double SemiAxisB(const PathPiece& piece) {
 double Speed(const PathPiece& piece, double t) {
   const double a = piece.radius;
   const double b = SemiAxisB(piece);
-  return std::hypot(a * std::sin(t), b * std::cos(t));
+  return Length(a * Sin(t), b * Cos(t));
 }
 
 // Sub-steps of the integration inside one table step: a flat ellipse turns
@@ -61,8 +68,8 @@ double TurnAngle(double angle) {
 
 // Distance from p to the line through a and b.
 double DistanceToLine(RowPoint p, RowPoint a, RowPoint b) {
-  const double len = std::hypot(b.x - a.x, b.y - a.y);
-  if (!(len > 0)) return std::hypot(p.x - a.x, p.y - a.y);
+  const double len = Length(b.x - a.x, b.y - a.y);
+  if (!(len > 0)) return Length(p.x - a.x, p.y - a.y);
   return std::fabs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / len;
 }
 
@@ -74,7 +81,7 @@ struct OffsetCurve {
   RowPoint At(double t) const {
     const RowPoint p = EllipsePointAt(piece, t);
     const double dir = EllipseDirectionAt(piece, t);
-    return {p.x - offset * std::sin(dir), p.y + offset * std::cos(dir)};
+    return {p.x - offset * Sin(dir), p.y + offset * Cos(dir)};
   }
 
   // Splits [t0, t1] until each line is within the tolerance of the curve at
@@ -167,9 +174,9 @@ double EllipseParameterAt(const PathPiece& piece, double along) {
 
 double EllipseDirectionAt(const PathPiece& piece, double t) {
   const double sign = piece.sweep < 0 ? -1.0 : 1.0;
-  const double dx = -piece.radius * std::sin(t) * sign;
-  const double dy = SemiAxisB(piece) * std::cos(t) * sign;
-  return TurnAngle(std::atan2(dy, dx) + piece.tilt);
+  const double dx = -piece.radius * Sin(t) * sign;
+  const double dy = SemiAxisB(piece) * Cos(t) * sign;
+  return TurnAngle(Atan2(dy, dx) + piece.tilt);
 }
 
 std::vector<RowPoint> EllipseOffsetPoints(const PathPiece& piece, double t0, double t1,

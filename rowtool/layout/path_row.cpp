@@ -55,7 +55,7 @@ PathStation StationOnPiece(const PathPiece& piece, double t, double offset) {
     const double param = EllipseParameterAt(piece, t);
     const RowPoint p = EllipsePointAt(piece, param);
     const double dir = EllipseDirectionAt(piece, param);
-    return {{p.x - offset * std::sin(dir), p.y + offset * std::cos(dir)}, dir};
+    return {{p.x - offset * Sin(dir), p.y + offset * Cos(dir)}, dir};
   }
   if (!piece.is_arc) {
     const double phi = VectorAngle(piece.end.x - piece.start.x, piece.end.y - piece.start.y);
