@@ -20,6 +20,25 @@ void NativeDeleter::operator()(NativeState* state) const {
   delete state;
 }
 
+COLORREF ToColorRef(TColor color) {
+  if ((color & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(color & 0xFFu));
+  return static_cast<COLORREF>(color & 0xFFFFFFu);
+}
+
+HFONT FontFor(const TFont& font) {
+  static std::map<std::tuple<std::string, int, int>, HFONT> fonts;
+  const auto key = std::make_tuple(font.Name, font.Height, font.Charset);
+  auto found = fonts.find(key);
+  if (found != fonts.end()) return found->second;
+  // A negative height asks for the character height in pixels, as given.
+  HFONT handle =
+      CreateFontW(-font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                  static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, SjisToWide(font.Name).c_str());
+  fonts.emplace(key, handle);
+  return handle;
+}
+
 namespace {
 
 constexpr wchar_t kFormClass[] = L"K318Form";
@@ -45,11 +64,6 @@ std::string WindowTextSjis(HWND hwnd) {
   return WideToSjis(text);
 }
 
-COLORREF ToColorRef(TColor color) {
-  if ((color & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(color & 0xFFu));
-  return static_cast<COLORREF>(color & 0xFFFFFFu);
-}
-
 HBRUSH BrushFor(TColor color) {
   static std::map<COLORREF, HBRUSH> brushes;
   const COLORREF ref = ToColorRef(color);
@@ -58,20 +72,6 @@ HBRUSH BrushFor(TColor color) {
   HBRUSH brush = CreateSolidBrush(ref);
   brushes.emplace(ref, brush);
   return brush;
-}
-
-HFONT FontFor(const TFont& font) {
-  static std::map<std::tuple<std::string, int, int>, HFONT> fonts;
-  const auto key = std::make_tuple(font.Name, font.Height, font.Charset);
-  auto found = fonts.find(key);
-  if (found != fonts.end()) return found->second;
-  // A negative height asks for the character height in pixels, as given.
-  HFONT handle =
-      CreateFontW(-font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                  static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, SjisToWide(font.Name).c_str());
-  fonts.emplace(key, handle);
-  return handle;
 }
 
 HWND HandleOf(const TControl& control) {

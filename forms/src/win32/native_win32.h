@@ -16,6 +16,11 @@ struct NativeState {
   bool pushing = false;  // a change made by the program, not the user
 };
 
+// A colour as GDI takes it, system colours resolved.
+COLORREF ToColorRef(TColor color);
+// The font of that description, made once and kept for the program's life.
+HFONT FontFor(const TFont& font);
+
 // The hidden application window: clipboard owner, timers, title.
 HWND ApplicationWindow();
 
