@@ -44,6 +44,7 @@ namespace {
 constexpr wchar_t kFormClass[] = L"K318Form";
 constexpr wchar_t kGroupBoxClass[] = L"K318GroupBox";
 constexpr wchar_t kPanelClass[] = L"K318Panel";
+constexpr wchar_t kPaintBoxClass[] = L"K318PaintBox";
 constexpr wchar_t kApplicationClass[] = L"K318Application";
 // The window property that holds a global atom of the control's Name, so a
 // test driver in another process can find controls by name.
@@ -151,6 +152,8 @@ const wchar_t* ClassFor(TControlKind kind) {
       return kGroupBoxClass;
     case TControlKind::kPanel:
       return kPanelClass;
+    case TControlKind::kPaintBox:
+      return kPaintBoxClass;
     case TControlKind::kForm:
       return kFormClass;
     default:
@@ -407,6 +410,9 @@ void RegisterClasses() {
   RegisterClassExW(&wc);
   wc.lpszClassName = kPanelClass;
   RegisterClassExW(&wc);
+  wc.lpfnWndProc = PaintBoxProc;
+  wc.lpszClassName = kPaintBoxClass;
+  RegisterClassExW(&wc);
   wc.lpfnWndProc = ApplicationProc;
   wc.lpszClassName = kApplicationClass;
   RegisterClassExW(&wc);
@@ -651,6 +657,9 @@ void Backend::Update(TControl& c, Aspect aspect) {
       break;
     case Aspect::kFocus:
       SetFocus(hwnd);
+      break;
+    case Aspect::kShapes:
+      InvalidateRect(hwnd, nullptr, FALSE);
       break;
   }
 }
