@@ -1,6 +1,6 @@
 // File handles on POSIX: descriptors. A temporary is locked (flock) from
 // its creation until it has its final name, so that a write running in
-// parallel never removes it as stale.
+// parallel never removes it as stale. Lock files are locked with flock too.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/temporary_names.h"
 
 namespace fs = std::filesystem;
@@ -91,8 +92,11 @@ bool CloseFile(FileHandle& file) {
 }
 
 ExclusiveTemporary CreateExclusiveTemporaryBeside(const fs::path& target) {
-  for (int n = 0; n <= kMaxTemporaryNumber; ++n) {
-    const fs::path path = TemporaryNameFor(target, n);
+  // Those a killed run left go first: they would take the names, and the
+  // space on the disk, that this write needs.
+  RemoveStaleTemporaries(target);
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const fs::path path = TemporaryCandidate(target, attempt);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST || errno == ELOOP) continue;  // taken: the next name
@@ -120,4 +124,30 @@ void RemoveStaleTemporaries(const fs::path& target) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) continue;
     if (StillAt(fd, path)) unlink(path.c_str());
   }
+}
+
+FileHandle OpenLockFile(const fs::path& lock_file) {
+  // O_NONBLOCK: a FIFO at the name is never waited on; the check below
+  // refuses it. A folder that cannot be written still lets an existing lock
+  // file be opened for reading, which is all flock needs.
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(lock_file.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  if (fd < 0) fd = open(lock_file.c_str(), O_RDONLY | kFlags);
+  if (fd < 0) return {};
+  FileHandle file(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return file;
+}
+
+bool TryLockFile(FileHandle& file, LockMode mode) {
+  const int operation = (mode == LockMode::kExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  while (flock(Fd(file), operation) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+void UnlockFile(FileHandle& file) {
+  flock(Fd(file), LOCK_UN);
 }

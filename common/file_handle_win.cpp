@@ -1,12 +1,14 @@
 // File handles on Windows: HANDLEs of CreateFileW, paths in UTF-16 as the
 // system holds them. A temporary is opened without FILE_SHARE_DELETE, so no
-// other run can remove it while it is being written.
+// other run can remove it while it is being written. Lock files are locked
+// with LockFileEx on their first byte.
 #include <windows.h>
 
 #include <chrono>
 #include <system_error>
 
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/temporary_names.h"
 
 namespace fs = std::filesystem;
@@ -82,8 +84,11 @@ bool CloseFile(FileHandle& file) {
 }
 
 ExclusiveTemporary CreateExclusiveTemporaryBeside(const fs::path& target) {
-  for (int n = 0; n <= kMaxTemporaryNumber; ++n) {
-    const fs::path path = TemporaryNameFor(target, n);
+  // Those a killed run left go first: they would take the names, and the
+  // space on the disk, that this write needs.
+  RemoveStaleTemporaries(target);
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const fs::path path = TemporaryCandidate(target, attempt);
     // CREATE_NEW fails on any existing name, a link included.
     FileHandle file(Native(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
@@ -111,4 +116,29 @@ void RemoveStaleTemporaries(const fs::path& target) {
     // Fails while a run still has the file open.
     DeleteFileW(path.c_str());
   }
+}
+
+FileHandle OpenLockFile(const fs::path& lock_file) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  FileHandle file(Native(CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!file.IsOpen()) {
+    // A folder that cannot be written: an existing lock file still locks.
+    file = FileHandle(Native(CreateFileW(lock_file.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  }
+  if (!file.IsOpen() || GetFileType(Handle(file)) != FILE_TYPE_DISK) return {};
+  return file;
+}
+
+bool TryLockFile(FileHandle& file, LockMode mode) {
+  OVERLAPPED at{};  // the first byte; a lock may lie beyond the end of the file
+  DWORD flags = LOCKFILE_FAIL_IMMEDIATELY;
+  if (mode == LockMode::kExclusive) flags |= LOCKFILE_EXCLUSIVE_LOCK;
+  return LockFileEx(Handle(file), flags, 0, 1, 0, &at) != 0;
+}
+
+void UnlockFile(FileHandle& file) {
+  OVERLAPPED at{};
+  UnlockFileEx(Handle(file), 0, 1, 0, &at);
 }

@@ -1,6 +1,10 @@
 #include "common/file_io.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <system_error>
 
 #include "common/temporary_names.h"
@@ -14,38 +18,37 @@ constexpr std::size_t kMaxNameUnits = 255;
 fs::path::string_type TemporaryBaseName(const fs::path& target) {
   const fs::path::string_type suffix = fs::path(".tmp~").native();
   fs::path::string_type name = target.filename().native();
-  name.resize(std::min(name.size(), kMaxNameUnits - suffix.size() - 3));  // number up to 999
+  name.resize(std::min(name.size(), kMaxNameUnits - suffix.size() - kUniqueTemporaryDigits));
   return name + suffix;
 }
 
-// Writes through an exclusive temporary and renames it over path.
-bool WriteThroughTemporary(const fs::path& path, std::string_view bytes) {
-  ExclusiveTemporary temp = CreateExclusiveTemporaryBeside(path);
-  if (!temp.file.IsOpen()) return false;
-  bool ok = WriteAll(temp.file, bytes);
-#ifdef _WIN32
-  // A file still open cannot be renamed on Windows.
-  ok = CloseFile(temp.file) && ok;
-#endif
-  std::error_code ec;
-  if (ok) {
-    // Replaces an existing file (MoveFileExW with MOVEFILE_REPLACE_EXISTING
-    // on Windows). On POSIX the temporary stays open, and so locked, until
-    // it has its final name: no cleaner takes it for a stale one.
-    fs::rename(temp.path, path, ec);
-    ok = !ec;
-  }
-  ok = (!temp.file.IsOpen() || CloseFile(temp.file)) && ok;
-  if (!ok) fs::remove(temp.path, ec);
-  return ok;
+fs::path TemporaryNameWithNumber(const fs::path& target, const std::string& number) {
+  return target.parent_path() / (TemporaryBaseName(target) + fs::path(number).native());
+}
+
+// A number of exactly kUniqueTemporaryDigits digits, different in every
+// process and call.
+std::string RandomTemporaryNumber() {
+  thread_local std::mt19937_64 generator{[] {
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ device() ^
+           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }()};
+  std::uint64_t low = 1;
+  for (int i = 1; i < kUniqueTemporaryDigits; ++i) low *= 10;
+  std::uniform_int_distribution<std::uint64_t> pick(low, low * 10 - 1);
+  return std::to_string(pick(generator));
 }
 
 }  // namespace
 
 fs::path TemporaryNameFor(const fs::path& target, int n) {
-  fs::path::string_type name = TemporaryBaseName(target);
-  if (n > 0) name += fs::path(std::to_string(n)).native();
-  return target.parent_path() / name;
+  return TemporaryNameWithNumber(target, n > 0 ? std::to_string(n) : std::string());
+}
+
+fs::path TemporaryCandidate(const fs::path& target, int attempt) {
+  if (attempt <= kMaxTemporaryNumber) return TemporaryNameFor(target, attempt);
+  return TemporaryNameWithNumber(target, RandomTemporaryNumber());
 }
 
 bool IsTemporaryNameOf(const fs::path& target, const fs::path& name) {
@@ -55,7 +58,7 @@ bool IsTemporaryNameOf(const fs::path& target, const fs::path& name) {
     return false;
   }
   const std::size_t digits = candidate.size() - base.size();
-  if (digits > 3) return false;
+  if (digits > static_cast<std::size_t>(kUniqueTemporaryDigits)) return false;
   for (std::size_t i = base.size(); i < candidate.size(); ++i) {
     if (candidate[i] < '0' || candidate[i] > '9') return false;
   }
@@ -82,10 +85,8 @@ bool ReadWholeFile(const fs::path& path, std::string& out, std::uintmax_t max_by
 }
 
 bool WriteWholeFile(const fs::path& path, std::string_view bytes, OnWriteFailure failure) {
-  std::error_code ec;
-  // A folder at the path can never be replaced by the file.
-  const bool ok = !fs::is_directory(path, ec) && WriteThroughTemporary(path, bytes);
-  if (ok) RemoveStaleTemporaries(path);
+  StreamedFile file;
+  const bool ok = file.Open(path) && file.Append(bytes) && file.Commit();
   if (!ok && failure == OnWriteFailure::kDeleteTarget) DeleteFileAt(path);
   return ok;
 }
@@ -94,6 +95,13 @@ bool FileExists(const fs::path& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   return fs::exists(st) && !fs::is_directory(st);
+}
+
+bool NothingAt(const fs::path& path) {
+  std::error_code ec;
+  // Any other failure to look (a folder that cannot be searched) leaves
+  // something there that cannot be read.
+  return fs::status(path, ec).type() == fs::file_type::not_found;
 }
 
 bool DeleteFileAt(const fs::path& path) {
@@ -145,11 +153,7 @@ bool StreamedFile::Commit() {
   }
   ok = (!temp_.file.IsOpen() || CloseFile(temp_.file)) && ok;
   open_ = false;
-  if (ok) {
-    RemoveStaleTemporaries(target_);
-  } else {
-    fs::remove(temp_.path, ec);
-  }
+  if (!ok) fs::remove(temp_.path, ec);
   failed_ = !ok;
   return ok;
 }

@@ -56,7 +56,9 @@ struct ExclusiveTemporary {
 };
 // Creates a temporary in the folder of target (so that renaming it over the
 // target never crosses file systems) under the name "<target name>.tmp~",
-// or with a number 1..999 behind it when that name is taken. Creation is
+// or with a number behind it when that name is taken (temporary_names.h).
+// The stale temporaries of target go first (RemoveStaleTemporaries), so that
+// a run killed part way never keeps later ones from writing. Creation is
 // exclusive and never follows a link, so parallel runs never share a
 // temporary and a link at the name never redirects the write. A target name
 // close to the 255-unit limit is cut before the suffix.
@@ -75,15 +77,19 @@ enum class OnWriteFailure {
   kDeleteTarget,  // the target is deleted: no stale file may be mistaken for output
 };
 
-// Writes bytes to an exclusive temporary beside path, then renames it over
-// path and removes stale temporaries of path's naming. On failure the
-// temporary file is removed and the target is treated as `failure` says.
+// Writes bytes to an exclusive temporary beside path (a StreamedFile), then
+// renames it over path. On failure the temporary file is removed and the
+// target is treated as `failure` says.
 // Returns true on success.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
                     OnWriteFailure failure);
 
 // True for an existing file; a folder is no file.
 bool FileExists(const std::filesystem::path& path);
+// True when nothing is at the path: no file, no folder (a link to nothing
+// is nothing). A folder in place of a file to read is a file that cannot be
+// read, not a missing one.
+bool NothingAt(const std::filesystem::path& path);
 // Deletes a file; true when no file is left at the path. A folder at the path
 // is never deleted (false).
 bool DeleteFileAt(const std::filesystem::path& path);

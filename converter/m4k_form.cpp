@@ -13,6 +13,14 @@
 namespace {
 
 constexpr const char* kScratchFileName = "prev.1";
+// The last argument that keeps the message box away (k318 passes it).
+constexpr const char* kQuietSwitch = "/q";
+
+int ArgumentCount() {
+  const int count = Application->ParamCount();
+  const bool quiet = count >= 1 && Application->ParamStr(count) == kQuietSwitch;
+  return quiet ? count - 1 : count;
+}
 
 // Shown when m4k is started by hand without its arguments, in Shift-JIS:
 //   m4k は図形の変換プログラムです。ふだんは k318 が JWS
@@ -152,17 +160,23 @@ void TForm1::FormShow() {
   output_file.clear();
   Edit1.SetText("");
   Memo1.Lines()->Clear();
+  failure.clear();
+  quiet = Application->ParamCount() >= 1 &&
+          Application->ParamStr(Application->ParamCount()) == kQuietSwitch;
 
-  if (Application->ParamCount() < 2) {
+  if (ArgumentCount() < 2) {
     // Only a person starts m4k this way (k318 always passes the output and
     // the JWS file): say how it is used rather than vanish without a word.
-    ShowMessage(kUsageMessage);
+    Fail(kUsageMessage);
     Close();
     return;
   }
   output_path = Application->ParamStr(2);
   output_file = Application->ParamPath(2);
   if (!IsAllowedOutputPath(output_path)) {
+    Fail(m4k_texts::kBadOutputExtension + output_path);
+    output_path.clear();
+    output_file.clear();
     Close();
     return;
   }
@@ -178,21 +192,28 @@ void TForm1::Timer1Timer() {
     const std::string mode = Application->ParamStr(1);
     if (mode == "/1") {
       // The file named by the argument itself, whatever the edit box can show.
-      if (Application->ParamCount() == 3) {
+      if (ArgumentCount() == 3) {
         Edit1.SetText(Application->ParamStr(3));
         ConvertJwsFile(Application->ParamPath(3));
       } else {
-        ConvertJwsFile(SjisToPath(Edit1.Text()));
+        Fail(m4k_texts::kJwsArguments);
       }
     } else if (mode == "/2") {
       ConvertClipboard();
+    } else {
+      Fail(m4k_texts::kUnknownMode + mode);
     }
+  } catch (const EClipboardError&) {
+    Fail(m4k_texts::kClipboardBusy);
   } catch (const std::exception&) {
-    // Each event handler is where an error of its work stops (no memory, the
-    // clipboard held by another program): nothing leaves the message loop.
-    // The user sees no message; k318, which started this run, sees no output
-    // file (deleted before converting), and m4k closes as after any run.
+    // Each event handler is where an error of its work stops (no memory):
+    // nothing leaves the message loop. k318, which started this run, sees no
+    // output file (deleted before converting), and m4k closes as after any
+    // run.
+    Fail(m4k_texts::kFailed);
   }
+  // A conversion that got through without an error but left no file.
+  if (failure.empty() && !FileExists(output_file)) Fail(m4k_texts::kNotWritten + output_path);
   Close();
 }
 
@@ -209,9 +230,18 @@ void TForm1::ReportFigure(const JwFigure& figure) {
   lines.Add(m4k_texts::kBlocksLabel + Number(e.block_refs.size()));
 }
 
+void TForm1::Fail(const std::string& reason) {
+  if (!failure.empty()) return;  // the first reason is the one that counts
+  failure = reason;
+  if (!quiet) ShowMessage(reason);
+}
+
 void TForm1::ConvertJwsFile(const std::filesystem::path& path) {
-  if (!jws_data || LowerExtension(PathToSjis(path)) != ".jws") return;
-  if (!FileExists(path) || !TJwsData::IsJwsFile(path)) return;
+  if (!jws_data) return;
+  const std::string name = PathToSjis(path);
+  if (LowerExtension(name) != ".jws") return Fail(m4k_texts::kNotJwsName + name);
+  if (!FileExists(path)) return Fail(m4k_texts::kNoSuchFile + name);
+  if (!TJwsData::IsJwsFile(path)) return Fail(m4k_texts::kNotJwsFile + name);
   // What was read before an error is converted all the same.
   jws_data->LoadFromFile(path);
   Memo1.Lines()->Clear();
@@ -248,14 +278,16 @@ void TForm1::ConvertClipboard() {
   const std::filesystem::path scratch = folder / kScratchFileName;
   const int count = ClipboardFormatCount();
   lines.Add(std::to_string(count));
-  if (count < 3) return;
+  if (count < 3) return Fail(m4k_texts::kNoClipboardFigure);
   format_data_object = RegisterFormat("DataObject");
   format_jw_win = RegisterFormat("Jw_win");
   format_ole_private = RegisterFormat("Ole Private Data");
   for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
     lines.Add(std::to_string(format));
   }
-  if (format_data_object == 0 || format_jw_win == 0 || format_ole_private == 0) return;
+  if (format_data_object == 0 || format_jw_win == 0 || format_ole_private == 0) {
+    return Fail(m4k_texts::kNoClipboardFigure);
+  }
   for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
     const ClipboardDataInfo info = ClipboardDataSize(format);
     if (info.handle != 0 && info.size > 0) {
@@ -269,11 +301,11 @@ void TForm1::ConvertClipboard() {
     ClipboardHold hold;
     SaveClipboardData(format_jw_win, scratch);
   }
-  if (FileExists(scratch) && TJcfData::IsClipboardFile(scratch)) {
-    jcf_data->LoadFromFile(scratch);
-    ReportFigure(jcf_data->figure);
-    if (!output_file.empty()) WriteFigureList(*jcf_data, output_file);
-  }
+  if (!FileExists(scratch)) return Fail(m4k_texts::kNoClipboardFigure);
+  if (!TJcfData::IsClipboardFile(scratch)) return Fail(m4k_texts::kUnreadableClipboard);
+  jcf_data->LoadFromFile(scratch);
+  ReportFigure(jcf_data->figure);
+  if (!output_file.empty()) WriteFigureList(*jcf_data, output_file);
 }
 
 void TForm1::FormClose() {

@@ -6,6 +6,11 @@
 // <output> converts the figure Jw_cad put on the clipboard ("Jw_win"). The
 // output must end ".txt", ".dat", ".tmp" or ".out". The output file is
 // deleted before converting, so only a successful conversion leaves one.
+//
+// A run that writes no output says why: in a message box (on the headless
+// backend, in its list of shown messages), and with exit status 1. A last
+// argument "/q" keeps the box away: k318 passes it, as it waits for m4k
+// without a time-out and reports a missing figure itself.
 #pragma once
 
 #include <filesystem>
@@ -40,6 +45,10 @@ class TForm1 : public TForm {
   std::filesystem::path folder;       // the converter's own folder
   std::string output_path;            // argument 2, Shift-JIS
   std::filesystem::path output_file;  // argument 2 as the system gave it
+  // Why no output was written (Shift-JIS), empty after a conversion.
+  std::string failure;
+  bool quiet = false;  // "/q" given: no message box
+  int ExitCode() const { return failure.empty() ? 0 : 1; }
   std::unique_ptr<TJwsData> jws_data;
   std::unique_ptr<TJcfData> jcf_data;
   unsigned format_data_object = 0;
@@ -50,6 +59,8 @@ class TForm1 : public TForm {
   // The conversion of "/2": the Jw_win block through a scratch file.
   void ConvertClipboard();
   void ReportFigure(const JwFigure& figure);
+  // Notes the reason a run wrote nothing and, unless quiet, shows it.
+  void Fail(const std::string& reason);
 };
 
 // True when the path's extension, in any case, is one of the four that an

@@ -1,8 +1,11 @@
 // m4k: converts a JWS figure file or Jw_cad's clipboard figure into a figure
-// list file, in one run of its window. The exit code is always 0: callers
-// learn of success from the output file alone.
+// list file, in one run of its window. Exit status 0 when the output file is
+// written, 1 when not (and the reason was shown, or given on stderr where
+// there is no message box to see).
+#include <cstdio>
 #include <new>
 
+#include "common/sjis.h"
 #include "converter/m4k_form.h"
 #include "forms/forms_main.h"
 
@@ -12,10 +15,15 @@ int FormsMain() {
     TForm1 form;
     Application->SetMainForm(&form);
     Application->Run();
+#ifndef _WIN32
+    // Natively the window is not seen: the reason goes to the terminal.
+    if (!form.failure.empty()) std::fprintf(stderr, "m4k: %s\n", SjisToUtf8(form.failure).c_str());
+#endif
+    return form.ExitCode();
   } catch (const std::bad_alloc&) {
     // Out of memory outside a conversion: the output was deleted at the
     // start and no partial one is ever written, so the caller sees no
     // figure, as for any failed conversion.
   }
-  return 0;
+  return 1;
 }

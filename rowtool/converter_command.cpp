@@ -24,17 +24,24 @@ std::string ConverterCommandLine(std::string_view tool_folder, std::string_view 
   line += output_name;
   line += "\" \"";
   line += jws_file;
-  line += '"';
+  line += "\" ";
+  line += kConverterQuietSwitch;
   return line;
 }
 
 std::vector<std::string> ConverterArguments(const ToolPaths& paths, std::string_view jws_file) {
-  return {PathToSjis(paths.converter), "/1", PathToSjis(paths.jws_figure), std::string(jws_file)};
+  return {PathToSjis(paths.converter), "/1", PathToSjis(paths.jws_figure), std::string(jws_file),
+          kConverterQuietSwitch};
 }
 
 std::vector<std::filesystem::path> ConverterArgumentPaths(const ToolPaths& paths,
                                                           std::string_view jws_file) {
-  return {paths.converter, "/1", paths.jws_figure, SjisToPath(jws_file)};
+  return {paths.converter, "/1", paths.jws_figure, SjisToPath(jws_file), kConverterQuietSwitch};
+}
+
+std::vector<std::filesystem::path> ClipboardConverterArgumentPaths(
+    const ToolPaths& paths, const std::filesystem::path& output) {
+  return {paths.converter, "/2", output, kConverterQuietSwitch};
 }
 
 bool PrepareConverterRun(const ToolPaths& paths, std::string_view jws_file) {

@@ -1,9 +1,14 @@
 // How k318 starts the converter m4k on a JWS file.
 //
 // On Windows the converter gets one command line: the quoted converter path,
-// "/1", the quoted output file and the quoted JWS file. Elsewhere it gets an
-// argument vector, so that no character of a path can change which program
-// runs or which arguments it sees.
+// "/1", the quoted output file, the quoted JWS file and "/q". Elsewhere it
+// gets an argument vector, so that no character of a path can change which
+// program runs or which arguments it sees.
+//
+// "/q" keeps m4k from showing why a conversion failed in a message box: k318
+// waits for m4k without a time-out, often minimised while Jw_cad waits for
+// it, and a box nobody sees would hold both up. A missing output file is
+// what k318 reads as failure, as before; m4k's exit status is not needed.
 #pragma once
 
 #include <filesystem>
@@ -13,14 +18,16 @@
 
 #include "rowtool/tool_paths.h"
 
-// `"<folder>m4k.exe" /1 "<folder><output>" "<jws file>"`; tool_folder is the
+inline constexpr const char* kConverterQuietSwitch = "/q";
+
+// `"<folder>m4k.exe" /1 "<folder><output>" "<jws file>" /q`; tool_folder is the
 // Shift-JIS ToolFolder ending with a path separator, output the name of the
 // figure list file in it.
 std::string ConverterCommandLine(std::string_view tool_folder, std::string_view jws_file,
                                  std::string_view output_name = "jws.txt");
 
-// Program path, "/1", output file (paths.jws_figure), JWS file: the argument
-// vector, Shift-JIS.
+// Program path, "/1", output file (paths.jws_figure), JWS file, "/q": the
+// argument vector, Shift-JIS.
 std::vector<std::string> ConverterArguments(const ToolPaths& paths, std::string_view jws_file);
 
 // The same with the converter, jws.txt and the JWS file as paths in the
@@ -28,6 +35,10 @@ std::vector<std::string> ConverterArguments(const ToolPaths& paths, std::string_
 // Shift-JIS cannot.
 std::vector<std::filesystem::path> ConverterArgumentPaths(const ToolPaths& paths,
                                                           std::string_view jws_file);
+
+// The converter on the clipboard: program path, "/2", the output file, "/q".
+std::vector<std::filesystem::path> ClipboardConverterArgumentPaths(
+    const ToolPaths& paths, const std::filesystem::path& output);
 
 // First steps of a converter run: deletes an old paths.jws_figure, then
 // tells whether there is a JWS file to convert (jws_file names an existing

@@ -6,6 +6,8 @@
 
 #include "common/figure_list.h"
 #include "common/file_io.h"
+#include "common/sjis.h"
+#include "rowtool/converter_command.h"
 #include "rowtool/stamping.h"
 
 namespace {
@@ -64,4 +66,26 @@ FigureSize MeasureFigure(int kind, const ToolPaths& paths, const ConverterRunner
     return MeasureConvertedFigureFile(paths.jws_figure, output_scale);
   }
   return {};
+}
+
+BrowseStart JwsBrowseStart(const ToolPaths& paths, std::string_view jws_file) {
+  std::error_code ec;
+  if (!jws_file.empty()) {
+    const std::filesystem::path chosen = SjisToPath(jws_file);
+    if (std::filesystem::is_directory(chosen.parent_path(), ec)) {
+      return {PathToSjis(chosen.parent_path()), PathToSjis(chosen.filename())};
+    }
+  }
+  // "《図形01》" in Shift-JIS.
+  const std::filesystem::path figures = SjisToPath("\x81\x73\x90\x7d\x8c\x60\x30\x31\x81\x74");
+  const std::filesystem::path tool = paths.tool_folder;
+  for (const std::filesystem::path& folder :
+       {tool / figures, tool.parent_path() / figures, SjisToPath("C:\\jww") / figures}) {
+    if (std::filesystem::is_directory(folder, ec) && PathFitsSjis(folder)) {
+      return {PathToSjis(folder), {}};
+    }
+  }
+  // A tool folder that the dialog's Shift-JIS text cannot name is not named
+  // at all: the dialog starts where the system chooses.
+  return {PathFitsSjis(paths.tool_folder) ? ToolFolderText(paths) : std::string(), {}};
 }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "rowtool/tool_paths.h"
 
@@ -31,3 +33,15 @@ using ConverterRunner = std::function<void()>;
 // other kind gives 0 x 0.
 FigureSize MeasureFigure(int kind, const ToolPaths& paths,
                          const ConverterRunner& run_converter = {}, double output_scale = 1.0);
+
+// Where the file dialog of the browse button starts: the folder of the JWS
+// file chosen last, with its name preset; when there is none (or its folder
+// is gone), Jw_cad's first figure folder "《図形01》" beside or above the tool
+// (the tool usually lies in Jw_cad's folder or one below it), or that of
+// Jw_cad's usual place C:\jww; else the tool's folder. Shift-JIS texts; an
+// empty folder lets the system choose (a folder Shift-JIS cannot name).
+struct BrowseStart {
+  std::string initial_dir;
+  std::string file_name;
+};
+BrowseStart JwsBrowseStart(const ToolPaths& paths, std::string_view jws_file);

@@ -1,10 +1,14 @@
 #include "rowtool/main_form.h"
 
+#include <charconv>
+#include <cmath>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "common/numtext.h"
 #include "common/sjis.h"
+#include "rowtool/clipboard_figure.h"
 #include "rowtool/converter_command.h"
 #include "rowtool/dialog_texts.h"
 #include "rowtool/figure_scale.h"
@@ -29,7 +33,12 @@ constexpr int kRowTop = 16;
 constexpr int kRowStep = 24;
 constexpr int kRowHeight = 21;
 constexpr int kRadioDrop = 4;  // the radio button sits a little lower
-constexpr int kSizeMaxLength = 8;
+// The radio button keeps its right edge; the row's number stands left of it.
+constexpr int kRadioLeft = 15;
+constexpr int kRadioWidth = 17;
+constexpr int kNumberLeft = 1;
+constexpr int kNumberDrop = 7;
+constexpr std::size_t kSizeMaxLength = 8;
 constexpr TColor kHelpColour = 16051131;  // red 187, green 235, blue 244
 constexpr double kSizeEpsilon = 1e-8;
 
@@ -46,10 +55,44 @@ void FillLineList(TComboBox& box) {
   FillList(box, {dt::kLineNone, dt::kLineGaps, dt::kLineFull});
 }
 
-// Width and height below this are "no figure": shown, but stored as 1.
-double StoredSize(const std::string& text) {
-  const double value = TextToReal(text);
+// Spacing as typed: nothing is 0; otherwise the whole text, blanks around
+// it aside, must be a finite number, and one of 0 or more.
+enum class SpacingCheck { kOk, kNotANumber, kNegative };
+
+SpacingCheck ReadSpacing(std::string_view text, double& spacing) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    spacing = 0.0;
+    return SpacingCheck::kOk;
+  }
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return SpacingCheck::kNotANumber;
+  }
+  if (value < 0.0) return SpacingCheck::kNegative;
+  spacing = value;
+  return SpacingCheck::kOk;
+}
+
+// Width and height of this or less are "no figure": stored as 1.
+double StoredSize(double value) {
   return value <= kSizeEpsilon ? 1.0 : value;
+}
+
+// A size as its box can show it whole: two decimals, fewer when the number
+// is long, more when two would show a figure smaller than 0.01 as "0".
+std::string SizeText(double value) {
+  std::string text = RealToShortText(2, value);
+  for (int decimals = 1; text.size() > kSizeMaxLength && decimals >= 0; --decimals) {
+    text = RealToShortText(decimals, value);
+  }
+  for (int decimals = 3;
+       text == "0" && value > 0.0 && decimals <= static_cast<int>(kSizeMaxLength) - 2; ++decimals) {
+    text = RealToShortText(decimals, value);
+  }
+  return text;
 }
 
 }  // namespace
@@ -88,7 +131,7 @@ void TForm1::SetUpControls() {
     const int y = kRowTop + kRowStep * (i - 1);
 
     row->RadioButton.Name = "RadioButton" + n;
-    row->RadioButton.SetBounds(8, y + kRadioDrop, 25, kRowHeight);
+    row->RadioButton.SetBounds(kRadioLeft, y + kRadioDrop, kRadioWidth, kRowHeight);
     row->RadioButton.SetCaption(Str(dt::kRadioCaption));
 
     row->ComboBoxZ.Name = "ComboBoxZ" + n;
@@ -99,7 +142,7 @@ void TForm1::SetUpControls() {
 
     for (TEdit* edit : {&row->EditW, &row->EditH}) {
       edit->SetReadOnly(true);
-      edit->SetMaxLength(kSizeMaxLength);
+      edit->SetMaxLength(static_cast<int>(kSizeMaxLength));
       edit->SetImeDisabled(true);
     }
     row->EditW.Name = "EditW" + n;
@@ -113,7 +156,7 @@ void TForm1::SetUpControls() {
 
     row->EditD.Name = "EditD" + n;
     row->EditD.SetBounds(304, y, 57, kRowHeight);
-    row->EditD.SetMaxLength(kSizeMaxLength);
+    row->EditD.SetMaxLength(static_cast<int>(kSizeMaxLength));
     row->EditD.SetImeDisabled(true);
 
     row->ComboBoxB.Name = "ComboBoxB" + n;
@@ -202,6 +245,22 @@ void TForm1::SetUpControls() {
   Label2.SetTop(304);
   Label2.SetCaption(Str(dt::kLabel2Caption));
 
+  for (std::size_t i = 0; i < ColumnTitles.size(); ++i) {
+    TLabel& title = ColumnTitles[i];
+    title.Name = "LabelColumn" + std::to_string(i + 2);
+    title.SetLeft(dt::kColumnTitles[i].left);
+    title.SetTop(Label1.Top());
+    title.SetCaption(Str(dt::kColumnTitles[i].text));
+  }
+
+  for (int i = 1; i <= kPatternCount; ++i) {
+    TLabel& number = RowNumbers[static_cast<std::size_t>(i - 1)];
+    number.Name = "LabelRow" + std::to_string(i);
+    number.SetLeft(kNumberLeft);
+    number.SetTop(kRowTop + kRowStep * (i - 1) + kNumberDrop);
+    number.SetCaption(std::to_string(i));
+  }
+
   OpenDialog1.Filter = Str(dt::kOpenDialogFilter);
   OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
 }
@@ -258,6 +317,22 @@ void TForm1::FormShow() {
           free_run_memory);
       Close();
       break;
+    case kRunModeClipboard:
+      Minimize();
+      RunAnsweringOutOfMemory(
+          paths_.exchange_file,
+          [this] {
+            ReadExchangeFile(exchange_, paths_.exchange_file);  // "bz": sizes in paper mm
+            ClipboardFigureRun(exchange_, settings_, paths_,
+                               [this](const std::filesystem::path& out) {
+                                 ProcessCommand command;
+                                 command.native_argv = ClipboardConverterArgumentPaths(paths_, out);
+                                 return RunProcessAndWait(command).started;
+                               });
+          },
+          free_run_memory);
+      Close();
+      break;
     default:
       try {
         ReadExchangeFile(exchange_, paths_.exchange_file);
@@ -308,7 +383,7 @@ void TForm1::FillPatternRows(double ws, double hs, double wj, double hj) {
       p.width = wj;
       p.height = hj;
     }
-    ShowSize(row, RealToGeneralText(p.width), RealToGeneralText(p.height));
+    ShowSize(i, {p.width, p.height});
     row.EditD.SetText(RealToGeneralText(p.spacing));
     row.ComboBoxA.SetItemIndex(p.layout);
     row.ComboBoxB.SetItemIndex(p.reference);
@@ -318,14 +393,42 @@ void TForm1::FillPatternRows(double ws, double hs, double wj, double hj) {
   }
 }
 
-void TForm1::ShowSize(PatternRow& row, const std::string& width, const std::string& height) {
-  row.EditW.SetText(width);
-  row.EditH.SetText(height);
+void TForm1::ShowSize(int i, FigureSize size) {
+  row_sizes_[static_cast<std::size_t>(i - 1)] = size;
+  const bool none = size.width <= kSizeEpsilon && size.height <= kSizeEpsilon;
+  Row(i).EditW.SetText(none ? std::string() : SizeText(size.width));
+  Row(i).EditH.SetText(none ? std::string() : SizeText(size.height));
+}
+
+bool TForm1::CheckSpacings() {
+  for (int i = 1; i <= kPatternCount; ++i) {
+    TEdit& box = Row(i).EditD;
+    double spacing = 0.0;
+    const SpacingCheck check = ReadSpacing(box.Text(), spacing);
+    if (check == SpacingCheck::kOk) continue;
+    // As a Windows dialog answers a value it cannot take: say why, and put
+    // the user back in the box.
+    std::string message = Str(dt::kSpacingPattern) + std::to_string(i) + Str(dt::kSpacingOpen);
+    message += box.Text();
+    message +=
+        Str(check == SpacingCheck::kNegative ? dt::kSpacingNegative : dt::kSpacingNotANumber);
+    message += "\r\n";
+    message += Str(dt::kSpacingHint);
+    ShowMessage(message);
+    box.SetFocus();
+    return false;
+  }
+  return true;
 }
 
 void TForm1::Button1Click() {
+  if (!CheckSpacings()) return;
   settings_.window_left = Left();
   settings_.window_top = Top();
+  // The rows of the JWS figure store the size of the jws.txt that OK writes,
+  // whatever they showed: the two must never disagree.
+  const FigureSize jws =
+      MeasureConvertedFigureFile(paths_.jws_figure_pending, OutputScale(exchange_));
   for (int i = 1; i <= kPatternCount; ++i) {
     PatternRow& row = Row(i);
     Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
@@ -336,10 +439,11 @@ void TForm1::Button1Click() {
     p.upper_line = row.ComboBoxU.ItemIndex();
     p.middle_line = row.ComboBoxC.ItemIndex();
     p.lower_line = row.ComboBoxD.ItemIndex();
-    p.width = StoredSize(row.EditW.Text());
-    p.height = StoredSize(row.EditH.Text());
-    const double spacing = TextToReal(row.EditD.Text());
-    p.spacing = spacing > 0.0 ? spacing : 0.0;
+    const FigureSize shown = row_sizes_[static_cast<std::size_t>(i - 1)];
+    const FigureSize size = p.figure_kind == kFigureJws && converted_while_open_ ? jws : shown;
+    p.width = StoredSize(size.width);
+    p.height = StoredSize(size.height);
+    ReadSpacing(row.EditD.Text(), p.spacing);  // checked above
   }
   settings_.jws_file = Edit1.Text();
   settings_.check_boxes.writing_layer_group = CheckBox1.Checked();
@@ -347,8 +451,12 @@ void TForm1::Button1Click() {
   settings_.check_boxes.writing_colour = CheckBox3.Checked();
   settings_.check_boxes.writing_line_type = CheckBox4.Checked();
   // The settings first: a new jws.txt with the old settings would stamp the
-  // new figure at the old figure's spacing.
-  if (!SaveSettings(paths_.settings_file, settings_)) {
+  // new figure at the old figure's spacing. Both are replaced under the lock
+  // that drawing runs read them under.
+  const FileLock lock = LockToolFiles(paths_, LockMode::kExclusive);
+  if (lock.busy()) {
+    WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kFilesInUse);
+  } else if (!SaveSettings(paths_.settings_file, settings_)) {
     WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kSettingsNotSaved);
   } else if (converted_while_open_ && !CommitPendingJwsFigure(paths_)) {
     WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kJwsFigureNotReplaced);
@@ -378,13 +486,18 @@ void TForm1::Button4Click() {
 // ------------------------------------------------------ figure sources
 
 void TForm1::ShowSettingsDialog() {
+  dialog_open_ = true;  // measuring the JWS figure already converts it
   LoadSettings();
   const FigureSize selected = MeasureFigure(kFigureSelected);
   const FigureSize jws = MeasureFigure(kFigureJws);
   PlaceWindow(settings_.window_left, settings_.window_top);
   LabelU.SetCaption(Str(exchange_.paper_size ? dt::kUnitPaper : dt::kUnitReal));
+  if (exchange_.paper_size) {
+    std::vector<std::string> help = Memo1.Lines()->ToVector();
+    help[dt::kHelpUnitLine] = Str(dt::kHelpUnitPaper);
+    Memo1.Lines()->Assign(help);
+  }
   FillPatternRows(selected.width, selected.height, jws.width, jws.height);
-  dialog_open_ = true;
 }
 
 // The stored place, unless that is no longer wholly on a monitor (one
@@ -407,6 +520,11 @@ void TForm1::RunConverter() {
   const std::string jws_file = Edit1.Text();
   const ToolPaths paths = ConversionPaths();
   converted_while_open_ = dialog_open_;
+  if (jws_file == kClipboardSource) {
+    // Taken from the clipboard (K318_CB): no file to convert again.
+    if (dialog_open_) CopyJwsFigureToPending(paths_);
+    return;
+  }
   if (!PrepareConverterRun(paths, jws_file)) return;
   ProcessCommand command;
   command.native_argv = ConverterArgumentPaths(paths, jws_file);
@@ -422,17 +540,9 @@ FigureSize TForm1::MeasureFigure(int kind) {
 }
 
 void TForm1::Button3Click() {
-  const std::string start = Edit1.Text().empty() ? ToolFolderText(paths_) : Edit1.Text();
-  const std::filesystem::path start_path = SjisToPath(start);
-  if (Edit1.Text().empty()) {
-    // A tool folder that the dialog's Shift-JIS text cannot name is not
-    // named at all: the dialog starts where the system chooses.
-    OpenDialog1.InitialDir = PathFitsSjis(paths_.tool_folder) ? start : std::string();
-    OpenDialog1.FileName.clear();
-  } else {
-    OpenDialog1.InitialDir = PathToSjis(start_path.parent_path());
-    OpenDialog1.FileName = PathToSjis(start_path.filename());
-  }
+  const BrowseStart start = JwsBrowseStart(paths_, Edit1.Text());
+  OpenDialog1.InitialDir = start.initial_dir;
+  OpenDialog1.FileName = start.file_name;
   if (!OpenDialog1.Execute()) return;
 
   const std::string chosen = OpenDialog1.FileName;
@@ -450,7 +560,7 @@ void TForm1::Button3Click() {
     if (Row(i).ComboBoxZ.ItemIndex() != kFigureJws) continue;
     p.width = size.width;
     p.height = size.height;
-    ShowSize(Row(i), RealToGeneralText(size.width), RealToGeneralText(size.height));
+    ShowSize(i, size);
   }
 }
 
@@ -468,7 +578,7 @@ void TForm1::ComboBoxZ1Change(TComboBox& box) {
     default:
       return;
   }
-  if (size.width > kSizeEpsilon && size.height > kSizeEpsilon) {
-    ShowSize(Row(i), RealToShortText(10, size.width), RealToShortText(10, size.height));
-  }
+  // A figure that is not there (no JWS file chosen yet, no sel.txt) shows
+  // no size rather than the size of the figure the row showed before.
+  ShowSize(i, size);
 }

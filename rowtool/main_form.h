@@ -38,6 +38,12 @@ std::array<PatternRow, sizeof...(I)> MakePatternRows(TWinControl* parent,
   return {((void)I, PatternRow(parent))...};
 }
 
+// Labels made in order straight in their places, like the rows.
+template <std::size_t... I>
+std::array<TLabel, sizeof...(I)> MakeLabels(TWinControl* parent, std::index_sequence<I...>) {
+  return {((void)I, TLabel(parent))...};
+}
+
 // The controls are members, as in m4k and every form of the form library:
 // declared in tab order, they are created in it (and on Windows stacked in
 // it: the labels, declared last, lie beneath the rest), live exactly as long
@@ -72,6 +78,11 @@ class TForm1 : public TForm {
   TLabel Label1{this};
   TLabel LabelU{this};
   TLabel Label2{this};
+  // The titles of the columns after the first (Label1).
+  std::array<TLabel, 8> ColumnTitles = MakeLabels(this, std::make_index_sequence<8>{});
+  // The pattern numbers 1 to 12, left of the rows' radio buttons.
+  std::array<TLabel, kPatternCount> RowNumbers =
+      MakeLabels(this, std::make_index_sequence<kPatternCount>{});
   TOpenDialog OpenDialog1{this};
 
  private:
@@ -97,7 +108,11 @@ class TForm1 : public TForm {
   FigureSize MeasureFigure(int kind);
 
   void SetUpControls();
-  void ShowSize(PatternRow& row, const std::string& width, const std::string& height);
+  // False, after saying why, when a spacing box holds what OK cannot store.
+  bool CheckSpacings();
+  // Shows a row's figure size, rounded to what its boxes hold; OK stores the
+  // full value kept here. A row with no figure (0 x 0) shows empty boxes.
+  void ShowSize(int i, FigureSize size);
   void PlaceWindow(int left, int top);
   // The files a conversion uses now: once the dialog is open, the JWS figure
   // goes to the pending file, which OK makes jws.txt and Cancel discards.
@@ -111,6 +126,10 @@ class TForm1 : public TForm {
   // How often FormClose released the run's data; only the tests read it,
   // to see that every way of closing releases exactly once.
   int release_count_ = 0;
+  // Set as the dialog starts: from then on every conversion goes to the
+  // pending file, which OK makes jws.txt and every other way out discards.
   bool dialog_open_ = false;
   bool converted_while_open_ = false;
+  // The size each row shows, in full.
+  std::array<FigureSize, kPatternCount> row_sizes_{};
 };

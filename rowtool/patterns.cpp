@@ -96,7 +96,7 @@ void ParseSettingsText(std::string_view bytes, PatternSettings& settings) {
 
 bool LoadSettings(const std::filesystem::path& path, PatternSettings& settings) {
   settings = PatternSettings{};
-  if (!FileExists(path)) return true;
+  if (NothingAt(path)) return true;
   std::string bytes;
   if (!ReadWholeFile(path, bytes, kMaxSettingsFileBytes)) return false;
   ParseSettingsText(bytes, settings);

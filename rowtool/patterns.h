@@ -86,9 +86,9 @@ Pattern CurrentPatternOrDefault(const PatternSettings& settings);
 inline constexpr std::uintmax_t kMaxSettingsFileBytes = 64 * 1024;
 
 // Defaults, then the file when it exists. A file that ends early gives 0,
-// 0.0, false or empty for the missing lines. Returns false when the file
-// exists but could not be read, is no regular file or is larger than
-// kMaxSettingsFileBytes (the defaults then stand).
+// 0.0, false or empty for the missing lines. Returns false when something
+// is at the path but could not be read, is no regular file (a folder too) or
+// is larger than kMaxSettingsFileBytes (the defaults then stand).
 bool LoadSettings(const std::filesystem::path& path, PatternSettings& settings);
 // Reads settings from the file's bytes, as LoadSettings does after the
 // defaults were set.

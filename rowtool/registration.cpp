@@ -377,6 +377,13 @@ bool SelectionIsEmpty(const ExchangeData& data) {
 // row drawn afterwards still matches them.
 bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths) {
   namespace rt = reply_texts;
+  // sel.txt and the sizes in the settings are replaced together: a drawing
+  // run reads both or neither of them new.
+  const FileLock lock = LockToolFiles(paths, LockMode::kExclusive);
+  if (lock.busy()) {
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kFilesInUse);
+    return false;
+  }
   if (!LoadSettings(paths.settings_file, settings)) {
     // Saving now would replace the user's twelve patterns with defaults.
     WriteReply(paths.exchange_file, ReplyKind::kError, rt::kSettingsNotRead);

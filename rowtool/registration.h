@@ -39,5 +39,7 @@ bool SelectionIsEmpty(const ExchangeData& data);
 // settings, then answers Jw_cad with a notice of the size in JWC_TEMP.TXT.
 // An empty selection, settings that cannot be read, and a sel.txt or
 // settings file that cannot be written keep the previous sel.txt and
-// settings as they were and answer with an error; false is returned.
+// settings as they were and answer with an error; false is returned. The
+// whole run holds the lock of the tool's files exclusive (LockToolFiles);
+// when another run keeps it too long nothing is replaced either.
 bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths);

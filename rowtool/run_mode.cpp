@@ -5,6 +5,7 @@ int RunModeFromArgument(std::string_view first_argument) {
   if (first_argument == "2") return kRunModePolyline;
   if (first_argument == "3") return kRunModeRegister;
   if (first_argument == "4") return kRunModePath;
+  if (first_argument == "5") return kRunModeClipboard;
   return kRunModeDialog;
 }
 

@@ -8,8 +8,9 @@ inline constexpr int kRunModeTwoPoints = 1;  // row between picked points 1 and 
 inline constexpr int kRunModePolyline = 2;   // row along picked points 1, 2, 3, ...
 inline constexpr int kRunModeRegister = 3;   // register the selection as sel.txt
 inline constexpr int kRunModePath = 4;       // row along the selected lines and arcs
+inline constexpr int kRunModeClipboard = 5;  // the copied figure becomes the JWS figure
 
-// "1", "2", "3" or "4" exactly (case and blanks count); anything else, or no
+// "1" to "5" exactly (case and blanks count); anything else, or no
 // argument at all, opens the dialog.
 int RunModeFromArgument(std::string_view first_argument);
 

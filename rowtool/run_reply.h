@@ -27,6 +27,8 @@ inline constexpr std::string_view kFigureNotWritten =
 inline constexpr std::string_view kRegistrationUndone =
     "設定を保存できないため登録を取り消しました";
 inline constexpr std::string_view kSettingsNotRead = "設定ファイルを読み込めません";
+inline constexpr std::string_view kFilesInUse =
+    "図形と設定を他の k318 が使用中です。やり直してください";
 inline constexpr std::string_view kSettingsNotSaved = "設定ファイルを保存できません";
 inline constexpr std::string_view kNoSettings = "設定がありません。K318_SET で設定してください";
 inline constexpr std::string_view kNoSelectedFigure = "図形がありません。K318_3 で登録してください";
@@ -42,6 +44,12 @@ inline constexpr std::string_view kNoPath = "選択範囲に線・円弧があ�
 inline constexpr std::string_view kPathTooShort = "経路が図形より短いため配置できません";
 inline constexpr std::string_view kNotANumber = "座標が大きすぎるため作図できません";
 inline constexpr std::string_view kRowDeclined = "作図を取り消しました";
+// Taking the figure copied in Jw_cad (K318_CB).
+inline constexpr std::string_view kConverterMissing = "m4k.exe を起動できません";
+inline constexpr std::string_view kNoCopiedFigure =
+    "コピーした図形がありません。Jw_cad でコピーしてください";
+inline constexpr std::string_view kFigureWithoutSize = "コピーした図形に大きさがありません";
+inline constexpr std::string_view kTakingUndone = "設定を保存できないため取り込みを取り消しました";
 }  // namespace reply_texts
 
 // "図形が多すぎます（約 12000000 個）。間隔を見直してください": the answer

@@ -2,7 +2,16 @@
 // the executable (ToolFolder), so that each copy of the tool keeps its own.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+
+#include "common/file_lock.h"
+
+// How long a run waits for the lock of the tool's files (LockToolFiles)
+// before it answers that another run is using them. A registration holds it
+// for the moment it takes to write two small files, and a drawing run for
+// reading them, so only a run that hangs keeps another waiting this long.
+inline constexpr std::chrono::milliseconds kToolFilesLockWait{5000};
 
 struct ToolPaths {
   std::filesystem::path tool_folder;      // folder of the executable
@@ -14,6 +23,20 @@ struct ToolPaths {
   // becomes jws.txt only when the user presses OK.
   std::filesystem::path jws_figure_pending;
   std::filesystem::path converter;  // m4k.exe on Windows, m4k elsewhere
+  // k318.lck: the lock that keeps the figure files and the settings file
+  // consistent between runs. One name for the folder, whatever the
+  // executable's, as sel.txt and jws.txt are one for every copy in it.
+  std::filesystem::path lock_file;
+  std::chrono::milliseconds lock_wait = kToolFilesLockWait;
 };
 
 ToolPaths MakeToolPaths(const std::filesystem::path& executable);
+
+// Locks the figure files and the settings file of the tool's folder against
+// other runs: exclusive for a run that replaces them together (registration,
+// the dialog's OK), shared for one that reads them (a drawing run), so that
+// no run reads a new figure with the old figure's sizes. Waits up to
+// paths.lock_wait while another run holds it; busy() after that. A folder
+// where no lock file can be made has no lock (kUnavailable), and the run
+// goes on: no other run can replace files there either.
+FileLock LockToolFiles(const ToolPaths& paths, LockMode mode);

@@ -138,7 +138,8 @@ TEST(WriteFaults, RegistrationOnAFullDiskKeepsTheFigureAndSettings) {
   const std::string reply = ReplyLine(ReplyKind::kError, reply_texts::kFigureNotWritten);
   const std::string exchange = Contents(folder / "JWC_TEMP.TXT");
   EXPECT_TRUE(exchange == before.exchange || exchange == reply) << exchange.substr(0, 80);
-  std::vector<std::string> expected = {"JWC_TEMP.TXT", "k318.dat", "sel.txt"};
+  // The lock file of the tool's files, empty, stays for the next run.
+  std::vector<std::string> expected = {"JWC_TEMP.TXT", "k318.dat", "k318.lck", "sel.txt"};
   if (!disk.filler().empty()) expected.push_back("filler");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(FolderEntries(folder), expected);

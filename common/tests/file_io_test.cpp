@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/sjis.h"
+#include "common/temporary_names.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -173,7 +177,68 @@ TEST_F(FileIoTest, StreamedFileToAFolderOrMissingFolderFailsToOpen) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
 }
 
+// Makes a file at path as a run killed part way would leave it: its
+// writer gone, written an hour ago.
+void LeaveStaleFile(const fs::path& path, std::uintmax_t size) {
+  std::ofstream(path, std::ios::binary) << "left";
+  fs::resize_file(path, size);
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// Temporaries left by killed runs never stop the next write: they go before
+// it makes its own, so that a folder holding every numbered name, or a
+// temporary that filled the disk, is cleared by the very next run.
+TEST_F(FileIoTest, StaleTemporariesNeverJamTheFolder) {
+  const fs::path target = dir_ / "JWC_TEMP.TXT";
+  LeaveStaleFile(TemporaryNameFor(target, 0), std::uintmax_t{16} << 20);
+  for (int n = 1; n <= kMaxTemporaryNumber; ++n) LeaveStaleFile(TemporaryNameFor(target, n), 4);
+  ASSERT_EQ(Entries().size(), static_cast<std::size_t>(kMaxTemporaryNumber + 1));
+
+  ASSERT_TRUE(WriteWholeFile(target, "new", OnWriteFailure::kKeepOld));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(target, back));
+  EXPECT_EQ(back, "new");
+}
+
 #ifndef _WIN32
+
+// Every numbered name held by a running write: a new temporary still gets a
+// name of its own, one the cleaner knows for a temporary of the target.
+TEST_F(FileIoTest, TemporariesNeverRunOutOfNames) {
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  const rlimit old = files;
+  constexpr rlim_t kNeeded = kMaxTemporaryNumber + 200;
+  if (files.rlim_cur < kNeeded) {
+    if (files.rlim_max < kNeeded) GTEST_SKIP() << "too few file descriptors";
+    files.rlim_cur = kNeeded;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  }
+  const fs::path target = dir_ / "out.txt";
+  {
+    // Held as a running write holds its temporary.
+    std::vector<FileHandle> running;
+    for (int n = 0; n <= kMaxTemporaryNumber; ++n) {
+      const fs::path name = TemporaryNameFor(target, n);
+      running.emplace_back(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      ASSERT_TRUE(running.back().IsOpen());
+      ASSERT_EQ(flock(static_cast<int>(running.back().native()), LOCK_EX), 0);
+    }
+    ExclusiveTemporary extra = CreateExclusiveTemporaryBeside(target);
+    ASSERT_TRUE(extra.file.IsOpen());
+    EXPECT_EQ(extra.path.parent_path(), dir_);
+    EXPECT_TRUE(IsTemporaryNameOf(target, extra.path.filename())) << extra.path;
+    ASSERT_TRUE(WriteWholeFile(target, "new", OnWriteFailure::kKeepOld));
+    EXPECT_EQ(Entries().size(), static_cast<std::size_t>(kMaxTemporaryNumber + 3));
+    // Its writer killed, it goes as the numbered ones do.
+    extra.file = FileHandle();
+    running.clear();
+  }
+  ASSERT_TRUE(WriteWholeFile(target, "newer", OnWriteFailure::kKeepOld));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+  setrlimit(RLIMIT_NOFILE, &old);
+}
 
 TEST_F(FileIoTest, FolderNotWritable) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
@@ -324,9 +389,10 @@ TEST_F(FileIoTest, ParallelWritersNeverLoseTheFile) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"sel.txt"});
 }
 
-// A temporary left by a killed run goes with the next write that succeeds;
-// one that a running write holds, and files of other names, stay.
-TEST_F(FileIoTest, StaleTemporariesAreRemovedAfterAWrite) {
+// A temporary left by a killed run goes when the next temporary of its
+// target is made; one that a running write holds, and files of other names,
+// stay.
+TEST_F(FileIoTest, StaleTemporariesGoButRunningOnesStay) {
   const fs::path target = dir_ / "JWC_TEMP.TXT";
   ASSERT_TRUE(WriteWholeFile(dir_ / "JWC_TEMP.TXT.tmp~", "left", OnWriteFailure::kKeepOld));
   ASSERT_TRUE(WriteWholeFile(dir_ / "JWC_TEMP.TXT.tmp~7", "left", OnWriteFailure::kKeepOld));
@@ -336,10 +402,10 @@ TEST_F(FileIoTest, StaleTemporariesAreRemovedAfterAWrite) {
   ASSERT_TRUE(running.file.IsOpen());
 
   ASSERT_TRUE(WriteWholeFile(target, "new", OnWriteFailure::kKeepOld));
-  const std::vector<std::string> expected = {"JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp~1",
+  const std::vector<std::string> expected = {"JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp~",
                                              "JWC_TEMP.TXT.tmp~x", "sel.txt.tmp~"};
   EXPECT_EQ(Entries(), expected);
-  EXPECT_EQ(running.path.filename(), "JWC_TEMP.TXT.tmp~1");
+  EXPECT_EQ(running.path.filename(), "JWC_TEMP.TXT.tmp~");
 }
 
 TEST_F(FileIoTest, StreamedFileRunningOutOfSpaceKeepsTheTarget) {

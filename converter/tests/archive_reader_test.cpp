@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 #include "archive_builder.h"
 #include "converter/jclfunit.h"
@@ -378,7 +381,17 @@ TEST(JwsReader, HugeClaimedCountsCostNoMemory) {
 }
 
 TEST(JwsReader, ChecksTheMagicOfAFile) {
-  const std::string dir = testing::TempDir();
+  // The files go to a folder of the test's own, removed when it ends.
+  struct Folder {
+    std::filesystem::path path = std::filesystem::path(testing::TempDir()) /
+                                 ("m4k_magic_" + std::to_string(std::random_device{}()));
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } folder;
+  const std::string dir = folder.path.string() + "/";
   auto write = [&](const std::string& name, const std::string& bytes) {
     const std::string path = dir + name;
     FILE* f = std::fopen(path.c_str(), "wb");

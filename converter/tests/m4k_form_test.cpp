@@ -61,6 +61,8 @@ std::string Expected(const std::string& archive, bool clipboard) {
   return FigureListBytes(data.figure);
 }
 
+void PutJwCadClipboard(const std::string& jw_win);
+
 class M4kRun : public testing::Test {
  protected:
   void SetUp() override {
@@ -100,12 +102,14 @@ class M4kRun : public testing::Test {
     width_ = form.Width();
     height_ = form.Height();
     messages_ = forms_headless::ShownMessages();
+    exit_code_ = form.ExitCode();
   }
 
   fs::path dir_;
   std::vector<std::string> memo_;
   int left_ = -1, top_ = -1, width_ = 0, height_ = 0;
   std::vector<std::string> messages_;
+  int exit_code_ = -1;
 };
 
 TEST_F(M4kRun, ConvertsAJwsFileAndReportsItsCounts) {
@@ -169,17 +173,65 @@ TEST_F(M4kRun, TooFewArgumentsShowHowItIsUsed) {
     EXPECT_EQ(Read("out.txt"), "old");
     EXPECT_TRUE(memo_.empty());
   }
-  const std::vector<std::vector<std::string>> full = {
-      {"/1", P("out.txt"), P("fig.jws")},
-      {"/1", P("out.csv"), P("fig.jws")},
-      {"/2", P("out.txt")},
-      {"/3", P("out.txt")},
+  Run({"/1", P("out.txt"), P("fig.jws")});
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(exit_code_, 0);
+}
+
+// Run by a person, a run that writes nothing says why in a message box and
+// ends with status 1. With "/q" last, as k318 runs it, the box stays away
+// (k318 waits for m4k and reports a missing figure itself); the status and
+// the files are the same, and a conversion with "/q" converts as without.
+TEST_F(M4kRun, FailedRunsSayWhyUnlessQuiet) {
+  Write("fig.jws", SampleArchive(false));
+  Write("fig.jww", SampleArchive(false));
+  Write("notjws.jws", "JwwData and more");
+  struct Case {
+    const char* reason;  // UTF-8, part of the message
+    std::vector<std::string> args;
+    std::function<void()> clipboard;
   };
-  for (const auto& args : full) {
-    SCOPED_TRACE(testing::PrintToString(args));
-    Run(args);
-    EXPECT_TRUE(messages_.empty());
+  const std::vector<Case> cases = {
+      {"拡張子は .txt、.dat、.tmp、.out", {"/1", P("out.csv"), P("fig.jws")}, {}},
+      {"最初の引数は /1", {"/3", P("out.txt"), P("fig.jws")}, {}},
+      {"/1 には出力ファイルと JWS 図形ファイル", {"/1", P("out.txt")}, {}},
+      {"/1 には出力ファイルと JWS 図形ファイル", {"/1", P("out.txt"), P("fig.jws"), "x"}, {}},
+      {"JWS 図形ファイル（.jws）ではありません", {"/1", P("out.txt"), P("fig.jww")}, {}},
+      {"JWS 図形ファイルがありません", {"/1", P("out.txt"), P("missing.jws")}, {}},
+      {"JWS 図形ファイルとして読めません", {"/1", P("out.txt"), P("notjws.jws")}, {}},
+      {"クリップボードに Jw_cad の図形がありません", {"/2", P("out.txt")}, {}},
+      {"クリップボードの図形を読めません",
+       {"/2", P("out.txt")},
+       [] { PutJwCadClipboard(std::string(200, '\0')); }},
+      {"クリップボードを開けません",
+       {"/2", P("out.txt")},
+       [] {
+         PutJwCadClipboard(SampleArchive(true));
+         forms_headless::SetClipboardBusy(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool quiet : {false, true}) {
+      SCOPED_TRACE(std::string(c.reason) + (quiet ? " /q" : ""));
+      std::vector<std::string> args = c.args;
+      if (quiet) args.push_back("/q");
+      Write("out.txt", "old");
+      Run(args, c.clipboard);
+      EXPECT_EQ(exit_code_, 1);
+      EXPECT_FALSE(Exists("out.txt") && args[1] == P("out.txt"));
+      if (quiet) {
+        EXPECT_TRUE(messages_.empty());
+        continue;
+      }
+      ASSERT_EQ(messages_.size(), 1u);
+      const std::string message = SjisToUtf8(messages_[0]);
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
   }
+  Run({"/1", P("out.txt"), P("fig.jws"), "/q"});
+  EXPECT_EQ(Read("out.txt"), Expected(SampleArchive(false), false));
+  EXPECT_EQ(exit_code_, 0);
+  EXPECT_TRUE(messages_.empty());
 }
 
 // With a valid output extension the old output goes first, so a run that

@@ -125,12 +125,13 @@ TEST_F(M4kWine, ConvertsAJwsFileStartedAsK318StartsIt) {
   EXPECT_EQ(ReadBytes(out), ExpectedFromJws(jws));
 
   // A wrong output extension leaves an existing file alone; a missing JWS
-  // file leaves no output at all.
+  // file leaves no output at all. Both end with status 1; "/q", as k318
+  // passes it, keeps the message box away.
   const fs::path csv = dir_ / "jws.csv";
   WriteBytes(csv, "old");
-  EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(csv), " ", Quoted(dir_ / L"\u56f3\u5f62.JWS")})), 0);
+  EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(csv), " ", Quoted(dir_ / L"\u56f3\u5f62.JWS"), " /q"})), 1);
   EXPECT_EQ(ReadBytes(csv), "old");
-  EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(out), " ", Quoted(dir_ / "missing.jws")})), 0);
+  EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(out), " ", Quoted(dir_ / "missing.jws"), " /q"})), 1);
   EXPECT_FALSE(fs::exists(out));
 }
 
@@ -165,9 +166,53 @@ TEST_F(M4kWine, ClipboardWithoutJwCadDataWritesNothing) {
   clip.Close();
   const fs::path out = dir_ / "clip.txt";
   WriteBytes(out, "old");
-  EXPECT_EQ(RunM4k(Join({"/2 ", Quoted(out)})), 0);
+  EXPECT_EQ(RunM4k(Join({"/2 ", Quoted(out), " /q"})), 1);
   EXPECT_FALSE(fs::exists(out));
   EXPECT_FALSE(fs::exists(ExeFolder() / "prev.1"));
+}
+
+// Run by a person with an empty clipboard: a message box says why, and
+// once it is answered m4k ends with status 1 and no output.
+TEST_F(M4kWine, AFailedRunByAPersonSaysWhyInAMessageBox) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  const fs::path out = dir_ / "jws.txt";
+  wdriver::Program p;
+  ASSERT_TRUE(wdriver::Start(Join({Quoted(ExeFolder() / "m4k.exe"), " /2 ", Quoted(out)}), p));
+  struct Search {
+    DWORD id;
+    HWND found;
+  } search{p.id, nullptr};
+  const ULONGLONG until = GetTickCount64() + 30000;
+  while (search.found == nullptr && GetTickCount64() < until) {
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(param);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(hwnd, &pid);
+          wchar_t class_name[16] = {};
+          GetClassNameW(hwnd, class_name, 16);
+          if (pid != s->id || !IsWindowVisible(hwnd) || wcscmp(class_name, L"#32770") != 0) {
+            return TRUE;
+          }
+          s->found = hwnd;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Sleep(50);
+  }
+  ASSERT_NE(search.found, nullptr) << "no message box";
+  // The message box's text is its static control 0xFFFF.
+  wchar_t text[512] = {};
+  GetDlgItemTextW(search.found, 0xFFFF, text, 512);
+  EXPECT_NE(std::wstring(text).find(L"Jw_cad"), std::wstring::npos);
+  PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  DWORD code = 0;
+  EXPECT_TRUE(wdriver::WaitForExit(p, 30000, &code));
+  wdriver::Stop(p);
+  EXPECT_EQ(code, 1u);
+  EXPECT_FALSE(fs::exists(out));
 }
 
 // The window itself, with the Win32 backend in this process: at the bottom

@@ -216,8 +216,13 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
       reply_texts::kOutOfMemory,
       reply_texts::kNoPath,
       reply_texts::kPathTooShort,
+      reply_texts::kFilesInUse,
       reply_texts::kNotANumber,
       reply_texts::kRowDeclined,
+      reply_texts::kConverterMissing,
+      reply_texts::kNoCopiedFigure,
+      reply_texts::kFigureWithoutSize,
+      reply_texts::kTakingUndone,
       "図形が多すぎます（約 N 個）。間隔を見直してください",
   };
   const std::regex directive("#[a-z0-9]");

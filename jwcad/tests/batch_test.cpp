@@ -33,6 +33,8 @@ const BatchFile kBatches[] = {
     // Row after row: k318 ends its reply with "hr" and Jw_cad asks again.
     {"K318_1R", {"#jww", "#cd", "#zw", "#h0", "#1-", "#2", "#e"}, "k318.exe 1 repeat"},
     {"K318_2R", {"#jww", "#cd", "#zw", "#h0", "#1-", "#2-", "#99#", "#e"}, "k318.exe 2 repeat"},
+    // The figure copied in Jw_cad becomes the JWS figure: nothing to pick.
+    {"K318_CB", {"#jww", "#cd", "#h0", "#e"}, "k318.exe 5"},
 };
 
 // Jw_cad acts on a "#" only within the first 10 bytes of a line.
@@ -223,12 +225,15 @@ TEST(BatchFileTest, RunModesAskJwcadForWhatK318Reads) {
   const auto path = keysOf(kBatches[3]);
   for (const char* key : {"#h1", "#zw", "#jww"}) EXPECT_TRUE(has(path, key)) << key;
   EXPECT_FALSE(has(path, "#bz"));
-  // Settings: nothing to pick or select.
-  const auto set = keysOf(kBatches[4]);
-  EXPECT_TRUE(has(set, "#h0"));
-  EXPECT_EQ(std::count_if(set.begin(), set.end(),
-                          [](const std::string& k) { return std::isdigit(k[1]) != 0; }),
-            0);
+  // Settings, and taking the copied figure: nothing to pick or select.
+  for (const BatchFile* b : {&kBatches[4], &kBatches[7]}) {
+    const auto keys = keysOf(*b);
+    EXPECT_TRUE(has(keys, "#h0")) << b->name;
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
+                            [](const std::string& k) { return std::isdigit(k[1]) != 0; }),
+              0)
+        << b->name;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "exchange/exchange_writer.h"
 #include "rowtool/figure_scale.h"
 #include "rowtool/path_chain.h"
@@ -60,10 +61,11 @@ std::string_view TakeCourse(int mode, const ExchangeData& input, RowCourse& cour
 // A pattern of neither figure kind (a hand-edited settings file) draws its
 // lines without a figure.
 std::string_view PatternReason(const Pattern& pattern, const ToolPaths& paths) {
-  if (pattern.figure_kind == kFigureSelected && !FileExists(paths.selected_figure)) {
+  // Nothing at the file's name; a folder there is a file that cannot be read.
+  if (pattern.figure_kind == kFigureSelected && NothingAt(paths.selected_figure)) {
     return rt::kNoSelectedFigure;
   }
-  if (pattern.figure_kind == kFigureJws && !FileExists(paths.jws_figure)) return rt::kNoJwsFigure;
+  if (pattern.figure_kind == kFigureJws && NothingAt(paths.jws_figure)) return rt::kNoJwsFigure;
   if (!SlotHasSize(pattern)) return rt::kFigureHasNoSize;
   return {};
 }
@@ -155,6 +157,11 @@ void DrawRow(ExchangeWriter& out, const ExchangeData& input, const RowCourse& co
 
 bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, RunState& run,
              const ToolPaths& paths, const ConfirmLargeRow& confirm_large) {
+  // The sizes in the settings and the figure are read under one lock: no
+  // registration replaces the figure between them.
+  FileLock lock = LockToolFiles(paths, LockMode::kShared);
+  if (lock.busy()) return Refuse(paths, rt::kFilesInUse);
+
   // Check. The settings file missing or unreadable is an error: the default
   // pattern's 10 x 10 is no figure's size.
   const bool have_settings = FileExists(paths.settings_file);
@@ -186,6 +193,7 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
     if (!figure) return Refuse(paths, rt::kFigureNotRead);
     stamp.figure = std::move(*figure);
   }
+  lock = FileLock();  // what the row needs is in memory
 
   // Lay out.
   const RowCount count = CountRow(course, input, pattern);

@@ -53,7 +53,7 @@ const char* const kHelpText[] = {
     "図形指定を行うと、その図形の",
     "大きさを示す幅・高さが表示されます。",
     "きちっとした値として扱いたい場合は",
-    "編集入力して下さい。（単位は図寸mm）",
+    "編集入力して下さい。（単位は実寸mm）",
     "値を変更しても図形の大きさは",
     "変化しません。倍率指定出来ません。",
     "　",
@@ -118,6 +118,10 @@ const char* const kHelpText[] = {
     "　長くなった部分の図形の",
     "　作図は行われません）",
     "　",
+    "※K318_4 では、指示点の代わりに",
+    "　選択した線・円弧に沿って",
+    "　図形を並べます。",
+    "　",
     "◆ブロック図形内のものは",
     "　処理出来ませんので",
     "　御注意下さい。",
@@ -141,7 +145,7 @@ std::vector<Expected> ExpectedFormControls() {
   for (int i = 1; i <= 12; ++i) {
     const std::string n = std::to_string(i);
     const int y = 16 + 24 * (i - 1);
-    e.push_back({"RadioButton" + n, TControlKind::kRadioButton, 8, y + 4, 25, 21, "　"});
+    e.push_back({"RadioButton" + n, TControlKind::kRadioButton, 15, y + 4, 17, 21, "　"});
     e.push_back({"ComboBoxZ" + n, TControlKind::kComboBox, 32, y, 81, 21, nullptr});
     e.push_back({"EditW" + n, TControlKind::kEdit, 112, y, 57, 21, nullptr});
     e.push_back({"EditH" + n, TControlKind::kEdit, 168, y, 57, 21, nullptr});
@@ -230,8 +234,16 @@ TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
 
 TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   TForm1& f = Start();
-  EXPECT_EQ(SjisToUtf8(f.Label1.Caption()),
-            "図形　　　 幅　　 高さ　　 配置　　　間隔　 基準点　上線　　中線　　下線");
+  EXPECT_EQ(SjisToUtf8(f.Label1.Caption()), "図形");
+  // One title over each further column, sizes and spacing with their unit.
+  const char* const titles[] = {"幅mm",   "高さmm", "配置", "間隔mm",
+                                "基準点", "上線",   "中線", "下線"};
+  const int title_lefts[] = {127, 177, 251, 313, 365, 423, 479, 535};
+  for (std::size_t i = 0; i < std::size(titles); ++i) {
+    EXPECT_EQ(SjisToUtf8(f.ColumnTitles[i].Caption()), titles[i]);
+    EXPECT_EQ(f.ColumnTitles[i].Left(), title_lefts[i]);
+    EXPECT_EQ(f.ColumnTitles[i].Top(), 1);
+  }
   EXPECT_EQ(f.Label1.Left(), 56);
   EXPECT_EQ(f.Label1.Top(), 1);
   EXPECT_EQ(f.LabelU.Left(), 592);
@@ -239,6 +251,13 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   EXPECT_EQ(SjisToUtf8(f.Label2.Caption()), "JWS図形ファイル選択");
   EXPECT_EQ(f.Label2.Left(), 8);
   EXPECT_EQ(f.Label2.Top(), 304);
+  // Each row carries its pattern's number, left of its radio button.
+  for (int i = 1; i <= 12; ++i) {
+    const TLabel& number = f.RowNumbers[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(number.Caption(), std::to_string(i));
+    EXPECT_EQ(number.Left(), 1);
+    EXPECT_EQ(number.Top(), 16 + 24 * (i - 1) + 7);
+  }
 
   EXPECT_TRUE(f.Memo1.ReadOnly());
   EXPECT_FALSE(f.Memo1.WordWrap());
@@ -246,13 +265,13 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   EXPECT_EQ(f.Memo1.Color(), 16051131u);
   const std::vector<std::string> lines = f.Memo1.Lines()->ToVector();
   ASSERT_EQ(lines.size(), std::size(kHelpText));
-  ASSERT_EQ(lines.size(), 109u);
+  ASSERT_EQ(lines.size(), 113u);
   int separators = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(SjisToUtf8(lines[i]), kHelpText[i]) << "line " << i + 1;
     if (lines[i] == Sjis("　")) ++separators;
   }
-  EXPECT_EQ(separators, 13);
+  EXPECT_EQ(separators, 14);
 
   EXPECT_TRUE(f.Edit1.ReadOnly());
   EXPECT_TRUE(f.Button1.Default());
@@ -289,7 +308,7 @@ TEST_F(Dialog, BeforeShowing) {
   for (int i = 1; i <= 12; ++i) EXPECT_FALSE(f.Row(i).ComboBoxZ.Enabled());
 }
 
-// No settings file, no figures: defaults in every row, sizes measured as 0,
+// No settings file, no figures: defaults in every row, no size shown,
 // window at the top-left corner, pattern 1 checked and focused.
 TEST_F(Dialog, OpensWithDefaults) {
   TForm1& f = Start();
@@ -302,8 +321,8 @@ TEST_F(Dialog, OpensWithDefaults) {
     SCOPED_TRACE(i);
     EXPECT_EQ(r.RadioButton.Checked(), i == 1);
     EXPECT_EQ(r.ComboBoxZ.ItemIndex(), 0);
-    EXPECT_EQ(r.EditW.Text(), "0");
-    EXPECT_EQ(r.EditH.Text(), "0");
+    EXPECT_EQ(r.EditW.Text(), "");
+    EXPECT_EQ(r.EditH.Text(), "");
     EXPECT_EQ(r.EditD.Text(), "0");
     EXPECT_EQ(r.ComboBoxA.ItemIndex(), 0);
     EXPECT_EQ(r.ComboBoxB.ItemIndex(), 1);
@@ -314,10 +333,16 @@ TEST_F(Dialog, OpensWithDefaults) {
   EXPECT_TRUE(f.Row(1).RadioButton.Focused());
 }
 
+// The unit label and the help text name the same unit.
 TEST_F(Dialog, PaperSizeExchangeFileShowsPaperUnits) {
   Put("JWC_TEMP.TXT", "hk 1\r\nbz\r\nhp1 0 0\r\n");
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.LabelU.Caption()), "[図寸mm]");
+  const std::vector<std::string> help = f.Memo1.Lines()->ToVector();
+  ASSERT_EQ(help.size(), std::size(kHelpText));
+  for (std::size_t i = 0; i < help.size(); ++i) {
+    EXPECT_EQ(SjisToUtf8(help[i]), i == 35 ? "編集入力して下さい。（単位は図寸mm）" : kHelpText[i]);
+  }
 }
 
 // Stored values fill the rows; the sizes of figure kinds 0 and 1 are the
@@ -349,10 +374,10 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   EXPECT_EQ(r1.ComboBoxU.ItemIndex(), 1);
   EXPECT_EQ(r1.ComboBoxC.ItemIndex(), 2);
 
-  PatternRow& r2 = f.Row(2);  // JWS figure: nothing to convert, so 0 x 0
+  PatternRow& r2 = f.Row(2);  // JWS figure: nothing to convert, no size
   EXPECT_EQ(r2.ComboBoxZ.ItemIndex(), 1);
-  EXPECT_EQ(r2.EditW.Text(), "0");
-  EXPECT_EQ(r2.EditH.Text(), "0");
+  EXPECT_EQ(r2.EditW.Text(), "");
+  EXPECT_EQ(r2.EditH.Text(), "");
   EXPECT_EQ(r2.ComboBoxD.ItemIndex(), 2);
 
   PatternRow& r3 = f.Row(3);
@@ -376,7 +401,7 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   EXPECT_EQ(saved.patterns[2].width, 7.25);
   EXPECT_EQ(saved.patterns[2].layout, -1);
   EXPECT_EQ(saved.patterns[2].lower_line, -1);
-  EXPECT_EQ(saved.patterns[1].width, 1.0);  // shown as 0: stored as 1
+  EXPECT_EQ(saved.patterns[1].width, 1.0);  // no figure: stored as 1
   EXPECT_TRUE(saved.check_boxes.writing_colour);
 }
 
@@ -411,35 +436,87 @@ TEST_F(Dialog, CurrentPatternOutOfRangeChecksNoRadioButton) {
   EXPECT_EQ(SavedSettings().current_pattern, 13);
 }
 
-// Spacing: anything not above 0 is stored as 0; sizes of 1e-8 or less as 1.
-TEST_F(Dialog, OkStoresSpacingAndSizes) {
+// Spacing: a number of 0 or more, or nothing (0). Anything else is not
+// stored as 0 without a word: a message says why, and the dialog stays open
+// with the spacing box focused and nothing saved.
+TEST_F(Dialog, OkStoresSpacingOrSaysWhyNot) {
   struct Case {
     const char* text;
-    double spacing;  // the text typed as spacing
-    double size;     // the text shown as width and height
+    double spacing;      // stored
+    const char* reason;  // or the message's reason, nullptr when stored
   };
-  const Case cases[] = {{"abc", 0.0, 1.0},   {"-5", 0.0, 1.0},  {"0", 0.0, 1.0},
-                        {"", 0.0, 1.0},      {"2.5", 2.5, 2.5}, {"1e-3", 0.001, 0.001},
-                        {" 3", 3.0, 3.0},    {"3 ", 0.0, 1.0},  {"1e-8", 1e-8, 1.0},
-                        {"2e-8", 2e-8, 2e-8}};
+  const Case cases[] = {
+      {"", 0.0, nullptr},
+      {"0", 0.0, nullptr},
+      {"2.5", 2.5, nullptr},
+      {"1e-3", 0.001, nullptr},
+      {" 3 ", 3.0, nullptr},
+      {"2e-8", 2e-8, nullptr},
+      {"-3", 0, "0 以上の数値"},
+      {"-0.5", 0, "0 以上の数値"},
+      {"0abc", 0, "数値ではありません"},
+      {"abc", 0, "数値ではありません"},
+      {"1e999", 0, "数値ではありません"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const ScratchCase scratch(*this);
     TForm1& f = Start();
     forms_headless::UserType(f.Row(4).EditD, c.text);
-    // The size boxes are read-only for the user; they hold what measuring
-    // showed, so the program sets them here.
-    f.Row(6).EditW.SetText(c.text);
-    f.Row(6).EditH.SetText(c.text);
+    forms_headless::UserClick(f.Button1);
+    const std::vector<std::string> messages = forms_headless::ShownMessages();
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_FALSE(f.Showing());
+      const PatternSettings saved = SavedSettings();
+      EXPECT_EQ(saved.patterns[3].spacing, c.spacing);
+      EXPECT_EQ(saved.patterns[3].width, 1.0);  // no figures: stored as 1
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string message = SjisToUtf8(messages[0]);
+    EXPECT_NE(message.find("パターン 4"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("「") + c.text + "」"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_TRUE(f.Showing());
+    EXPECT_TRUE(f.Row(4).EditD.Focused());
+    EXPECT_FALSE(Exists("k318.dat"));
+    // Corrected, OK saves.
+    forms_headless::UserType(f.Row(4).EditD, "4");
     forms_headless::UserClick(f.Button1);
     EXPECT_FALSE(f.Showing());
+    EXPECT_EQ(SavedSettings().patterns[3].spacing, 4.0);
+  }
+}
+
+// A measured size is shown rounded to what its box holds and stored in
+// full; one of 1e-8 or less is no figure: shown empty, stored as 1.
+TEST_F(Dialog, SizesShowRoundedAndStoreInFull) {
+  struct Case {
+    const char* extent;  // of sel.txt
+    const char* shown;
+    double stored;
+  };
+  const Case cases[] = {
+      {"0,0,767.19036865,767.19036865", "767.19", 767.19036865},
+      {"-0.0625,0,0.0625,0.125", "0.13", 0.125},
+      {"0,0,123456.789,123456.789", "123456.8", 123456.789},
+      {"0,0,0.001,0.001", "0.001", 0.001},
+      {"0,0,2e-8,2e-8", "0", 2e-8},
+      {"0,0,1e-8,1e-8", "", 1.0},
+      {"0,0,0,0", "", 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extent);
+    const ScratchCase scratch(*this);
+    Put("sel.txt", std::string(c.extent) + "\r\n");
+    TForm1& f = Start();
+    EXPECT_EQ(f.Row(6).EditW.Text(), c.shown);
+    EXPECT_EQ(f.Row(6).EditH.Text(), c.shown);
+    forms_headless::UserClick(f.Button1);
     const PatternSettings saved = SavedSettings();
-    EXPECT_EQ(saved.patterns[3].spacing, c.spacing);
-    EXPECT_EQ(saved.patterns[5].width, c.size);
-    EXPECT_EQ(saved.patterns[5].height, c.size);
-    // No figures: every other size was shown as "0" and is stored as 1.
-    EXPECT_EQ(saved.patterns[3].width, 1.0);
-    EXPECT_EQ(saved.patterns[0].height, 1.0);
+    EXPECT_EQ(saved.patterns[5].width, c.stored);
+    EXPECT_EQ(saved.patterns[5].height, c.stored);
   }
 }
 
@@ -589,21 +666,24 @@ TEST_F(Dialog, SwitchingAFigureKindShowsTheMeasuredSize) {
   PutSettings(s);
   TForm1& f = Start();
   PatternRow& r = f.Row(2);
-  ASSERT_EQ(r.EditW.Text(), "0");
-  // No sel.txt: the boxes keep their text.
+  ASSERT_EQ(r.EditW.Text(), "");
+  // No sel.txt: no size.
   forms_headless::UserSelect(r.ComboBoxZ, 0);
-  EXPECT_EQ(r.EditW.Text(), "0");
-  EXPECT_EQ(r.EditH.Text(), "0");
-  // sel.txt appears: shown with up to 10 decimals, trailing zeros trimmed.
+  EXPECT_EQ(r.EditW.Text(), "");
+  EXPECT_EQ(r.EditH.Text(), "");
+  // sel.txt appears: shown rounded, trailing zeros trimmed.
   Put("sel.txt", "-6.25,-1.0000000001,6.25,2\r\n");
   forms_headless::UserSelect(r.ComboBoxZ, 1);
   forms_headless::UserSelect(r.ComboBoxZ, 0);
   EXPECT_EQ(r.EditW.Text(), "12.5");
-  EXPECT_EQ(r.EditH.Text(), "3.0000000001");
-  // A zero height leaves both boxes as they were.
+  EXPECT_EQ(r.EditH.Text(), "3");
+  // A figure without height (a line) is still a figure.
   Put("sel.txt", "0,5,10,5\r\n");
   forms_headless::UserSelect(r.ComboBoxZ, 0);
-  EXPECT_EQ(r.EditW.Text(), "12.5");
+  EXPECT_EQ(r.EditW.Text(), "10");
+  EXPECT_EQ(r.EditH.Text(), "0");
+  Put("sel.txt", "-6.25,-1.0000000001,6.25,2\r\n");
+  forms_headless::UserSelect(r.ComboBoxZ, 0);
   // The stored pattern is untouched until OK.
   EXPECT_EQ(TForm1TestSeam::Settings(f).patterns[1].figure_kind, 1);
   // A box of another name changes no row, even with a figure to measure;
@@ -688,26 +768,36 @@ TEST_F(Dialog, ConverterGetsOneArgumentPerPiece) {
   PutSettings(s);
   Put("jws.txt", "stale\r\n");
   TForm1& f = Start();
-  EXPECT_EQ(Get("m4k-args.txt"), "/1\n" + (dir_ / "jws.txt").string() + "\n" + jws.string() + "\n");
+  // While the dialog is open the converter writes beside jws.txt.
+  EXPECT_EQ(Get("m4k-args.txt"),
+            "/1\n" + (dir_ / "jws_new.txt").string() + "\n" + jws.string() + "\n/q\n");
   EXPECT_EQ(f.Row(1).EditW.Text(), "12.5");
   EXPECT_EQ(f.Row(1).EditH.Text(), "4");
-  EXPECT_EQ(f.Row(2).EditW.Text(), "0");  // kind 0, no sel.txt
+  EXPECT_EQ(f.Row(2).EditW.Text(), "");  // kind 0, no sel.txt
 }
 
-TEST_F(Dialog, NoJwsFileDeletesOldJwsTxtAndStartsNothing) {
+// No JWS file to convert: no converter runs and the rows of the JWS figure
+// show no size; Cancel keeps the old jws.txt, OK removes it, as the settings
+// now name no figure.
+TEST_F(Dialog, NoJwsFileStartsNothingAndOkDropsJwsTxt) {
   PutFakeConverter(dir_);
   for (const char* path : {"", "/no/such/file.jws"}) {
-    SCOPED_TRACE(path);
-    PatternSettings s;
-    s.jws_file = path;
-    s.patterns[0].figure_kind = 1;
-    PutSettings(s);
-    Put("jws.txt", "-50,-50,50,50\r\n");
-    TForm1& f = Start();
-    EXPECT_FALSE(Exists("jws.txt"));
-    EXPECT_FALSE(Exists("m4k-args.txt"));
-    EXPECT_EQ(f.Row(1).EditW.Text(), "0");
-    forms_headless::UserClick(f.Button2);
+    for (const bool ok : {false, true}) {
+      SCOPED_TRACE(std::string(path) + (ok ? " OK" : " Cancel"));
+      PatternSettings s;
+      s.jws_file = path;
+      s.patterns[0].figure_kind = 1;
+      PutSettings(s);
+      Put("jws.txt", "-50,-50,50,50\r\n");
+      TForm1& f = Start();
+      EXPECT_FALSE(Exists("m4k-args.txt"));
+      EXPECT_EQ(f.Row(1).EditW.Text(), "");
+      forms_headless::UserClick(ok ? f.Button1 : f.Button2);
+      EXPECT_EQ(Exists("jws.txt"), !ok);
+      if (ok) {
+        EXPECT_EQ(SavedSettings().patterns[0].width, 1.0);
+      }
+    }
   }
 }
 
@@ -720,7 +810,7 @@ TEST_F(Dialog, MissingConverterMeasuresZero) {
   PutSettings(s);
   TForm1& f = Start();
   EXPECT_TRUE(f.Showing());
-  EXPECT_EQ(f.Row(1).EditW.Text(), "0");
+  EXPECT_EQ(f.Row(1).EditW.Text(), "");
 }
 
 TEST_F(Dialog, SwitchingToJwsRunsTheConverter) {
@@ -777,6 +867,7 @@ TEST_F(Dialog, JwsFigureShowsItsTrueSize) {
 TEST_F(Dialog, BrowseTakesAJwsFile) {
   PutFakeConverter(dir_, "-1.5,-1,1.5,1");
   fs::create_directories(dir_ / "figs");
+  fs::create_directories(dir_ / "old");
   Put("figs/FIG.JWS", "");
   PatternSettings s;
   s.jws_file = Utf8ToSjis((dir_ / "old" / "first.jws").string());
@@ -785,8 +876,8 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   s.patterns[2].figure_kind = 0;
   PutSettings(s);
   TForm1& f = Start();
-  forms_headless::UserSelect(f.Row(2).ComboBoxZ, 0);  // no sel.txt: keeps "0"
-  forms_headless::UserSelect(f.Row(3).ComboBoxZ, 1);  // JWS not there yet: keeps "0"
+  forms_headless::UserSelect(f.Row(2).ComboBoxZ, 0);  // no sel.txt: no size
+  forms_headless::UserSelect(f.Row(3).ComboBoxZ, 1);  // JWS not there yet: no size
 
   forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "figs" / "FIG.JWS").string()));
   forms_headless::UserClick(f.Button3);
@@ -797,7 +888,7 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   EXPECT_EQ(SjisToUtf8(f.Edit1.Text()), (dir_ / "figs" / "FIG.JWS").string());
   EXPECT_EQ(f.Row(1).EditW.Text(), "3");
   EXPECT_EQ(f.Row(1).EditH.Text(), "2");
-  EXPECT_EQ(f.Row(2).EditW.Text(), "0");
+  EXPECT_EQ(f.Row(2).EditW.Text(), "");
   EXPECT_EQ(f.Row(3).EditW.Text(), "3");
   EXPECT_EQ(f.Row(3).EditH.Text(), "2");
 
@@ -808,6 +899,67 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   EXPECT_EQ(saved.patterns[2].figure_kind, 1);
   EXPECT_EQ(saved.patterns[2].width, 3.0);
   EXPECT_EQ(saved.patterns[2].height, 2.0);
+}
+
+// The JWS file may have been redrawn since it was chosen: opening the dialog
+// converts it afresh, beside jws.txt. Cancel, Escape and the close box leave
+// jws.txt and the settings byte for byte as they were; OK makes the new
+// conversion jws.txt and stores its size, in full, with it.
+TEST_F(Dialog, OpeningConvertsBesideJwsTxtAndOnlyOkKeepsIt) {
+  const char* const ways[] = {"Cancel", "Escape", "close box", "OK"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    const ScratchCase scratch(*this);
+    PutFakeConverter(dir_, "0,0,767.19036865,410");  // the redrawn figure
+    Put("fig.jws", "");
+    PatternSettings s;
+    s.jws_file = Utf8ToSjis((dir_ / "fig.jws").string());
+    s.patterns[0].figure_kind = 1;
+    s.patterns[0].width = 600;
+    s.patterns[0].height = 600;
+    PutSettings(s);
+    Put("jws.txt", "-300,-300,300,300\r\nN,0\r\nBD,0\r\n");
+    const std::string settings = Get("k318.dat");
+    const std::string figure = Get("jws.txt");
+    TForm1& f = Start();
+    EXPECT_EQ(f.Row(1).EditW.Text(), "767.19");
+    EXPECT_EQ(f.Row(1).EditH.Text(), "410");
+    EXPECT_EQ(Get("jws.txt"), figure);
+    const std::string w = way;
+    if (w == "Cancel") forms_headless::UserClick(f.Button2);
+    if (w == "Escape") forms_headless::UserPressEscape(f);
+    if (w == "close box") forms_headless::UserClose(f);
+    if (w == "OK") forms_headless::UserClick(f.Button1);
+    EXPECT_FALSE(f.Showing());
+    EXPECT_FALSE(Exists("jws_new.txt"));
+    if (w != "OK") {
+      EXPECT_EQ(Get("jws.txt"), figure);
+      EXPECT_EQ(Get("k318.dat"), settings);
+      continue;
+    }
+    const FigureSize written = MeasureConvertedFigureFile(dir_ / "jws.txt", 1.0);
+    EXPECT_EQ(written.width, 767.19036865);
+    EXPECT_EQ(SavedSettings().patterns[0].width, written.width);
+    EXPECT_EQ(SavedSettings().patterns[0].height, written.height);
+  }
+}
+
+// A row switched to the JWS figure before there is one shows no size, not
+// the size of the figure it showed before; it gets one once a file is chosen.
+TEST_F(Dialog, RowWithoutAFigureShowsNoSize) {
+  PutFakeConverter(dir_, "-1.5,-1,1.5,1");
+  Put("sel.txt", "-35.76545,-25.54675,35.76545,25.54675\r\n");
+  Put("new.jws", "");
+  TForm1& f = Start();
+  PatternRow& r = f.Row(1);
+  EXPECT_EQ(r.EditW.Text(), "71.53");
+  forms_headless::UserSelect(r.ComboBoxZ, 1);
+  EXPECT_EQ(r.EditW.Text(), "");
+  EXPECT_EQ(r.EditH.Text(), "");
+  forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
+  forms_headless::UserClick(f.Button3);
+  EXPECT_EQ(r.EditW.Text(), "3");
+  EXPECT_EQ(r.EditH.Text(), "2");
 }
 
 // A figure browsed to is converted beside jws.txt and replaces it only on
@@ -827,9 +979,9 @@ TEST_F(Dialog, BrowsedFigureReplacesJwsTxtOnlyOnOk) {
     s.patterns[0].height = 4;
     PutSettings(s);
     const std::string settings = Get("k318.dat");
-    TForm1& f = Start();
+    Put("jws.txt", "-6.25,-2,6.25,2\r\nN,0\r\nBD,0\r\n");
     const std::string old_figure = Get("jws.txt");
-    ASSERT_FALSE(old_figure.empty());
+    TForm1& f = Start();
 
     PutFakeConverter(dir_, "-1.5,-1,1.5,1");
     forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
@@ -883,5 +1035,26 @@ TEST_F(Dialog, BrowseIgnoresOtherFilesAndCancel) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(SjisToUtf8(requests[0].initial_dir), dir_.string() + "/");
   EXPECT_EQ(requests[0].file_name, "");
+}
+
+// With no JWS file chosen yet, or one whose folder is gone, browsing starts
+// in Jw_cad's figure folder when the tool lies in or below Jw_cad's folder.
+TEST_F(Dialog, BrowseStartsInJwCadsFigureFolder) {
+  const fs::path jww = dir_ / "jww";
+  fs::create_directories(jww / "《図形01》");
+  fs::create_directories(jww / "k318");
+  ToolPaths paths = MakeToolPaths(jww / "k318" / "k318.exe");
+  for (const char* chosen : {"", "/gone/fig.jws"}) {
+    SCOPED_TRACE(chosen);
+    const BrowseStart below = JwsBrowseStart(paths, chosen);
+    EXPECT_EQ(SjisToUtf8(below.initial_dir), (jww / "《図形01》").string());
+    EXPECT_EQ(below.file_name, "");
+    paths = MakeToolPaths(jww / "k318.exe");
+    EXPECT_EQ(SjisToUtf8(JwsBrowseStart(paths, chosen).initial_dir), (jww / "《図形01》").string());
+    paths = MakeToolPaths(jww / "k318" / "k318.exe");
+  }
+  const BrowseStart last = JwsBrowseStart(paths, Utf8ToSjis((dir_ / "a.jws").string()));
+  EXPECT_EQ(SjisToUtf8(last.initial_dir), dir_.string());
+  EXPECT_EQ(last.file_name, "a.jws");
 }
 #endif

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -119,6 +120,24 @@ TEST(DrawRun, RefusalsAnswerInOrder) {
   f.Reread();
   EXPECT_FALSE(f.Draw(4));
   EXPECT_EQ(f.Answer(), ErrorLine(rt::kPathTooShort));
+}
+
+// A registration replacing the figure and its sizes holds the lock of the
+// tool's files: the drawing run waits for it, and when the wait runs out it
+// draws nothing and says so.
+TEST(DrawRun, WaitsForARegistrationReplacingTheFiles) {
+  DrawFolder f({"hp1 0 0", "hp2 10 0"}, MakePattern(10, 10, 0, 0, 1));
+  f.paths.lock_wait = std::chrono::milliseconds(50);
+  {
+    const FileLock registration = LockToolFiles(f.paths, LockMode::kExclusive);
+    ASSERT_EQ(registration.state(), LockState::kHeld);
+    EXPECT_FALSE(f.Draw(1));
+    EXPECT_EQ(f.Answer(), "he図形と設定を他の k318 が使用中です。やり直してください\r\n");
+  }
+  f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 10 0"}));
+  f.Reread();
+  EXPECT_TRUE(f.Draw(1));
+  EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"), CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0"}));
 }
 
 #ifndef _WIN32
@@ -359,7 +378,8 @@ TEST(DrawRun, FailedWriteAnswersInsteadOfAPartOfTheRow) {
     for (const auto& entry : std::filesystem::directory_iterator(row.folder.path()))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "sel.txt"}));
+    // No temporary stays; the lock file is kept for the next run.
+    EXPECT_EQ(names, (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "k318.lck", "sel.txt"}));
   }
 }
 #endif

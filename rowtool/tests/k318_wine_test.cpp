@@ -120,7 +120,7 @@ std::vector<ControlSpec> ExpectedControls() {
   for (int i = 1; i <= 12; ++i) {
     const std::string n = std::to_string(i);
     const int y = 16 + 24 * (i - 1);
-    e.push_back({"RadioButton" + n, "Button", 8, y + 4, 25, 21, std::string(dt::kRadioCaption)});
+    e.push_back({"RadioButton" + n, "Button", 15, y + 4, 17, 21, std::string(dt::kRadioCaption)});
     e.push_back({"ComboBoxZ" + n, "ComboBox", 32, y, 81, -1, ""});
     e.push_back({"EditW" + n, "Edit", 112, y, 57, 21, ""});
     e.push_back({"EditH" + n, "Edit", 168, y, 57, 21, ""});
@@ -226,7 +226,8 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
   EXPECT_EQ(
       wdriver::Items(Find("ComboBoxZ1")),
       (std::vector<std::string>{std::string(dt::kFigureSelected), std::string(dt::kFigureJws)}));
-  EXPECT_EQ(wdriver::GetText(Find("EditW1")), "0");  // no sel.txt
+  EXPECT_EQ(wdriver::GetText(Find("EditW1")), "");  // no sel.txt
+  EXPECT_EQ(wdriver::GetText(Find("LabelRow12")), "12");
   EXPECT_TRUE(wdriver::Checked(Find("RadioButton1")));
 }
 
@@ -285,7 +286,7 @@ TEST(K318Exe, RunModesWriteTheSameBytesAsTheNativeProgram) {
 }
 
 // Measuring a JWS figure: the dialog starts m4k.exe, which writes jws.txt,
-// and shows its real size in the rows of the JWS figure: the extent (paper
+// and shows its real size, rounded, in the rows of the JWS figure: the extent (paper
 // millimetres) times the scale of the layer group that all of this figure's
 // records are on. The file's name holds Japanese characters and brackets;
 // quoted, it reaches m4k as one argument.
@@ -308,8 +309,9 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   std::ofstream(folder.path() / "k318.dat", std::ios::binary) << settings;
 
   Open(folder);
-  const std::string figure = ReadBytes(folder.path() / "jws.txt");
-  ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws.txt";
+  // While the window is open the figure waits beside jws.txt for OK.
+  const std::string figure = ReadBytes(folder.path() / "jws_new.txt");
+  ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws_new.txt";
   // Lines 1 to 4: extent, scales, count, first record (the views point into
   // the lines).
   std::vector<std::string> lines;
@@ -329,9 +331,9 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   const double width = std::fabs(FieldReal(fields, 2) * scale - FieldReal(fields, 0) * scale);
   const double height = std::fabs(FieldReal(fields, 3) * scale - FieldReal(fields, 1) * scale);
   EXPECT_NEAR(width, 850.0, 0.001);
-  EXPECT_EQ(wdriver::GetText(Find("EditW2")), RealToGeneralText(width));
-  EXPECT_EQ(wdriver::GetText(Find("EditH2")), RealToGeneralText(height));
-  EXPECT_EQ(wdriver::GetText(Find("EditW1")), "0");  // the selected figure: no sel.txt
+  EXPECT_EQ(wdriver::GetText(Find("EditW2")), RealToShortText(2, width));
+  EXPECT_EQ(wdriver::GetText(Find("EditH2")), RealToShortText(2, height));
+  EXPECT_EQ(wdriver::GetText(Find("EditW1")), "");  // the selected figure: no sel.txt
   EXPECT_EQ(wdriver::GetText(Find("Edit1")), Sjis(jws.wstring()));
   wdriver::Click(Find("Button2"));
   EXPECT_TRUE(Ends());
@@ -427,10 +429,10 @@ TEST_F(K318Dialog, BrowseThenCancelKeepsJwsTxtAndSettings) {
     settings += "\r\n10\r\n10\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
   }
   std::ofstream(folder.path() / "k318.dat", std::ios::binary) << settings;
+  const std::string figure = "-5,-5,5,5\r\nN,0\r\nBD,0\r\n";  // what OK took before
+  std::ofstream(folder.path() / "jws.txt", std::ios::binary) << figure;
 
   Open(folder);
-  const std::string figure = ReadBytes(folder.path() / "jws.txt");
-  ASSERT_FALSE(figure.empty()) << "m4k.exe wrote no jws.txt";
   const std::string width = wdriver::GetText(Find("EditW1"));
 
   // The click opens a modal dialog: posted, so the driver is not held up.
@@ -449,5 +451,87 @@ TEST_F(K318Dialog, BrowseThenCancelKeepsJwsTxtAndSettings) {
   ASSERT_TRUE(Ends());
   EXPECT_EQ(ReadBytes(folder.path() / "jws.txt"), figure);
   EXPECT_EQ(ReadBytes(folder.path() / "k318.dat"), settings);
+  EXPECT_FALSE(fs::exists(folder.path() / "jws_new.txt"));
+}
+
+namespace {
+
+// Line `number` (from 1) of a CR LF text.
+std::string LineOf(const std::string& text, int number) {
+  std::size_t at = 0;
+  for (int i = 1; i < number && at != std::string::npos; ++i) {
+    at = text.find("\r\n", at);
+    if (at != std::string::npos) at += 2;
+  }
+  if (at == std::string::npos) return {};
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
+}  // namespace
+
+// The JWS file was redrawn since it was chosen: opening the window converts
+// it again, but Cancel, Escape and the close box leave jws.txt and k318.dat
+// byte for byte as they were, and OK leaves them agreeing: k318.dat holds
+// the width of the jws.txt it wrote.
+TEST_F(K318Dialog, OnlyOkKeepsTheFigureConvertedOnOpening) {
+  if (!fs::exists(ExeFolder() / "m4k.exe")) GTEST_SKIP() << "m4k.exe is not built";
+  const fs::path redrawn = HostPath(K318_SHARED_DATA) / "jws" /
+                           fs::path(
+                               L"\u300a\u56f3\u5f62\u300b\u6728\u9020\u5e73\u9762(900)__46"
+                               L"\u4e0a\u308a\u6846900.jws");
+  if (!fs::exists(redrawn)) GTEST_SKIP() << "shared data not present";
+  ToolFolder folder("reopen", true);
+  fs::copy_file(redrawn, folder.path() / "fig.jws");
+  std::string settings = "0\r\n0\r\n";
+  settings += Sjis((folder.path() / "fig.jws").wstring());
+  settings += "\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
+  for (int i = 1; i <= 12; ++i) {
+    settings += i == 1 ? "1\r\n600\r\n600" : "0\r\n10\r\n10";
+    settings += "\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
+  }
+  const std::string figure = "-300,-300,300,300\r\nN,0\r\nBD,0\r\n";  // the figure before
+  const auto put_files = [&] {
+    std::ofstream(folder.path() / "k318.dat", std::ios::binary) << settings;
+    std::ofstream(folder.path() / "jws.txt", std::ios::binary) << figure;
+  };
+
+  const char* const ways[] = {"Cancel", "Escape", "close box"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    put_files();
+    Open(folder);
+    EXPECT_EQ(wdriver::GetText(Find("EditW1")), "850");  // the redrawn figure, measured
+    const std::string w = way;
+    if (w == "Cancel") wdriver::Click(Find("Button2"));
+    if (w == "Escape") PostMessageW(Find("EditD1"), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (w == "close box") wdriver::CloseWindow(form_);
+    ASSERT_TRUE(Ends());
+    wdriver::Stop(program_);
+    EXPECT_EQ(ReadBytes(folder.path() / "jws.txt"), figure);
+    EXPECT_EQ(ReadBytes(folder.path() / "k318.dat"), settings);
+    EXPECT_FALSE(fs::exists(folder.path() / "jws_new.txt"));
+  }
+
+  put_files();
+  Open(folder);
+  wdriver::Click(Find("Button1"));
+  ASSERT_TRUE(Ends());
+  const std::string written = ReadBytes(folder.path() / "jws.txt");
+  ASSERT_NE(written, figure);
+  // Its real width: the extent times the scale of the first record's layer
+  // group (all of this figure's records are on one).
+  // The fields point into the lines, which must outlive them.
+  const std::string extent = LineOf(written, 1);
+  const std::string scales = LineOf(written, 2);
+  const std::string record = LineOf(written, 4);
+  FigureLineFields fields;
+  SplitFigureLine(record, FieldSplitRule::kBlanksEndFields, fields);
+  const std::size_t layer_group = static_cast<std::size_t>(FieldInt(fields, 2));
+  SplitFigureLine(scales, FieldSplitRule::kBlanksEndFields, fields);
+  const double scale = FieldReal(fields, layer_group);
+  SplitFigureLine(extent, FieldSplitRule::kBlanksEndFields, fields);
+  const double width = std::fabs(FieldReal(fields, 2) * scale - FieldReal(fields, 0) * scale);
+  EXPECT_NEAR(width, 850.0, 0.001);
+  EXPECT_EQ(LineOf(ReadBytes(folder.path() / "k318.dat"), 10), RealToGeneralText(width));
   EXPECT_FALSE(fs::exists(folder.path() / "jws_new.txt"));
 }

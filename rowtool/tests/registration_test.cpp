@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "common/figure_list.h"
 #include "common/sjis.h"
+#include "rowtool/figure_source.h"
 #include "rowtool/stamping.h"
 #include "rowtool/tests/draw_test_support.h"
 
@@ -268,6 +278,40 @@ TEST(RegistrationRun, StoresTheSizeInPatternsOfTheSelectedFigure) {
   EXPECT_EQ(settings.window_left, 40);
 }
 
+#ifndef _WIN32
+// Files larger than bytes cannot be written while it lives, as on a disk that
+// is nearly full: a small sel.txt still fits, the settings file no more.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);  // fail with EFBIG instead of dying
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+  bool ok_ = false;
+};
+#endif
+
+// What is at the settings file's name.
+enum class SettingsAt {
+  kFile,
+  kFolder,          // no settings file can be read there, nor saved
+  kFileThatIsFull,  // read, but a save does not fit (POSIX only)
+};
+
 // Registration that cannot finish keeps the figure and the sizes the user
 // registered before, and says why in JWC_TEMP.TXT: one error line, nothing
 // that draws or deletes in Jw_cad.
@@ -275,21 +319,25 @@ TEST(RegistrationRun, FailuresKeepThePreviousFigureAndSettings) {
   struct Case {
     const char* what;
     std::initializer_list<std::string_view> selection;
-    bool settings_unwritable;
+    SettingsAt settings_at;
     const char* reply;  // UTF-8
   };
   const Case cases[] = {
       {"nothing selected",
        {"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"},
-       false,
+       SettingsAt::kFile,
        "he登録する図形が選択されていません\r\n"},
       {"only a block reference",
        {"BL 1000 1000 blk"},
-       false,
+       SettingsAt::kFile,
        "he登録する図形が選択されていません\r\n"},
+      {"a folder at the settings file's name",
+       {"0 0 30 20"},
+       SettingsAt::kFolder,
+       "he設定ファイルを読み込めません\r\n"},
       {"settings cannot be saved",
        {"0 0 30 20"},
-       true,
+       SettingsAt::kFileThatIsFull,
        "he設定を保存できないため登録を取り消しました\r\n"},
   };
   const std::string previous_figure =
@@ -303,31 +351,48 @@ TEST(RegistrationRun, FailuresKeepThePreviousFigureAndSettings) {
     PatternSettings stored;
     stored.patterns[0].width = 10;
     std::string stored_text = SettingsFileText(stored);
-    if (c.settings_unwritable) {
-      // A folder where the settings file belongs: nothing can be saved.
+    if (c.settings_at == SettingsAt::kFolder) {
       std::filesystem::create_directories(paths.settings_file);
       stored_text.clear();
     } else {
       folder.Write("k318.dat", stored_text);
     }
     PatternSettings settings;
-    EXPECT_FALSE(RegistrationRun(ExchangeFrom(c.selection), settings, paths));
+    if (c.settings_at == SettingsAt::kFileThatIsFull) {
+#ifdef _WIN32
+      continue;
+#else
+      const FileSizeLimit limit(stored_text.size() / 2);
+      if (!limit.ok()) continue;
+      EXPECT_FALSE(RegistrationRun(ExchangeFrom(c.selection), settings, paths));
+#endif
+    } else {
+      EXPECT_FALSE(RegistrationRun(ExchangeFrom(c.selection), settings, paths));
+    }
     EXPECT_EQ(folder.Read("sel.txt"), previous_figure);
     EXPECT_EQ(folder.Read("k318.dat"), stored_text);
     EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")), c.reply);
   }
 }
 
+#ifndef _WIN32
 // The first registration into a folder where the settings cannot be saved
 // leaves no figure behind: sizes and figure never disagree.
 TEST(RegistrationRun, UndoneFirstRegistrationLeavesNoFigure) {
   ScratchFolder folder("register_first");
   const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
-  std::filesystem::create_directories(paths.settings_file);
   PatternSettings settings;
-  EXPECT_FALSE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+  {
+    const FileSizeLimit limit(SettingsFileText(settings).size() / 2);
+    if (!limit.ok()) GTEST_SKIP() << "cannot limit the file size";
+    EXPECT_FALSE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+  }
   EXPECT_FALSE(std::filesystem::exists(paths.selected_figure));
+  EXPECT_FALSE(std::filesystem::exists(paths.settings_file));
+  EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
+            "he設定を保存できないため登録を取り消しました\r\n");
 }
+#endif
 
 TEST(RegistrationRun, FinishedRegistrationAnswersWithItsSize) {
   ScratchFolder folder("register_notice");
@@ -337,6 +402,65 @@ TEST(RegistrationRun, FinishedRegistrationAnswersWithItsSize) {
   EXPECT_TRUE(RegistrationRun(ExchangeFrom({"0 0 71.534 51.0861"}), settings, paths));
   EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
             "h#図形を登録しました (幅 71.53 高さ 51.09)\r\n");
+}
+
+// A drawing run reading the figure and its sizes holds the lock of the
+// tool's files: registration waits for it, and when the wait runs out it
+// replaces neither file and says so.
+TEST(RegistrationRun, WaitsForARunReadingTheFiles) {
+  ScratchFolder folder("register_locked");
+  ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  paths.lock_wait = std::chrono::milliseconds(50);
+  const std::string previous_figure =
+      CrLf({"-5,-5,5,5", kScales, "N,1", "L,0,0,0,1,1,0,0,-5,-5,5,5", "BD,0"});
+  folder.Write("sel.txt", previous_figure);
+  PatternSettings stored;
+  stored.patterns[0].width = 10;
+  stored.patterns[0].height = 10;
+  const std::string stored_text = SettingsFileText(stored);
+  folder.Write("k318.dat", stored_text);
+  PatternSettings settings;
+  {
+    const FileLock drawing = LockToolFiles(paths, LockMode::kShared);
+    ASSERT_EQ(drawing.state(), LockState::kHeld);
+    EXPECT_FALSE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+    EXPECT_EQ(folder.Read("sel.txt"), previous_figure);
+    EXPECT_EQ(folder.Read("k318.dat"), stored_text);
+    EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
+              "he図形と設定を他の k318 が使用中です。やり直してください\r\n");
+  }
+  EXPECT_TRUE(RegistrationRun(ExchangeFrom({"0 0 30 20"}), settings, paths));
+  EXPECT_EQ(MeasureFigureFile(paths.selected_figure).width, 30);
+}
+
+// A run that reads sel.txt and the settings under the shared lock, as a
+// drawing run does, sees the figure and its sizes of one registration,
+// however it falls between the replacements of the two files.
+TEST(RegistrationRun, AReaderUnderTheLockSeesFigureAndSizesTogether) {
+  ScratchFolder folder("register_pair");
+  const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  PatternSettings settings;
+  settings.patterns[0].figure_kind = kFigureSelected;
+  folder.Write("k318.dat", SettingsFileText(settings));
+  ASSERT_TRUE(RegistrationRun(ExchangeFrom({"0 0 10 5"}), settings, paths));
+  std::atomic<bool> done{false};
+  int mismatches = 0;
+  std::thread reader([&] {
+    do {
+      const FileLock lock = LockToolFiles(paths, LockMode::kShared);
+      PatternSettings read;
+      if (lock.state() != LockState::kHeld || !LoadSettings(paths.settings_file, read) ||
+          read.patterns[0].width != MeasureFigureFile(paths.selected_figure).width) {
+        ++mismatches;
+      }
+    } while (!done);
+  });
+  for (int i = 0; i < 200; ++i) {
+    RegistrationRun(ExchangeFrom({i % 2 == 0 ? "0 0 30 20" : "0 0 10 5"}), settings, paths);
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

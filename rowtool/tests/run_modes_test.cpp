@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "rowtool/clipboard_figure.h"
 #include "rowtool/converter_command.h"
 #include "rowtool/memory_reply.h"
 #include "rowtool/run_mode.h"
@@ -53,7 +54,8 @@ TEST(RunModeArgument, OnlyExactDigitsSelectAJob) {
   EXPECT_EQ(RunModeFromArgument("2"), 2);
   EXPECT_EQ(RunModeFromArgument("3"), 3);
   EXPECT_EQ(RunModeFromArgument("4"), 4);
-  for (const char* other : {"", "0", "5", "04", "4 ", "01", "1 ", " 1", "/1", "a", "３"}) {
+  EXPECT_EQ(RunModeFromArgument("5"), 5);
+  for (const char* other : {"", "0", "6", "05", "4 ", "01", "1 ", " 1", "/1", "a", "３"}) {
     EXPECT_EQ(RunModeFromArgument(other), 0) << "[" << other << "]";
   }
 }
@@ -160,6 +162,42 @@ TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
   }
 }
 
+// A folder at the name of a file the run reads is a file that cannot be
+// read, not a missing one: telling the user to register or set up again
+// would not help, and registration must not replace the settings.
+TEST_F(RunModes, FolderInPlaceOfAFileCannotBeRead) {
+  struct Case {
+    const char* folder;
+    const char* mode;
+    int figure_kind;
+    const char* reply;  // UTF-8
+  };
+  const Case cases[] = {
+      {"sel.txt", "1", 0, "he図形ファイルを読み込めません\r\n"},
+      {"jws.txt", "2", 1, "he図形ファイルを読み込めません\r\n"},
+      {"k318.dat", "1", 0, "he設定ファイルを読み込めません\r\n"},
+      {"k318.dat", "3", 0, "he設定ファイルを読み込めません\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + c.mode);
+    const ScratchCase scratch(*this);
+    Put("sel.txt", kDiagonalFigure);
+    Put("jws.txt", kDiagonalFigure);
+    PutSettings(RowPattern(Pattern{c.figure_kind, 30, 10, 0, 2, 1, 2, 2, 2}));
+    std::filesystem::remove(dir_ / c.folder);
+    std::filesystem::create_directories(dir_ / c.folder / "inner");
+    Put("JWC_TEMP.TXT", std::string(c.mode) == "3"
+                            ? "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n10 10 30 20\r\n"
+                            : ExchangeWithPoints("hp1 0 0\r\nhp2 100 0\r\n"));
+    RunProgram({c.mode});
+    EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), c.reply);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / c.folder / "inner"));
+    if (std::string(c.folder) != "sel.txt") {
+      EXPECT_EQ(Get("sel.txt"), kDiagonalFigure);
+    }
+  }
+}
+
 // The repeating batch files start k318 with "repeat" after the mode: the
 // reply then ends with "hr", and Jw_cad asks for the next points at once.
 // Only that exact word repeats, and a run that writes nothing adds nothing.
@@ -231,6 +269,106 @@ TEST_F(RunModes, Mode3RegistersTheSelection) {
   EXPECT_EQ(Get("k318.dat"), SettingsFileText(expected));
 }
 
+#ifndef _WIN32
+namespace {
+
+// A stand-in m4k for "/2": records its arguments and writes the figure
+// list `figure` to its second argument (nothing when empty, as m4k with no
+// Jw_cad figure on the clipboard).
+void PutClipboardConverter(const std::filesystem::path& dir, const std::string& figure) {
+  std::ofstream out(dir / "m4k", std::ios::binary);
+  out << "#!/bin/sh\n"
+         "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/m4k-args.txt\"\n";
+  if (!figure.empty()) out << "printf '%s' '" << figure << "' > \"$2\"\n";
+  out << "exit " << (figure.empty() ? 1 : 0) << "\n";
+  out.close();
+  std::filesystem::permissions(dir / "m4k", std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+
+// Run mode 5: the figure copied in Jw_cad becomes jws.txt, every pattern of
+// the JWS figure takes its size, the settings name the clipboard as its
+// source, and Jw_cad is told the size. Nothing is drawn.
+TEST_F(RunModes, Mode5TakesTheCopiedFigure) {
+  PutClipboardConverter(dir_, kDiagonalFigure);
+  PatternSettings s;
+  s.jws_file = "C:\\f.jws";
+  s.current_pattern = 2;
+  s.patterns[0] = Pattern{0, 1, 1, 1, 3, 2, 1, 1, 1};
+  s.patterns[1] = Pattern{1, 600, 600, 0, 5, 1, 0, 0, 0};
+  s.patterns[4] = Pattern{1, 7, 8, 1, 0, 1, 0, 0, 0};
+  PutSettings(s);
+  Put("jws.txt", "-300,-300,300,300\r\nN,0\r\nBD,0\r\n");
+  Put("JWC_TEMP.TXT", "hk 0\r\nlg0\r\n");
+
+  TForm1& f = RunProgram({"5"});
+  EXPECT_EQ(TForm1TestSeam::RunMode(f), 5);
+  EXPECT_TRUE(f.Minimized());
+  EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
+  EXPECT_EQ(Get("m4k-args.txt"), "/2\n" + (dir_ / "jws_new.txt").string() + "\n/q\n");
+  EXPECT_EQ(Get("jws.txt"), kDiagonalFigure);
+  EXPECT_FALSE(Exists("jws_new.txt"));
+  EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")),
+            "h#コピーした図形を取り込みました (幅 30 高さ 10)\r\n");
+  PatternSettings expected = s;
+  expected.jws_file = std::string(kClipboardSource);
+  for (Pattern& p : expected.patterns) {
+    if (p.figure_kind != 1) continue;
+    p.width = 30;
+    p.height = 10;
+  }
+  EXPECT_EQ(Get("k318.dat"), SettingsFileText(expected));
+
+  // The dialog shows where the figure came from and measures jws.txt as it
+  // is (there is no file to convert again); Cancel and OK both keep it.
+  for (const bool ok : {false, true}) {
+    TForm1& dialog = Start();
+    EXPECT_EQ(SjisToUtf8(dialog.Edit1.Text()), "（クリップボード）");
+    EXPECT_EQ(dialog.Row(2).EditW.Text(), "30");
+    EXPECT_EQ(dialog.Row(2).EditH.Text(), "10");
+    forms_headless::UserClick(ok ? dialog.Button1 : dialog.Button2);
+    EXPECT_EQ(Get("jws.txt"), kDiagonalFigure);
+    EXPECT_FALSE(Exists("jws_new.txt"));
+    EXPECT_EQ(SavedSettings().jws_file, kClipboardSource);
+    EXPECT_EQ(SavedSettings().patterns[1].width, 30.0);
+  }
+}
+
+// Nothing usable on the clipboard, or no converter: one "he" line with the
+// reason; jws.txt and the settings stay as they were.
+TEST_F(RunModes, Mode5WithoutAFigureSaysWhy) {
+  struct Case {
+    const char* what;
+    const char* figure;  // what the stand-in m4k writes; nullptr: no m4k at all
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"empty clipboard", "", "heコピーした図形がありません。Jw_cad でコピーしてください\r\n"},
+      {"a figure of no size", "0,0,0,0\r\nN,0\r\nBD,0\r\n",
+       "heコピーした図形に大きさがありません\r\n"},
+      {"no m4k", nullptr, "hem4k.exe を起動できません\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScratchCase scratch(*this);
+    if (c.figure != nullptr) PutClipboardConverter(dir_, c.figure);
+    PatternSettings s;
+    s.patterns[0] = Pattern{1, 600, 600, 0, 5, 1, 0, 0, 0};
+    PutSettings(s);
+    Put("jws.txt", "-300,-300,300,300\r\nN,0\r\nBD,0\r\n");
+    Put("JWC_TEMP.TXT", "hk 0\r\n");
+    const std::string settings = Get("k318.dat");
+    const std::string figure = Get("jws.txt");
+    RunProgram({"5"});
+    EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), c.reply);
+    EXPECT_EQ(Get("jws.txt"), figure);
+    EXPECT_EQ(Get("k318.dat"), settings);
+    EXPECT_FALSE(Exists("jws_new.txt"));
+  }
+}
+#endif
+
 // Without JWC_TEMP.TXT every mode still reaches its job.
 TEST_F(RunModes, MissingExchangeFileStillRunsTheJob) {
   Put("sel.txt", kDiagonalFigure);
@@ -252,7 +390,7 @@ TEST_F(RunModes, MissingExchangeFileStillRunsTheJob) {
 // Any other argument opens the dialog; the user's OK saves it, and the
 // exchange data is released once.
 TEST_F(RunModes, OtherArgumentsOpenTheDialog) {
-  const std::vector<std::vector<std::string>> argument_lists = {{},     {"5"},  {"01"},
+  const std::vector<std::vector<std::string>> argument_lists = {{},     {"6"},  {"01"},
                                                                 {"1 "}, {"/1"}, {"0", "1"}};
   for (const auto& arguments : argument_lists) {
     SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);
@@ -280,21 +418,22 @@ TEST_F(RunModes, DialogClosedBySystemMenuSavesNothing) {
   EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
 }
 
-// The converter's command line on Windows: four quoted or plain pieces with
-// single blanks, nothing else; elsewhere the same pieces as an argument
-// vector.
+// The converter's command line on Windows: five quoted or plain pieces with
+// single blanks, nothing else, the last keeping m4k's message box away;
+// elsewhere the same pieces as an argument vector.
 TEST_F(RunModes, ConverterCommandLineAndArguments) {
   const std::string jws = Sjis("D:\\図 形\\表.jws");  // 表 ends in a backslash byte
   EXPECT_EQ(ConverterCommandLine("C:\\Jw cad\\", jws),
-            "\"C:\\Jw cad\\m4k.exe\" /1 \"C:\\Jw cad\\jws.txt\" \"" + jws + "\"");
+            "\"C:\\Jw cad\\m4k.exe\" /1 \"C:\\Jw cad\\jws.txt\" \"" + jws + "\" /q");
 
   const ToolPaths paths = MakeToolPaths(dir_ / "k318");
   const std::vector<std::string> argv = ConverterArguments(paths, jws);
-  ASSERT_EQ(argv.size(), 4u);
+  ASSERT_EQ(argv.size(), 5u);
   EXPECT_EQ(SjisToPath(argv[0]), paths.converter);
   EXPECT_EQ(argv[1], "/1");
   EXPECT_EQ(SjisToPath(argv[2]), dir_ / "jws.txt");
   EXPECT_EQ(argv[3], jws);
+  EXPECT_EQ(argv[4], "/q");
   const std::string folder = ToolFolderText(paths);
   EXPECT_EQ(SjisToPath(folder), dir_ / "");
   EXPECT_TRUE(folder.back() == '/' || folder.back() == '\\');

@@ -1,0 +1,37 @@
+// Run mode 5 (K318_CB.BAT): the figure the user copied in Jw_cad becomes
+// the JWS figure in one step, from any drawing, without a file.
+//
+// The converter writes the clipboard's figure beside jws.txt; only a figure
+// with a size replaces jws.txt, and every pattern of the JWS figure takes
+// that size. The settings then name the clipboard as the JWS figure's
+// source (kClipboardSource in place of a path), and Jw_cad shows a notice
+// with the size. Nothing is drawn. Every failure keeps jws.txt and the
+// settings as they were and answers with the reason.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "exchange/jww_gaibu.h"
+#include "rowtool/patterns.h"
+#include "rowtool/tool_paths.h"
+
+// "（クリップボード）" in Shift-JIS: what the settings file and the dialog's
+// path box hold for a JWS figure taken from the clipboard. No JWS file is
+// named so; an older k318 reads it as a file that is not there.
+inline constexpr std::string_view kClipboardSource =
+    "\x81\x69\x83\x4e\x83\x8a\x83\x62\x83\x76\x83\x7b\x81\x5b\x83\x68\x81\x6a";
+
+// Runs the converter on the clipboard into `output` and waits for it; false
+// when it could not be started.
+using ClipboardConverterRunner = std::function<bool(const std::filesystem::path& output)>;
+
+// The run; true when the figure was taken.
+bool ClipboardFigureRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths,
+                        const ClipboardConverterRunner& run_converter);
+
+// In the settings dialog, for a JWS figure whose source is the clipboard:
+// there is no file to convert again, so the pending figure is a copy of
+// jws.txt as it is (none when there is no jws.txt).
+void CopyJwsFigureToPending(const ToolPaths& paths);
