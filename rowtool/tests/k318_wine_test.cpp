@@ -143,6 +143,8 @@ std::vector<ControlSpec> ExpectedControls() {
   e.push_back({"Button4", "Button", 16, 72, 233, 25, std::string(dt::kButton4Caption)});
   e.push_back({"CheckBox3", "Button", 16, 104, 233, 17, std::string(dt::kCheckBox3Caption)});
   e.push_back({"CheckBox4", "Button", 16, 128, 233, 17, std::string(dt::kCheckBox4Caption)});
+  // The picture of the current pattern, below the rows.
+  e.push_back({"PaintBox1", "K318PaintBox", 8, 354, 841, 150, ""});
   return e;
 }
 
@@ -175,7 +177,7 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
   Open(folder);
   const SIZE client = wdriver::ClientSize(form_);
   EXPECT_EQ(client.cx, 857);
-  EXPECT_EQ(client.cy, 354);
+  EXPECT_EQ(client.cy, 512);
 
   const std::vector<wdriver::Control> listed = wdriver::ListControls(form_);
   std::vector<wdriver::Control> controls;
