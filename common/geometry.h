@@ -9,6 +9,7 @@
 // byte.
 #pragma once
 
+#include <cstdint>
 #include <numbers>
 #include <string_view>
 
@@ -81,6 +82,14 @@ int SegmentIntersection(double x1, double y1, double x2, double y2, double x3, d
 double TextWidthMixed(std::string_view text, double charWidth, double spacing);
 // Every character counts charWidth: n * charWidth + (n - 1) * spacing.
 double TextWidthUniform(std::string_view text, double charWidth, double spacing);
+
+// Key code 1 ("cv") writes a vertical text: its characters stand one after
+// the other along the text, each taking a whole character height, and the
+// text is as thick as its character width.
+inline constexpr std::int32_t kVerticalTextKeyCode = 1;
+constexpr bool IsVerticalTextKey(std::int32_t key_code) {
+  return key_code == kVerticalTextKeyCode;
+}
 
 // ---- Converter set ----------------------------------------------------------
 
