@@ -1,5 +1,6 @@
 #include "common/figure_list.h"
 
+#include <array>
 #include <cassert>
 
 #include "common/numtext.h"
@@ -11,14 +12,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 void Real(std::string& out, int decimals, double value) {
   out += ',';
   AppendRealToShortText(out, decimals, value);
-}
-
-void PositionX(FigureListWriter& w, double x) {
-  Real(w.bytes, kFigurePositionDecimals, x - w.referenceX);
-}
-
-void PositionY(FigureListWriter& w, double y) {
-  Real(w.bytes, kFigurePositionDecimals, y - w.referenceY);
 }
 
 void Integer(std::string& out, std::int64_t value) {
@@ -112,29 +105,7 @@ std::size_t ReadQuoted(std::string_view line, std::size_t i, FigureLineFields& o
   return j < line.size() ? j + 1 : j;
 }
 
-void SplitCommaOnly(std::string_view line, FigureLineFields& out) {
-  std::size_t i = 0;
-  while (true) {
-    if (i < line.size() && line[i] == '"') {
-      i = ReadQuoted(line, i, out);
-      // Anything between the closing quote and the next comma is not part of
-      // any field: skipping it keeps the later fields at their positions.
-      std::size_t comma = line.find(',', i);
-      if (comma == std::string_view::npos) return;
-      i = comma + 1;
-    } else {
-      std::size_t comma = line.find(',', i);
-      if (comma == std::string_view::npos) {
-        out.fields.push_back(line.substr(i));
-        return;
-      }
-      out.fields.push_back(line.substr(i, comma - i));
-      i = comma + 1;
-    }
-  }
-}
-
-void SplitBlanksEndFields(std::string_view line, FigureLineFields& out) {
+void SplitFields(std::string_view line, FigureLineFields& out) {
   const std::size_t n = line.size();
   auto skipBlanks = [&](std::size_t i) {
     while (i < n && IsBlankOrControl(static_cast<unsigned char>(line[i]))) ++i;
@@ -164,15 +135,21 @@ void SplitBlanksEndFields(std::string_view line, FigureLineFields& out) {
 }  // namespace
 
 void AppendExtentLine(FigureListWriter& w, const ExtentBox& box) {
+  namespace ef = extent_field;
+  std::array<double, ef::kCount> fields{};
+  fields[ef::kX1] = box.minX - w.referenceX;
+  fields[ef::kY1] = box.minY - w.referenceY;
+  fields[ef::kX2] = box.maxX - w.referenceX;
+  fields[ef::kY2] = box.maxY - w.referenceY;
   std::string& out = w.bytes;
-  AppendRealToShortText(out, kFigurePositionDecimals, box.minX - w.referenceX);
-  PositionY(w, box.minY);
-  PositionX(w, box.maxX);
-  PositionY(w, box.maxY);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendRealToShortText(out, kFigurePositionDecimals, fields[i]);
+  }
   out += kLineEnd;
 }
 
-void AppendScaleLine(FigureListWriter& w, std::span<const double, 16> scales) {
+void AppendScaleLine(FigureListWriter& w, std::span<const double, scale_field::kCount> scales) {
   std::string& out = w.bytes;
   for (std::size_t i = 0; i < scales.size(); ++i) {
     if (i > 0) out += ',';
@@ -182,7 +159,8 @@ void AppendScaleLine(FigureListWriter& w, std::span<const double, 16> scales) {
 }
 
 void AppendCountLine(FigureListWriter& w, std::int64_t n) {
-  w.bytes += "N";
+  static_assert(count_field::kKind == 0 && count_field::kRecordCount == 1);
+  w.bytes += kCountLineKind;
   Integer(w.bytes, n);
   w.bytes += kLineEnd;
 }
@@ -339,15 +317,11 @@ bool NextFigureLine(std::string_view& rest, std::string_view& line) {
   return true;
 }
 
-void SplitFigureLine(std::string_view line, FieldSplitRule rule, FigureLineFields& out) {
+void SplitFigureLine(std::string_view line, FigureLineFields& out) {
   out.fields.clear();
   out.unquoted.clear();
   out.unquoted.reserve(line.size());
-  if (rule == FieldSplitRule::kCommaOnly) {
-    SplitCommaOnly(line, out);
-  } else {
-    SplitBlanksEndFields(line, out);
-  }
+  SplitFields(line, out);
 }
 
 std::string_view FieldAt(const FigureLineFields& f, std::size_t i) {

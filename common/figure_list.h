@@ -13,7 +13,8 @@
 // AppendRealToShortText at the decimals each field needs; integers in the
 // width their field declares, so unsigned fields are never negative.
 //
-// Reading: SplitFigureLine splits one line into fields by the quoting rule.
+// Reading: SplitFigureLine splits one line into fields by the quoting rule;
+// figure_list_reader.h reads a whole file with it.
 //
 // The number of every field, the pen styles and the mark flags are declared
 // in figure_record_layout.h.
@@ -57,7 +58,7 @@ struct FigureListWriter {
 // minX, minY, maxX, maxY, each minus the reference point; 10 decimals.
 void AppendExtentLine(FigureListWriter& w, const ExtentBox& box);
 // The scales of layer groups 0..15; 8 decimals.
-void AppendScaleLine(FigureListWriter& w, std::span<const double, 16> scales);
+void AppendScaleLine(FigureListWriter& w, std::span<const double, scale_field::kCount> scales);
 // "N,n": the number of top-level records that follow.
 void AppendCountLine(FigureListWriter& w, std::int64_t n);
 // "BD,m": the number of block definitions in use.
@@ -134,20 +135,6 @@ void AppendQuotedText(std::string& out, std::string_view text);
 // drops its line break (CR LF, LF or CR). False when nothing is left.
 bool NextFigureLine(std::string_view& rest, std::string_view& line);
 
-enum class FieldSplitRule {
-  // A field beginning with a double quote runs to the next quote that is not
-  // doubled, each doubled quote standing for one (bytes after the closing
-  // quote up to the next comma are ignored); any other field runs to the next
-  // comma. An empty line is one empty field.
-  kCommaOnly,
-  // k318's reading: as kCommaOnly, but outside quotes a blank or control
-  // character also ends a field, blanks and control characters around fields
-  // are skipped, a double-byte character is never taken apart, and a quoted
-  // field ends at its closing quote. A line that ends in a comma (blanks
-  // after it ignored) has an empty last field; a blank line has no field.
-  kBlanksEndFields,
-};
-
 // Fields of one line. The views point into the line itself or, for quoted
 // fields whose doubled quotes were collapsed, into `unquoted`: they stay
 // valid while the line's bytes live and until the next split into this
@@ -157,8 +144,15 @@ struct FigureLineFields {
   std::string unquoted;
 };
 
-// An unterminated quoted field runs to the end of the line.
-void SplitFigureLine(std::string_view line, FieldSplitRule rule, FigureLineFields& out);
+// Splits one line the way k318 reads it. A field beginning with a double
+// quote runs to the next quote that is not doubled, each doubled quote
+// standing for one; an unterminated quoted field runs to the end of the
+// line. Any other field runs to the next comma, blank or control character:
+// blanks and control characters around fields are skipped, and a
+// double-byte character is never taken apart. A line that ends in a comma
+// (blanks after it ignored) has an empty last field; a blank line has no
+// field.
+void SplitFigureLine(std::string_view line, FigureLineFields& out);
 
 // Field i, or an empty text when the line has fewer fields.
 std::string_view FieldAt(const FigureLineFields& f, std::size_t i);

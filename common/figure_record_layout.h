@@ -4,13 +4,41 @@
 // styles that choose a record's form, and the flags that stand for Jw_cad's
 // entity marks and text key codes.
 //
-// Field numbers count from 0, the record's kind; every entity record and
-// dimension header holds the kind and the seven common attributes first.
+// Field numbers count from 0: a structural line's first value, a record's
+// kind; every entity record and dimension header holds the kind and the
+// seven common attributes first.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+// ---- Structural lines ----------------------------------------------------------
+
+// The extent line (line 1): four reals, no kind field.
+namespace extent_field {
+inline constexpr std::size_t kX1 = 0;  // the writers write the minimum x here
+inline constexpr std::size_t kY1 = 1;
+inline constexpr std::size_t kX2 = 2;  // and the maximum x here
+inline constexpr std::size_t kY2 = 3;
+inline constexpr std::size_t kCount = 4;
+}  // namespace extent_field
+
+// The scale line (line 2): field g holds the scale of layer group g, no kind
+// field.
+namespace scale_field {
+inline constexpr std::size_t kCount = 16;
+}  // namespace scale_field
+
+// The count line (line 3): "N,n", n the number of top-level records.
+namespace count_field {
+inline constexpr std::size_t kKind = 0;
+inline constexpr std::size_t kRecordCount = 1;
+inline constexpr std::size_t kCount = 2;
+}  // namespace count_field
+
+inline constexpr std::string_view kCountLineKind = "N";
 
 // ---- Field numbers ------------------------------------------------------------
 

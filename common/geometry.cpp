@@ -146,8 +146,11 @@ double NormalizeDeg(double angle) {
 }
 
 void RotatePoint(double x, double y, double cx, double cy, double theta, double& xo, double& yo) {
-  const double c = Cos(theta);
-  const double s = Sin(theta);
+  RotatePointByCosSin(x, y, cx, cy, Cos(theta), Sin(theta), xo, yo);
+}
+
+void RotatePointByCosSin(double x, double y, double cx, double cy, double c, double s, double& xo,
+                         double& yo) {
   const double nx = cx + c * (x - cx) - s * (y - cy);
   const double ny = cy + s * (x - cx) + c * (y - cy);
   xo = nx;

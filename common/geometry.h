@@ -9,6 +9,7 @@
 // byte.
 #pragma once
 
+#include <cstdint>
 #include <numbers>
 #include <string_view>
 
@@ -37,6 +38,10 @@ double NormalizeDeg(double angle);
 
 // Turns (x, y) about (cx, cy) counter-clockwise by theta.
 void RotatePoint(double x, double y, double cx, double cy, double theta, double& xo, double& yo);
+// The same turn given Cos(theta) and Sin(theta): many points turned by one
+// angle take its sine and cosine once, with bit-identical results.
+void RotatePointByCosSin(double x, double y, double cx, double cy, double cos_theta,
+                         double sin_theta, double& xo, double& yo);
 void RotatePointDeg(double x, double y, double cx, double cy, double theta, double& xo, double& yo);
 
 // Point of parameter t on the ellipse of centre (cx, cy), semi-axis r along its
@@ -77,6 +82,14 @@ int SegmentIntersection(double x1, double y1, double x2, double y2, double x3, d
 double TextWidthMixed(std::string_view text, double charWidth, double spacing);
 // Every character counts charWidth: n * charWidth + (n - 1) * spacing.
 double TextWidthUniform(std::string_view text, double charWidth, double spacing);
+
+// Key code 1 ("cv") writes a vertical text: its characters stand one after
+// the other along the text, each taking a whole character height, and the
+// text is as thick as its character width.
+inline constexpr std::int32_t kVerticalTextKeyCode = 1;
+constexpr bool IsVerticalTextKey(std::int32_t key_code) {
+  return key_code == kVerticalTextKeyCode;
+}
 
 // ---- Converter set ----------------------------------------------------------
 

@@ -44,8 +44,12 @@ double ReadDouble(ArchiveCursor& cursor) {
 }
 
 std::string ReadBytes(ArchiveCursor& cursor, std::size_t count) {
+  return std::string(ReadView(cursor, count));
+}
+
+std::string_view ReadView(ArchiveCursor& cursor, std::size_t count) {
   const unsigned char* p = Take(cursor, count);
-  return std::string(reinterpret_cast<const char*>(p), count);
+  return std::string_view(reinterpret_cast<const char*>(p), count);
 }
 
 void SkipBytes(ArchiveCursor& cursor, std::size_t count) {

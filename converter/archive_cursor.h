@@ -29,4 +29,6 @@ std::uint32_t ReadU32(ArchiveCursor& cursor);
 std::int32_t ReadI32(ArchiveCursor& cursor);
 double ReadDouble(ArchiveCursor& cursor);
 std::string ReadBytes(ArchiveCursor& cursor, std::size_t count);
+// The next `count` bytes as a view into the archive, which must outlive it.
+std::string_view ReadView(ArchiveCursor& cursor, std::size_t count);
 void SkipBytes(ArchiveCursor& cursor, std::size_t count);

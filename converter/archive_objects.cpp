@@ -1,6 +1,7 @@
 #include "converter/archive_objects.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "common/numtext.h"
@@ -180,6 +181,107 @@ TEntJwwBlockRef ReadBlockRefBody(ArchiveCursor& c, std::int32_t version) {
   return ref;
 }
 
+// ---- Counting a list ahead of reading it: every array of the list is then
+// sized once. Growing them while reading copied each array about twice and
+// wrote every page of it more than once, a third of a large conversion.
+
+std::size_t HeaderBytes(std::int32_t version) {
+  return version >= kVersionWithPenWidth ? 15 : 13;
+}
+
+void SkipArchiveString(ArchiveCursor& c) {
+  std::size_t length = ReadU8(c);
+  if (length == 255) length = ReadU16(c);
+  SkipBytes(c, length);
+}
+
+// Bytes of each body after the common attributes (jw_records.h).
+constexpr std::size_t kLineFieldBytes = 4 * 8;
+constexpr std::size_t kArcFieldBytes = 7 * 8 + 4;
+constexpr std::size_t kPointFieldBytes = 2 * 8 + 4;
+constexpr std::size_t kSpecialPointBytes = 4 + 2 * 8;
+constexpr std::size_t kTextFieldBytes = 4 * 8 + 4 + 4 * 8;
+constexpr std::size_t kSolidFieldBytes = 8 * 8;
+constexpr std::size_t kBlockRefFieldBytes = 5 * 8 + 4;
+
+void SkipLineBody(ArchiveCursor& c, std::int32_t version) {
+  SkipBytes(c, HeaderBytes(version) + kLineFieldBytes);
+}
+
+void SkipPointBody(ArchiveCursor& c, std::int32_t version) {
+  const JwEntityHeader header = ReadEntityHeader(c, version);
+  SkipBytes(c, kPointFieldBytes);
+  if (header.pen_style == kSpecialPointStyle) SkipBytes(c, kSpecialPointBytes);
+}
+
+void SkipTextBody(ArchiveCursor& c, std::int32_t version) {
+  SkipBytes(c, HeaderBytes(version) + kTextFieldBytes);
+  SkipArchiveString(c);
+  SkipArchiveString(c);
+}
+
+void SkipBody(ArchiveCursor& c, std::int32_t version, JwEntityKind kind) {
+  switch (kind) {
+    case kJwLine:
+      return SkipLineBody(c, version);
+    case kJwArc:
+      return SkipBytes(c, HeaderBytes(version) + kArcFieldBytes);
+    case kJwPoint:
+      return SkipPointBody(c, version);
+    case kJwText:
+      return SkipTextBody(c, version);
+    case kJwDimension:
+      SkipBytes(c, HeaderBytes(version));
+      SkipLineBody(c, version);
+      SkipTextBody(c, version);
+      if (version >= kVersionWithExtendedDimension) {
+        SkipBytes(c, 2);
+        SkipLineBody(c, version);
+        SkipLineBody(c, version);
+        for (int i = 0; i < 4; ++i) SkipPointBody(c, version);
+      }
+      return;
+    case kJwSolid: {
+      const JwEntityHeader header = ReadEntityHeader(c, version);
+      SkipBytes(c, kSolidFieldBytes);
+      if (header.pen_color == kSolidColorPen) SkipBytes(c, 4);
+      return;
+    }
+    case kJwBlockRef:
+      return SkipBytes(c, HeaderBytes(version) + kBlockRefFieldBytes);
+    case kJwNone:
+      return;
+  }
+}
+
+// How many entities of each kind the next `count` objects hold, up to the
+// first fault, read from a copy of the context: the reading itself starts
+// where this one did.
+std::array<std::size_t, 8> CountKinds(ArchiveReadContext context, std::uint32_t count) {
+  std::array<std::size_t, 8> counts{};
+  try {
+    for (std::uint32_t taken = 0; taken < count; ++taken) {
+      const JwEntityKind kind = ReadEntityTag(context);
+      SkipBody(context.cursor, context.version, kind);
+      ++counts[static_cast<std::size_t>(kind)];
+      ++context.classes.counter;
+    }
+  } catch (const ArchiveReadError&) {
+    // The reading will stop at the same fault.
+  }
+  return counts;
+}
+
+void ReserveKinds(JwEntityLists& lists, const std::array<std::size_t, 8>& counts) {
+  lists.lines.reserve(counts[kJwLine]);
+  lists.arcs.reserve(counts[kJwArc]);
+  lists.points.reserve(counts[kJwPoint]);
+  lists.texts.reserve(counts[kJwText]);
+  lists.dimensions.reserve(counts[kJwDimension]);
+  lists.solids.reserve(counts[kJwSolid]);
+  lists.block_refs.reserve(counts[kJwBlockRef]);
+}
+
 template <typename Record>
 void Append(JwEntityLists& lists, std::vector<Record>& records, JwEntityKind kind,
             Record&& record) {
@@ -192,6 +294,7 @@ void ReadEntityList(ArchiveReadContext& context, std::uint32_t count, bool in_bl
                     JwEntityLists& lists) {
   ArchiveCursor& c = context.cursor;
   lists.order.reserve(AffordableCount(count, c, kMinEntityBytes));
+  ReserveKinds(lists, CountKinds(context, count));
   for (std::uint32_t taken = 0; taken < count; ++taken) {
     const JwEntityKind kind = ReadEntityTag(context);
     const std::int32_t version = context.version;
@@ -271,7 +374,7 @@ std::string ReadArchiveString(ArchiveCursor& cursor) {
     length = ReadU16(cursor);
     if (length == 0xFFFF) throw ArchiveReadError("32-bit string length");
   }
-  return RemoveControlChars(ReadBytes(cursor, length));
+  return RemoveControlChars(ReadView(cursor, length));
 }
 
 JwEntityHeader ReadEntityHeader(ArchiveCursor& cursor, std::int32_t version) {

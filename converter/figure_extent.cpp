@@ -28,21 +28,31 @@ struct PointSink {
   }
 };
 
+// An ellipse: centre, radius, flatness, and the cosine and sine of its tilt,
+// taken once for all its samples.
+struct Ellipse {
+  double cx, cy, r, f, cos_tilt, sin_tilt;
+};
+
+Ellipse MakeEllipse(double cx, double cy, double r, double f, double tilt) {
+  return {cx, cy, r, f, Cos(tilt), Sin(tilt)};
+}
+
 // The point at parameter w: the centre plus (r cos w, r f sin w) turned by
-// the tilt.
-void AddEllipsePoint(const PointSink& sink, double cx, double cy, double r, double f, double tilt,
-                     double w) {
-  const double vx = r * Cos(w);
-  const double vy = r * f * Sin(w);
-  sink.Add(cx + RotatedX(vx, vy, 0, 0, tilt), cy + RotatedY(vx, vy, 0, 0, tilt));
+// the tilt about the origin (as RotatedX and RotatedY turn it).
+void AddEllipsePoint(const PointSink& sink, const Ellipse& e, double w) {
+  const double vx = e.r * Cos(w);
+  const double vy = e.r * e.f * Sin(w);
+  double tx, ty;
+  RotatePointByCosSin(vx, vy, 0, 0, e.cos_tilt, e.sin_tilt, tx, ty);
+  sink.Add(e.cx + tx, e.cy + ty);
 }
 
 // 73 samples from start, the step added to w one sample after the other.
-void AddArcSamples(const PointSink& sink, double cx, double cy, double r, double f, double tilt,
-                   double start, double step) {
+void AddArcSamples(const PointSink& sink, const Ellipse& e, double start, double step) {
   double w = start;
   for (int i = 0; i <= kArcSteps; ++i) {
-    AddEllipsePoint(sink, cx, cy, r, f, tilt, w);
+    AddEllipsePoint(sink, e, w);
     w += step;
   }
 }
@@ -53,14 +63,14 @@ void AddLine(const PointSink& sink, const TEntJwwLine& line) {
 }
 
 void AddArc(const PointSink& sink, const TEntJwwArc& arc) {
+  const Ellipse e =
+      MakeEllipse(arc.center_x, arc.center_y, arc.radius, arc.flatness, arc.tilt_angle);
   if (arc.full_ellipse != 0) {
     for (double w : {0.0, std::numbers::pi / 2, std::numbers::pi, 3 * std::numbers::pi / 2}) {
-      AddEllipsePoint(sink, arc.center_x, arc.center_y, arc.radius, arc.flatness, arc.tilt_angle,
-                      w);
+      AddEllipsePoint(sink, e, w);
     }
   } else {
-    AddArcSamples(sink, arc.center_x, arc.center_y, arc.radius, arc.flatness, arc.tilt_angle,
-                  arc.start_angle, arc.arc_angle / kArcSteps);
+    AddArcSamples(sink, e, arc.start_angle, arc.arc_angle / kArcSteps);
   }
 }
 
@@ -119,7 +129,7 @@ void AddSolid(const PointSink& sink, const TEntJwwSolid& solid) {
   const bool whole_round =
       (style == 101 || style == 111) && std::fabs(kind - 100) <= kKindTolerance;
   const double step = whole_round ? 2 * std::numbers::pi / kArcSteps : sweep / kArcSteps;
-  AddArcSamples(sink, cx, cy, r, f, tilt, start, step);
+  AddArcSamples(sink, MakeEllipse(cx, cy, r, f, tilt), start, step);
 }
 
 // Lines, arcs, points, texts, dimensions and solids of one list; block

@@ -107,14 +107,33 @@ std::int64_t RecordCount(const JwEntityLists& lists) {
   return n;
 }
 
-void AppendEntities(FigureListWriter& w, const JwEntityLists& lists) {
-  for (const JwOrderEntry& entry : lists.order) AppendEntity(w, lists, entry);
+// The output goes to its sink in pieces of about this size while the rest is
+// formatted: it never stands whole in memory, and the one buffer stays warm
+// in the cache instead of faulting in a fresh page for every 4 KiB written.
+constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+
+// Hands the collected bytes to the sink once they fill a piece. False when
+// the sink refused them.
+bool FlushFullPiece(FigureListWriter& w, const FigureListSink& sink) {
+  if (w.bytes.size() < kPieceBytes) return true;
+  const bool ok = sink(w.bytes);
+  w.bytes.clear();
+  return ok;
+}
+
+bool AppendEntities(FigureListWriter& w, const JwEntityLists& lists, const FigureListSink& sink) {
+  for (const JwOrderEntry& entry : lists.order) {
+    AppendEntity(w, lists, entry);
+    if (!FlushFullPiece(w, sink)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::string FigureListBytes(JwFigure& figure) {
+bool EmitFigureList(JwFigure& figure, const FigureListSink& sink) {
   FigureListWriter w;
+  w.bytes.reserve(2 * kPieceBytes);
   w.referenceX = figure.ref_x;
   w.referenceY = figure.ref_y;
   ComputeFigureExtent(figure, false);
@@ -127,18 +146,35 @@ std::string FigureListBytes(JwFigure& figure) {
   AppendScaleLine(w, scales);
 
   AppendCountLine(w, RecordCount(figure.entities));
-  AppendEntities(w, figure.entities);
+  if (!AppendEntities(w, figure.entities, sink)) return false;
 
   AppendBlockCountLine(w, figure.used_definition_count);
   for (const TEntJwwBlockDef2& def : figure.block_definitions) {
     AppendBlockGroupLine(w, RecordCount(def.entities), def.block_number, def.name);
-    AppendEntities(w, def.entities);
+    if (!AppendEntities(w, def.entities, sink)) return false;
   }
-  return std::move(w.bytes);
+  return w.bytes.empty() || sink(w.bytes);
+}
+
+std::string FigureListBytes(JwFigure& figure) {
+  std::string bytes;
+  EmitFigureList(figure, [&bytes](std::string_view piece) {
+    bytes += piece;
+    return true;
+  });
+  return bytes;
 }
 
 void WriteFigureListFile(JwFigure& figure, const std::filesystem::path& path) {
-  WriteWholeFile(path, FigureListBytes(figure), OnWriteFailure::kDeleteTarget);
+  StreamedFile file;
+  const bool ok =
+      file.Open(path) &&
+      EmitFigureList(figure, [&file](std::string_view piece) { return file.Append(piece); }) &&
+      file.Commit();
+  if (!ok) {
+    file.Abandon();
+    DeleteFileAt(path);
+  }
 }
 
 void WriteFigureList(TJwsData& source, const std::filesystem::path& path) {

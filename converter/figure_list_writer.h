@@ -5,15 +5,25 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "converter/jw_records.h"
 
-// The whole file as bytes. Computes and stores the figure's extent first.
+// Takes the next piece of the file; false stops the writing.
+using FigureListSink = std::function<bool(std::string_view)>;
+
+// Hands the whole file to `sink`, in pieces in file order. Computes and
+// stores the figure's extent first. False when the sink refused a piece.
+bool EmitFigureList(JwFigure& figure, const FigureListSink& sink);
+
+// The whole file as bytes.
 std::string FigureListBytes(JwFigure& figure);
 
-// Writes FigureListBytes to path. A write that fails leaves no file there;
-// nothing is reported (the caller learns of success from the file alone).
+// Writes the file to path piece by piece through a temporary file. A write
+// that fails leaves no file there; nothing is reported (the caller learns of
+// success from the file alone).
 void WriteFigureListFile(JwFigure& figure, const std::filesystem::path& path);
 
 class TJwsData;

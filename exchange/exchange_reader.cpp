@@ -31,7 +31,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 double Real(const Fields& f, int i) {
-  return TextToReal(f[i]);
+  return FieldToReal(f[i]);
 }
 std::int32_t Int(const Fields& f, int i) {
   return TextToInt(f[i]);

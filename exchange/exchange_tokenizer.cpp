@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "common/numtext.h"
 
@@ -41,9 +42,34 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
   return classes;
 }();
 
-}  // namespace
+// A line of keys and numbers only, the most of every file: every field is a
+// run of bytes between blanks, and its view points into the line. False,
+// with nothing decided, for a line that holds any other byte than a blank or
+// a byte kept as it is (besides one CR at its end, which would be dropped).
+bool SplitPlainLine(std::string_view line, ExchangeFields& fields) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const auto kind = [](char b) { return kByteClasses[static_cast<unsigned char>(b)]; };
+  std::size_t current = 0;
+  while (true) {
+    while (p < end && (kind(*p) == kSpace || kind(*p) == kTab)) ++p;  // runs count once
+    const char* const begin = p;
+    while (p < end && kind(*p) == kCopy) ++p;
+    if (p < end && kind(*p) != kSpace && kind(*p) != kTab) return false;
+    fields.views[current] = std::string_view(begin, static_cast<std::size_t>(p - begin));
+    // A blank after a field opens the next one, even at the end of the line.
+    if (p == end) break;
+    if (current + 1 == static_cast<std::size_t>(kMaxExchangeFields)) break;  // the rest is dropped
+    ++current;
+    ++p;
+  }
+  fields.count = static_cast<int>(current) + 1;
+  return true;
+}
 
-void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
+// Any line, its fields rebuilt in the byte buffer.
+void SplitLineWithSpecialBytes(std::string_view line, ExchangeFields& fields) {
   // The fields never hold more bytes than the line: write them through a
   // pointer into a buffer of at least that size.
   // The buffer only ever grows (resizing it down and up again for every
@@ -53,8 +79,9 @@ void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
   if (out.size() < line.size()) out.resize(line.size());
   char* const base = out.data();
   char* w = base;
-  std::size_t current = 0;  // index into fields.starts
-  fields.starts[0] = 0;
+  std::array<std::size_t, kMaxExchangeFields + 1> starts;  // field i is starts[i]..starts[i+1]
+  std::size_t current = 0;                                 // index into starts
+  starts[0] = 0;
   const char* p = line.data();
   const char* const end = p + line.size();
 
@@ -66,13 +93,13 @@ void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
     } else if (c == kSpace || c == kTab) {
       ++p;
       const auto size = static_cast<std::size_t>(w - base);
-      if (size == fields.starts[current]) continue;  // runs of blanks count once
+      if (size == starts[current]) continue;  // runs of blanks count once
       if (current + 1 == static_cast<std::size_t>(kMaxExchangeFields)) {
         p = end;  // the rest of the line is dropped
         break;
       }
       ++current;
-      fields.starts[current] = size;
+      starts[current] = size;
     } else if (c == kLead) {
       // A double-byte character travels whole; a lead byte left alone at the
       // end of the line is dropped.
@@ -106,6 +133,54 @@ void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
       ++p;
     }
   }
+  starts[current + 1] = static_cast<std::size_t>(w - base);
+  for (std::size_t i = 0; i <= current; ++i) {
+    fields.views[i] = std::string_view(base + starts[i], starts[i + 1] - starts[i]);
+  }
   fields.count = static_cast<int>(current) + 1;
-  fields.starts[current + 1] = static_cast<std::size_t>(w - base);
+}
+
+}  // namespace
+
+void SplitExchangeLine(std::string_view line, ExchangeFields& fields) {
+  if (!SplitPlainLine(line, fields)) SplitLineWithSpecialBytes(line, fields);
+}
+
+double FieldToReal(std::string_view field) {
+  // [sign] digits [. digits], at most 19 digits in all, at most 22 of them
+  // after the point, their value m at most 2^53: the number is m / 10^k,
+  // where m and 10^k are both exact doubles, so the one division rounds it
+  // correctly, just as from_chars (inside TextToReal) does. Anything else,
+  // exponents and the texts that read as 0 included, goes to TextToReal.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kMaxDigits = 19;  // fits 64 bits
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint64_t m = 0;
+  int digits = 0;
+  const auto take_digits = [&] {
+    const char* const first = p;
+    for (; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      m = m * 10 + static_cast<unsigned>(*p - '0');
+      ++digits;
+    }
+    return static_cast<int>(p - first);
+  };
+  if (take_digits() == 0) return TextToReal(field);
+  int decimals = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    decimals = take_digits();
+    if (decimals == 0) return TextToReal(field);
+  }
+  if (p != end || digits > kMaxDigits || decimals >= static_cast<int>(std::size(kPow10)) ||
+      m > (std::uint64_t{1} << 53)) {
+    return TextToReal(field);
+  }
+  const double v = static_cast<double>(m) / kPow10[decimals];
+  return negative ? -v : v;
 }

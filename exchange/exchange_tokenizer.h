@@ -15,17 +15,20 @@
 // writes, "hrgb" with its 356 values, has 357.
 inline constexpr int kMaxExchangeFields = 400;
 
-// Fields of one line, as views into one reusable byte buffer, so splitting a
-// line allocates nothing once the buffer has grown to the longest line.
+// Fields of one line, as views into the line itself or, for a line whose
+// fields lose or keep bytes that the line holds apart (control characters,
+// double-byte characters, a quoted text), into one reusable byte buffer. The
+// views stay valid while the line's bytes live and until the next split into
+// this object; splitting allocates nothing once the buffer has grown to the
+// longest such line.
 struct ExchangeFields {
-  std::string bytes;  // the fields' bytes up to starts[count], then leftovers
-  std::array<std::size_t, kMaxExchangeFields + 1> starts{};  // field i is starts[i]..starts[i+1]
+  std::string bytes;  // the rebuilt fields of the last line that needed them
+  std::array<std::string_view, kMaxExchangeFields> views{};
   int count = 0;  // c: the number of the last field reached, 1 or more
 
   std::string_view operator[](int i) const {
     if (i < 0 || i >= count) return {};
-    const auto k = static_cast<std::size_t>(i);
-    return std::string_view(bytes).substr(starts[k], starts[k + 1] - starts[k]);
+    return views[static_cast<std::size_t>(i)];
   }
 };
 
@@ -34,3 +37,7 @@ struct ExchangeFields {
 // c = 5). Once the 400th field is reached, further blanks no longer open
 // fields and the rest of the line is dropped.
 void SplitExchangeLine(std::string_view line, ExchangeFields& fields);
+
+// The number of a field, exactly as TextToReal reads it, with a short way
+// for the plain decimals that make up nearly every number of the file.
+double FieldToReal(std::string_view field);

@@ -17,15 +17,10 @@
 // never scaled.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "common/figure_list_reader.h"
 #include "exchange/jww_gaibu.h"
-
-inline constexpr int kFigureLayerGroups = 16;
-
-// The scale line of a figure list file, layer groups 0 to 15.
-using FigureScales = std::array<double, kFigureLayerGroups>;
 
 // A scale fit to multiply or divide by: 0, a negative value or one that is
 // not finite counts as 1.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/figure_list.h"
+#include "common/figure_list_reader.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
 #include "rowtool/converter_command.h"
@@ -39,13 +39,10 @@ bool ReadFirstLine(const std::filesystem::path& path, std::string& line) {
 FigureSize MeasureFigureFile(const std::filesystem::path& figure_list) {
   std::string line;
   if (!ReadFirstLine(figure_list, line)) return {};
-  FigureLineFields fields;
-  SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, fields);
-  if (fields.fields.size() < 4) return {};
-  FigureSize size;
-  size.width = std::fabs(FieldReal(fields, 2) - FieldReal(fields, 0));
-  size.height = std::fabs(FieldReal(fields, 3) - FieldReal(fields, 1));
-  return size;
+  FigureListReader reader(line);
+  FigureExtent extent;
+  if (!ReadExtentLine(reader, extent)) return {};
+  return {std::fabs(extent.x2 - extent.x1), std::fabs(extent.y2 - extent.y1)};
 }
 
 FigureSize MeasureConvertedFigureFile(const std::filesystem::path& figure_list,

@@ -30,7 +30,7 @@ struct TextBox {
 
 TextBox TextBoxOf(const TextRecord& text, int reference) {
   double length, height;
-  if (text.key_code == 1) {
+  if (IsVerticalTextKey(text.key_code)) {
     length = TextWidthUniform(text.text, text.char_height, text.spacing);
     height = text.char_width;
   } else {

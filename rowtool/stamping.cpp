@@ -7,31 +7,8 @@
 #include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/mathfn.h"
-#include "common/numtext.h"
 
 namespace {
-
-void AppendFields(const FigureLineFields& split, LoadedFigure& figure) {
-  FigureLine line;
-  line.first_field = static_cast<std::uint32_t>(figure.fields.size());
-  line.field_count = static_cast<std::uint32_t>(split.fields.size());
-  for (std::string_view text : split.fields) {
-    FigureField field;
-    field.text_start = static_cast<std::uint32_t>(figure.text.size());
-    field.text_size = static_cast<std::uint32_t>(text.size());
-    field.integer = TextToInt(text);
-    field.real = TextToReal(text);
-    figure.text.append(text);
-    figure.fields.push_back(field);
-  }
-  figure.lines.push_back(line);
-}
-
-// The kinds that draw an entity; any other record is skipped when drawn.
-bool DrawsSomething(std::string_view kind) {
-  return kind == "L" || kind == "E" || kind == "T" || kind == "M" || kind == "D" || kind == "X" ||
-         kind == "S";
-}
 
 // Ends the copy being drawn: a line is missing, or a line has fewer fields
 // than its record needs. Everything handed to the writer before stays.
@@ -253,7 +230,7 @@ void Stamper::Text(const LineView& f, std::int32_t flags) {
   const std::int32_t t = TextKeyCodeFromFlags(flags);
 
   // A vertical text is as thick as its character width.
-  const double box_height = t == 1 ? f.Real(tf::kCharWidth) : f.Real(tf::kCharHeight);
+  const double box_height = IsVerticalTextKey(t) ? f.Real(tf::kCharWidth) : f.Real(tf::kCharHeight);
   const double x1 = f.Real(tf::kX1);
   const double y1 = f.Real(tf::kY1);
   const double x2 = f.Real(tf::kX2);
@@ -374,77 +351,6 @@ void Stamper::Solid(const LineView& f, std::int32_t flags) {
 
 }  // namespace
 
-LoadedFigure ParseFigureList(std::string_view bytes) {
-  LoadedFigure figure;
-  std::string_view rest = bytes;
-  std::string_view line;
-  FigureLineFields split;
-
-  // Extent line: its middle is the figure's centre.
-  if (!NextFigureLine(rest, line)) return figure;
-  SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
-  if (split.fields.size() < 4) return figure;
-  figure.has_extent = true;
-  figure.extent_x1 = TextToReal(split.fields[0]);
-  figure.extent_y1 = TextToReal(split.fields[1]);
-  figure.extent_x2 = TextToReal(split.fields[2]);
-  figure.extent_y2 = TextToReal(split.fields[3]);
-  figure.centre_x = (figure.extent_x1 + figure.extent_x2) / 2;
-  figure.centre_y = (figure.extent_y1 + figure.extent_y2) / 2;
-
-  // The scale line: used only to scale a converted figure.
-  if (!NextFigureLine(rest, line)) return figure;
-  SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
-  for (std::size_t g = 0; g < figure.scales.size() && g < split.fields.size(); ++g) {
-    figure.scales[g] = TextToReal(split.fields[g]);
-  }
-  // Count line "N,n".
-  if (!NextFigureLine(rest, line)) return figure;
-  SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
-  if (split.fields.size() < 2) return figure;
-  figure.record_count = TextToInt(split.fields[1]);
-  if (figure.record_count <= 0) return figure;
-  figure.drawable = true;
-
-  // The lines that n records can reach: a header line each, and the
-  // sub-lines of dimensions. The block section beyond is never read.
-  //
-  // A record of a kind that draws nothing only hands its layer group and
-  // layer to the writer. When the single-line record before it had the same
-  // two, the writer already holds them and the record writes nothing in any
-  // copy: it is left out here, once, rather than visited in every copy.
-  std::int32_t dropped = 0;
-  // The layer group and layer the writer holds after the last record kept,
-  // when a single-line record with a whole header set them.
-  bool layer_known = false;
-  std::int32_t held_group = 0;
-  std::int32_t held_layer = 0;
-  for (std::int32_t record = 0; record < figure.record_count; ++record) {
-    if (!NextFigureLine(rest, line)) break;
-    SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
-    const std::string_view kind = split.fields.empty() ? std::string_view() : split.fields[0];
-    const int sub_lines = kind == "D" ? 2 : kind == "X" ? 6 : 0;
-    const bool single_line = split.fields.size() >= record_field::kHeaderCount && sub_lines == 0;
-    const std::int32_t group = single_line ? TextToInt(split.fields[record_field::kLayerGroup]) : 0;
-    const std::int32_t layer = single_line ? TextToInt(split.fields[record_field::kLayer]) : 0;
-    if (single_line && layer_known && !DrawsSomething(kind) && group == held_group &&
-        layer == held_layer) {
-      ++dropped;
-      continue;
-    }
-    layer_known = single_line;
-    held_group = group;
-    held_layer = layer;
-    AppendFields(split, figure);
-    for (int i = 0; i < sub_lines && NextFigureLine(rest, line); ++i) {
-      SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, split);
-      AppendFields(split, figure);
-    }
-  }
-  figure.record_count -= dropped;
-  return figure;
-}
-
 namespace {
 
 // The fields of each line of a record that hold coordinates or lengths, by
@@ -522,7 +428,7 @@ void ScaleLoadedFigure(LoadedFigure& figure, const FigureScaling& scaling) {
     } else if (kind == "D" || kind == "X") {
       // Dimension line and text; for "X" two auxiliary lines and two points.
       const ScaledFields sub_lines[6] = {kEnds, kEnds, kEnds, kEnds, kPosition, kPosition};
-      const int count = kind == "D" ? 2 : 6;
+      const int count = RecordSubLines(kind);
       for (int s = 0; s < count && i < figure.lines.size(); ++s) {
         ScaleLine(figure, figure.lines[i++], sub_lines[s], factor);
       }
@@ -546,14 +452,6 @@ void ScaleLoadedFigure(LoadedFigure& figure, const FigureScaling& scaling) {
   figure.extent_y2 = high_y;
   figure.centre_x = (low_x + high_x) / 2;
   figure.centre_y = (low_y + high_y) / 2;
-}
-
-double ExtentWidth(const LoadedFigure& figure) {
-  return std::fabs(figure.extent_x2 - figure.extent_x1);
-}
-
-double ExtentHeight(const LoadedFigure& figure) {
-  return std::fabs(figure.extent_y2 - figure.extent_y1);
 }
 
 void StampLoadedFigure(ExchangeWriter& out, const LoadedFigure& figure,

@@ -4,7 +4,8 @@
 //
 // A drawing run stamps the same figure hundreds or thousands of times, so the
 // run reads and splits the file once, before the row is laid out
-// (LoadFigureOfKind), and every copy is drawn from memory. Drawing from memory walks the same lines
+// (LoadFigureOfKind, with ParseFigureList of common/figure_list_reader.h),
+// and every copy is drawn from memory. Drawing from memory walks the same lines
 // in the same order as reading the file again would, so a record cut short ends every copy at the
 // same place.
 #pragma once
@@ -17,50 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/figure_list_reader.h"
 #include "exchange/exchange_writer.h"
 #include "rowtool/figure_scale.h"
 #include "rowtool/patterns.h"
-
-// One field of a figure list line, converted both ways once.
-struct FigureField {
-  std::uint32_t text_start = 0;  // into LoadedFigure::text
-  std::uint32_t text_size = 0;
-  std::int32_t integer = 0;  // TextToInt of the text
-  double real = 0.0;         // TextToReal of the text
-};
-
-struct FigureLine {
-  std::uint32_t first_field = 0;  // into LoadedFigure::fields
-  std::uint32_t field_count = 0;
-};
-
-// A figure list file as the stamping needs it.
-struct LoadedFigure {
-  bool has_extent = false;  // the extent line holds four fields
-  bool drawable = false;    // extent and count lines read, count above 0
-  // The extent box as the file gives it (minimum before maximum or not).
-  double extent_x1 = 0.0;
-  double extent_y1 = 0.0;
-  double extent_x2 = 0.0;
-  double extent_y2 = 0.0;
-  double centre_x = 0.0;  // middle of the extent box
-  double centre_y = 0.0;
-  FigureScales scales{};  // the scale line; a missing field reads as 0
-  // The count line's n, less the records left out because they would write
-  // nothing in any copy (see ParseFigureList).
-  std::int32_t record_count = 0;
-  // The lines after the count line, as far as n records can reach, without
-  // those of the records left out.
-  std::vector<FigureLine> lines;
-  std::vector<FigureField> fields;
-  std::string text;  // the field texts, unquoted, one after the other
-};
-
-// Parses the bytes of a figure list file, each line split with the rule
-// FieldSplitRule::kBlanksEndFields. A record of a kind that draws nothing,
-// whose layer group and layer equal those of the single-line record before
-// it, is left out: it would write nothing in any copy.
-LoadedFigure ParseFigureList(std::string_view bytes);
 
 // Multiplies every coordinate and length of each record by the factor of the
 // record's layer group (the header's field 2), see figure_scale.h, and makes
@@ -68,10 +29,6 @@ LoadedFigure ParseFigureList(std::string_view bytes);
 // records use (the stored box itself times the factor when they share one),
 // its middle the new centre.
 void ScaleLoadedFigure(LoadedFigure& figure, const FigureScaling& scaling);
-
-// Width and height of the extent box.
-double ExtentWidth(const LoadedFigure& figure);
-double ExtentHeight(const LoadedFigure& figure);
 
 // Who decides the attributes of stamped entities.
 struct StampAttributes {

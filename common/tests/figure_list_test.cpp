@@ -16,9 +16,9 @@ const std::array<double, 16> kOnes = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 
 // "ＭＳ ゴシック"
 constexpr std::string_view kMsGothic = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";
 
-std::vector<std::string> Split(std::string_view line, FieldSplitRule rule) {
+std::vector<std::string> Split(std::string_view line) {
   FigureLineFields f;
-  SplitFigureLine(line, rule, f);
+  SplitFigureLine(line, f);
   return {f.fields.begin(), f.fields.end()};
 }
 
@@ -119,7 +119,7 @@ TEST(FigureListWriterTest, ConverterFileWithEveryRecordKind) {
   ASSERT_EQ(lines.size(), 24u);
   FigureLineFields f;
   for (std::size_t i = 3; i < 20; ++i) {
-    SplitFigureLine(lines[i], FieldSplitRule::kBlanksEndFields, f);
+    SplitFigureLine(lines[i], f);
     const std::string_view kind = FieldAt(f, 0);
     const std::size_t want = kind == "L"   ? 12
                              : kind == "E" ? 16
@@ -130,7 +130,7 @@ TEST(FigureListWriterTest, ConverterFileWithEveryRecordKind) {
                                            : 8;  // "D", "X"
     EXPECT_EQ(f.fields.size(), want) << lines[i];
   }
-  SplitFigureLine(lines[6], FieldSplitRule::kBlanksEndFields, f);
+  SplitFigureLine(lines[6], f);
   EXPECT_EQ(FieldAt(f, 16), kMsGothic);
   EXPECT_EQ(FieldAt(f, 17), "a\"b, c");
   EXPECT_EQ(FieldInt(f, 12), 30003);
@@ -157,7 +157,7 @@ TEST(FigureListWriterTest, RegistrationForms) {
             "T,0,0,0,0,0,0,0,0,0,0,0,0,1\r\n");
   const std::vector<std::string> lines = Lines(w.bytes);
   FigureLineFields f;
-  SplitFigureLine(lines[0], FieldSplitRule::kBlanksEndFields, f);
+  SplitFigureLine(lines[0], f);
   ASSERT_EQ(f.fields.size(), 9u);
   EXPECT_EQ(FieldAt(f, 7), "8192");
   EXPECT_EQ(FieldAt(f, 8), "");
@@ -255,7 +255,7 @@ TEST(FigureListWriterTest, TextRecordStaysOneLine) {
 }
 
 // Whatever a text holds, its record splits back into the same text (after
-// the removal of control characters) under both splitting rules.
+// the removal of control characters).
 TEST(FigureListReaderTest, TextsRoundTrip) {
   const std::string_view texts[] = {
       "a\"b",
@@ -270,20 +270,18 @@ TEST(FigureListReaderTest, TextsRoundTrip) {
       std::string_view("\x83\"x", 3),  // a malformed double-byte character ending in a quote
       "\"a\",\"b\"",
   };
-  for (const FieldSplitRule rule : {FieldSplitRule::kCommaOnly, FieldSplitRule::kBlanksEndFields}) {
-    for (std::string_view text : texts) {
-      FigureListWriter w;
-      AppendTextRecord(w, CommonAttributes{}, 0, 0, 1, 0, 0, 1, 1, 0, text, text);
-      std::string_view rest = w.bytes;
-      std::string_view line;
-      ASSERT_TRUE(NextFigureLine(rest, line));
-      EXPECT_TRUE(rest.empty());
-      FigureLineFields f;
-      SplitFigureLine(line, rule, f);
-      ASSERT_EQ(f.fields.size(), 18u) << text;
-      EXPECT_EQ(FieldAt(f, 16), text);
-      EXPECT_EQ(FieldAt(f, 17), text);
-    }
+  for (std::string_view text : texts) {
+    FigureListWriter w;
+    AppendTextRecord(w, CommonAttributes{}, 0, 0, 1, 0, 0, 1, 1, 0, text, text);
+    std::string_view rest = w.bytes;
+    std::string_view line;
+    ASSERT_TRUE(NextFigureLine(rest, line));
+    EXPECT_TRUE(rest.empty());
+    FigureLineFields f;
+    SplitFigureLine(line, f);
+    ASSERT_EQ(f.fields.size(), 18u) << text;
+    EXPECT_EQ(FieldAt(f, 16), text);
+    EXPECT_EQ(FieldAt(f, 17), text);
   }
 }
 
@@ -306,6 +304,7 @@ TEST(FigureListReaderTest, SplitWithBlanksEndingFields) {
       {"", {}},
       {"  ", {}},
       {"\"x y\",z", {"x y", "z"}},
+      {"\"a,b\",c", {"a,b", "c"}},
       {"\"a\"\"b\"", {"a\"b"}},
       {"\"\",1", {"", "1"}},
       {"\"open to the end", {"open to the end"}},
@@ -318,26 +317,7 @@ TEST(FigureListReaderTest, SplitWithBlanksEndingFields) {
       {"L,1,2", {"L", "1", "2"}},
   };
   for (const SplitCase& c : cases) {
-    EXPECT_EQ(Split(c.line, FieldSplitRule::kBlanksEndFields), c.fields) << c.line;
-  }
-}
-
-TEST(FigureListReaderTest, SplitAtCommasOnly) {
-  const SplitCase cases[] = {
-      {"a,b", {"a", "b"}},
-      {"a, b", {"a", " b"}},
-      {"a b", {"a b"}},
-      {"a,,b", {"a", "", "b"}},
-      {"a,", {"a", ""}},
-      {"", {""}},
-      {"\"a,b\",c", {"a,b", "c"}},
-      {"\"a\"\"b\"", {"a\"b"}},
-      {"\"x\"junk,y", {"x", "y"}},  // bytes after the closing quote belong to no field
-      {"\"x\",", {"x", ""}},
-      {"\"open", {"open"}},
-  };
-  for (const SplitCase& c : cases) {
-    EXPECT_EQ(Split(c.line, FieldSplitRule::kCommaOnly), c.fields) << c.line;
+    EXPECT_EQ(Split(c.line), c.fields) << c.line;
   }
 }
 
@@ -352,14 +332,14 @@ TEST(FigureListReaderTest, ManyUnquotedFieldsStayValid) {
     expected.push_back("q\"" + std::to_string(i));
   }
   FigureLineFields f;
-  SplitFigureLine("short", FieldSplitRule::kBlanksEndFields, f);  // a small earlier line
-  SplitFigureLine(line, FieldSplitRule::kBlanksEndFields, f);
+  SplitFigureLine("short", f);  // a small earlier line
+  SplitFigureLine(line, f);
   EXPECT_EQ(std::vector<std::string>(f.fields.begin(), f.fields.end()), expected);
 }
 
 TEST(FigureListReaderTest, FieldAccess) {
   FigureLineFields f;
-  SplitFigureLine("N,12,x,2.5", FieldSplitRule::kBlanksEndFields, f);
+  SplitFigureLine("N,12,x,2.5", f);
   EXPECT_EQ(FieldAt(f, 0), "N");
   EXPECT_EQ(FieldInt(f, 1), 12);
   EXPECT_EQ(FieldInt(f, 2), 0);  // not a number

@@ -68,8 +68,12 @@ ArchiveBuilder& ArchiveBuilder::Tag(std::string_view class_name) {
   const auto it = classes_.find(std::string(class_name));
   if (it == classes_.end()) {
     NewClassTag(class_name, schema_);
-  } else {
+  } else if (it->second < 0x7FFF) {
     U16(static_cast<std::uint16_t>(0x8000 | it->second));
+  } else {
+    // An index that does not fit beside the tag's top bit: the big tag and
+    // the index with its top bit set, as the archive writer does.
+    U16(0x7FFF).U32(0x80000000u | it->second);
   }
   ++counter_;
   return *this;

@@ -37,7 +37,8 @@ class ArchiveBuilder {
 
   // ---- class tags, tracking the class map as an archive writer does: the
   // first object of a class introduces it (0xFFFF), later ones refer to it
-  // (0x8000 + index). Every tag counts one object.
+  // (0x8000 + index, or 0x7FFF and a 32-bit index from 0x7FFF on). Every tag
+  // counts one object.
   ArchiveBuilder& Tag(std::string_view class_name);
   ArchiveBuilder& NewClassTag(std::string_view class_name, std::uint16_t schema);
   std::uint32_t ClassIndex(std::string_view class_name) const {

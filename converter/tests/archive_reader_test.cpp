@@ -212,6 +212,24 @@ TEST(JwsReader, ResolvesAllThreeTagFormsThroughTheClassMap) {
   EXPECT_EQ(e.points[1], SamplePoint(4, false, 1.0));
 }
 
+// A class met after 32,766 objects has an index that needs the big tag
+// (0x7FFF and 32 bits) in every later reference.
+TEST(JwsReader, ReadsAClassWhoseIndexNeedsTheBigTag) {
+  constexpr std::uint32_t kLines = 0x7FFF;
+  ArchiveBuilder b(600);
+  b.JwsHead(0, 0).Count(kLines + 2);
+  for (std::uint32_t i = 0; i < kLines; ++i) b.Add(SampleLine(1));
+  b.Add(SamplePoint(2, false, 1.0)).Add(SamplePoint(3, true, 0));
+  b.Count(0);
+  ASSERT_GE(b.ClassIndex("CDataTen"), 0x7FFFu);
+  TJwsData data;
+  EXPECT_TRUE(data.LoadFromBytes(b.bytes));
+  const JwEntityLists& e = data.figure.entities;
+  EXPECT_EQ(e.lines.size(), kLines);
+  ASSERT_EQ(e.points.size(), 2u);
+  EXPECT_EQ(e.points[1], SamplePoint(3, true, 0));
+}
+
 // Reading stops at an object that is none of the seven kinds: a class of
 // another name, a reference to an object's index, or a tag below 0x8000. The
 // entities before it stay; the result is false.

@@ -241,4 +241,41 @@ TEST(WriteFigureList, WritesTheFileOrLeavesNone) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// A figure whose list spans many pieces of output reaches the file whole:
+// every record once, in order, checked against its own coordinates. A sink
+// that refuses a piece ends the writing there.
+TEST(WriteFigureList, ALongListReachesTheFileWholeAndStopsWhenRefused) {
+  constexpr int kLines = 20000;  // about 1 MB of records
+  ArchiveBuilder b(600);
+  b.JwsHead(0, 0).Count(kLines);
+  for (int i = 0; i < kLines; ++i) b.Add(TEntJwwLine{{}, 0.5 * i, 1, 0.5 * i, 2});
+  b.Count(0);
+  TJwsData data;
+  ASSERT_TRUE(data.LoadFromBytes(b.bytes));
+  const std::filesystem::path out = std::filesystem::path(testing::TempDir()) / "m4k_long_out.txt";
+  WriteFigureList(data, out);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(out, bytes));
+  std::filesystem::remove(out);
+
+  std::string expected = Lines({"0,0,9999.5,2", kScales1, "N,20000"});
+  for (int i = 0; i < kLines; ++i) {
+    const std::string x = std::to_string(i / 2) + (i % 2 ? ".5" : "");
+    expected += "L,0,0,0,0,0,0,0," + x + ",1," + x + ",2\r\n";
+  }
+  expected += "BD,0\r\n";
+  ASSERT_EQ(bytes.size(), expected.size());
+  EXPECT_TRUE(bytes == expected);
+
+  int pieces = 0;
+  std::size_t taken = 0;
+  EXPECT_FALSE(EmitFigureList(data.figure, [&](std::string_view piece) {
+    ++pieces;
+    taken += piece.size();
+    return pieces < 2;
+  }));
+  EXPECT_EQ(pieces, 2);
+  EXPECT_LT(taken, expected.size());
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/numtext.h"
 #include "exchange/exchange_tokenizer.h"
 
 namespace {
@@ -65,17 +69,141 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"Empty", "", {""}}, SplitCase{"OnlyBlanks", " \t ", {""}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// A line of numbers only and one with a control character in its last field
+// take different ways through the splitter; both stop at the same place.
 TEST(SplitLimit, StopsAtFourHundredFields) {
-  std::string line = "hrgb";
-  for (int i = 1; i < 450; ++i) {
-    line += ' ';
-    line += std::to_string(i);
+  for (const char* tail : {"", " 450\x01"}) {
+    std::string line = "hrgb";
+    for (int i = 1; i < 450; ++i) {
+      line += ' ';
+      line += std::to_string(i);
+    }
+    line += tail;
+    ExchangeFields fields;
+    SplitExchangeLine(line, fields);
+    ASSERT_EQ(fields.count, kMaxExchangeFields);
+    EXPECT_EQ(fields[kMaxExchangeFields - 1], "399");  // the rest of the line is dropped
+    EXPECT_EQ(fields[kMaxExchangeFields], "");         // out of range reads as empty
   }
-  ExchangeFields fields;
-  SplitExchangeLine(line, fields);
-  ASSERT_EQ(fields.count, kMaxExchangeFields);
-  EXPECT_EQ(fields[kMaxExchangeFields - 1], "399");  // the rest of the line is dropped
-  EXPECT_EQ(fields[kMaxExchangeFields], "");         // out of range reads as empty
+}
+
+// The splitting rules written out plainly, byte by byte, one field string
+// each: the splitter's faster ways must agree with them on every line.
+std::vector<std::string> SplitByTheRules(std::string_view line) {
+  const auto dropped = [](unsigned char b) { return b < 0x20 || b > 0xFD; };
+  std::vector<std::string> fields(1);
+  bool splitting = true;  // until a double quote or an equals sign
+  for (std::size_t i = 0; i < line.size();) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    if (IsLeadByte(b)) {
+      if (i + 1 >= line.size()) break;  // a lone lead byte at the end is dropped
+      fields.back() += line.substr(i, 2);
+      i += 2;
+    } else if (!splitting) {
+      if (b != '\t' && !dropped(b)) fields.back() += static_cast<char>(b);
+      ++i;
+    } else if (b == ' ' || b == '\t') {
+      ++i;
+      if (fields.back().empty()) continue;
+      if (fields.size() == static_cast<std::size_t>(kMaxExchangeFields)) break;
+      fields.emplace_back();
+    } else if (b == '"') {
+      splitting = false;
+      ++i;
+    } else if (b == '=') {
+      fields.back() += '=';
+      splitting = false;
+      ++i;
+    } else {
+      if (!dropped(b)) fields.back() += static_cast<char>(b);
+      ++i;
+    }
+  }
+  return fields;
+}
+
+TEST(SplitRules, AgreeWithTheSplitterOnRandomLines) {
+  static constexpr char kBytes[] = {'a',  '1', '.', '-',    ' ',    ' ',    '\t',
+                                    '\r', '"', '=', '\x81', '\x40', '\x01', '\xFE'};
+  std::mt19937 engine(5);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kBytes - 1), length(0, 24);
+  std::uniform_int_distribution<int> plain(0, 1);
+  ExchangeFields fields;  // reused, as the reader does
+  for (int n = 0; n < 50000; ++n) {
+    std::string line;
+    const std::size_t size = length(engine);
+    // Half the lines hold only what a line of numbers holds.
+    const std::size_t alphabet = plain(engine) ? 7 : sizeof kBytes;
+    for (std::size_t i = 0; i < size; ++i) line += kBytes[pick(engine) % alphabet];
+    if (plain(engine)) line += '\r';
+    SplitExchangeLine(line, fields);
+    std::vector<std::string> got;
+    for (int i = 0; i < fields.count; ++i) got.emplace_back(fields[i]);
+    ASSERT_EQ(got, SplitByTheRules(line)) << testing::PrintToString(line);
+  }
+}
+
+// FieldToReal reads every field exactly as TextToReal does, to the sign of
+// a zero: plain decimals on its own, the rest through TextToReal.
+TEST(FieldToReal, ReadsEveryTextAsTextToReal) {
+  const auto same = [](std::string_view text) {
+    const double a = FieldToReal(text), b = TextToReal(text);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b))
+        << text << ": " << a << " vs " << b;
+  };
+  for (const char* text : {"0",
+                           "-0",
+                           "+0",
+                           "-0.0",
+                           "12",
+                           "-12.5",
+                           "+3.25",
+                           "007",
+                           "0.1",
+                           "1.",
+                           ".5",
+                           "-.5",
+                           "5.e1",
+                           "1e5",
+                           "1E-3",
+                           "-",
+                           "+",
+                           ".",
+                           "",
+                           " 1",
+                           "1 ",
+                           "1,5",
+                           "--1",
+                           "+-1",
+                           "1.2.3",
+                           "abc",
+                           "inf",
+                           "nan",
+                           "9007199254740992",
+                           "9007199254740993",
+                           "9007199254740993.5",
+                           "1234567890123456789",
+                           "12345678901234567890",
+                           "0.0000000000000000000001",
+                           "0.00000000000000000000001",
+                           "123456.1234567891",
+                           "1e400",
+                           "-1e400",
+                           "4020.0614482715",
+                           "0.30000000000000004"}) {
+    same(text);
+  }
+  std::mt19937_64 engine(9);
+  std::uniform_int_distribution<int> digits(1, 20), point(0, 21), sign(0, 2);
+  for (int n = 0; n < 200000; ++n) {
+    std::string text = sign(engine) == 0 ? "-" : (sign(engine) == 0 ? "+" : "");
+    const int count = digits(engine), at = point(engine);
+    for (int i = 0; i < count; ++i) {
+      if (i == at && i > 0) text += '.';
+      text += static_cast<char>('0' + engine() % 10);
+    }
+    same(text);
+  }
 }
 
 TEST(SplitReuse, ShorterLineAfterLongerOneLeavesNoRemains) {

@@ -324,12 +324,12 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   }
   ASSERT_EQ(lines.size(), 4u);
   FigureLineFields fields;
-  SplitFigureLine(lines[3], FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(lines[3], fields);
   const std::size_t layer_group = static_cast<std::size_t>(FieldInt(fields, 2));
-  SplitFigureLine(lines[1], FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(lines[1], fields);
   const double scale = FieldReal(fields, layer_group);
   EXPECT_EQ(scale, 100.0);
-  SplitFigureLine(lines[0], FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(lines[0], fields);
   const double width = std::fabs(FieldReal(fields, 2) * scale - FieldReal(fields, 0) * scale);
   const double height = std::fabs(FieldReal(fields, 3) * scale - FieldReal(fields, 1) * scale);
   EXPECT_NEAR(width, 850.0, 0.001);

@@ -515,3 +515,171 @@ std::string MakeJwsFile(std::size_t entities, std::uint32_t seed) {
   }
   return std::move(b.bytes);
 }
+
+namespace {
+
+constexpr const char* kMsGothic =
+    "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
+
+// Entities of every kind for the mixed figure, one kind after the other in
+// a fixed cycle, with values as a drawing holds them.
+struct MixedEntities {
+  ArchiveBuilder& b;
+  Source& s;
+  double range;
+  // Coordinates as arithmetic leaves them, every digit, as in a figure
+  // that was scaled or turned.
+  double C() { return s.Uniform(-range, range); }
+
+  void Line(int i) {
+    TEntJwwLine e;
+    e.header = Header(s, i);
+    e.start_x = C(), e.start_y = C(), e.end_x = C(), e.end_y = C();
+    b.Add(e);
+  }
+  void Point(int i, bool special) {
+    TEntJwwPoint e;
+    e.header = Header(s, i);
+    e.x = C(), e.y = C();
+    if (special) {
+      e.header.pen_style = 100;
+      e.code = s.Int(1, 11), e.angle = s.Uniform(0, 6), e.scale = 1;
+    }
+    b.Add(e);
+  }
+  // shape 0: circle, 1: arc, 2: elliptic arc (tilted, flattened)
+  void Arc(int i, int shape) {
+    TEntJwwArc e;
+    e.header = Header(s, i);
+    e.center_x = C(), e.center_y = C(), e.radius = s.Uniform(0.5, 300);
+    e.flatness = shape == 2 ? s.Uniform(0.2, 0.9) : 1.0;
+    e.tilt_angle = shape == 2 ? s.Uniform(0, 3) : 0.0;
+    e.full_ellipse = shape == 0 ? 1 : 0;
+    e.start_angle = shape == 0 ? 0.0 : s.Uniform(0, 6);
+    e.arc_angle = shape == 0 ? 2 * std::numbers::pi : s.Uniform(0.1, 6);
+    b.Add(e);
+  }
+  void Text(int i) {
+    TEntJwwMoji2 e;
+    e.header = Header(s, i);
+    const double a = s.Uniform(0, 2 * std::numbers::pi);
+    e.start_x = C(), e.start_y = C();
+    e.end_x = e.start_x + 30 * std::cos(a), e.end_y = e.start_y + 30 * std::sin(a);
+    e.text_type = s.Int(0, 1) ? 2 : 10003;
+    e.char_width = e.char_height = 3.5, e.char_spacing = 0.5, e.angle = a * 180 / std::numbers::pi;
+    e.font_name = kMsGothic;
+    e.text = "\x95\x94\x95\x69 \"A\" No." + std::to_string(i);  // 部品 "A" No.
+    b.Add(e);
+  }
+  void Dimension(int i, bool extended) {
+    TEntJwwSunpo2 e;
+    e.header = Header(s, i);
+    e.extended = extended ? 1 : 0;
+    const double x = C(), y = C(), length = s.Uniform(1, 1000);
+    e.line.header = e.aux_line1.header = e.aux_line2.header = e.text.header = e.header;
+    e.line.start_x = x, e.line.start_y = y, e.line.end_x = x + length, e.line.end_y = y;
+    e.text.start_x = x + length / 2 - 5, e.text.start_y = y + 1;
+    e.text.end_x = x + length / 2 + 5, e.text.end_y = y + 1;
+    e.text.text_type = 2, e.text.char_width = e.text.char_height = 2.5;
+    e.text.font_name = kMsGothic;
+    e.text.text = std::to_string(static_cast<int>(length));
+    e.aux_line1.start_x = e.aux_line1.end_x = x;
+    e.aux_line1.start_y = y - 10, e.aux_line1.end_y = y;
+    e.aux_line2.start_x = e.aux_line2.end_x = x + length;
+    e.aux_line2.start_y = y - 10, e.aux_line2.end_y = y;
+    for (int k = 0; k < 4; ++k) {
+      e.points[k].header = e.header;
+      e.points[k].x = k % 2 ? x + length : x, e.points[k].y = y;
+    }
+    b.Add(e);
+  }
+  void Solid(int i, bool arc_solid) {
+    TEntJwwSolid e;
+    e.header = Header(s, i);
+    const double x = C(), y = C();
+    if (!arc_solid) {
+      const double v[8] = {x, y, x + 5, y, x + 5, y + 5, x, y + 5};
+      std::copy(v, v + 8, e.values);
+    } else {
+      static constexpr std::uint8_t kStyles[] = {101, 111, 105, 106};
+      e.header.pen_style = kStyles[s.Int(0, 3)];
+      const double kind = e.header.pen_style == 101 ? (s.Int(0, 1) ? 0.0 : -1.0) : 1.5;
+      const double v[8] = {
+          x, y, s.Uniform(1, 50), 1, s.Uniform(0, 3), s.Uniform(0, 6), s.Uniform(0.1, 6), kind};
+      std::copy(v, v + 8, e.values);
+    }
+    if (s.Int(0, 3) == 0) e.header.pen_color = 10, e.color = 0x336699;
+    b.Add(e);
+  }
+  void BlockRef(int i, std::uint32_t definitions) {
+    TEntJwwBlockRef e;
+    e.header = Header(s, i);
+    e.x = C(), e.y = C(), e.scale_x = e.scale_y = s.Int(0, 1) ? 1.0 : 0.5;
+    e.angle = s.Uniform(0, 6);
+    e.block_number = static_cast<std::uint32_t>(s.Int(1, static_cast<int>(definitions)));
+    b.Add(e);
+  }
+  // One of every kind, in turn; i numbers the entity.
+  void Any(int i, std::uint32_t definitions) {
+    switch (i % 14) {
+      case 0:
+      case 1:
+        return Line(i);
+      case 2:
+        return Arc(i, 0);
+      case 3:
+        return Arc(i, 1);
+      case 4:
+        return Arc(i, 2);
+      case 5:
+      case 6:
+        return Text(i);
+      case 7:
+        return Dimension(i, false);
+      case 8:
+        return Dimension(i, true);
+      case 9:
+        return Solid(i, false);
+      case 10:
+        return Solid(i, true);
+      case 11:
+        return Point(i, false);
+      case 12:
+        return Point(i, true);
+      default:
+        if (definitions > 0) return BlockRef(i, definitions);
+        return Line(i);
+    }
+  }
+};
+
+}  // namespace
+
+std::string MakeMixedJwsFile(std::uint32_t seed) {
+  constexpr int kLinesAndPoints = 40000;
+  constexpr int kEveryKind = 30000;
+  constexpr std::uint32_t kDefinitions = 20;
+  constexpr std::uint32_t kPerDefinition = 600;
+  Source s(seed);
+  ArchiveBuilder b(600);
+  b.bytes.reserve(7'500'000);
+  b.JwsHead(100.0, 50.0);
+  b.Count(kLinesAndPoints + kEveryKind);
+  MixedEntities top{b, s, 5000};
+  for (int i = 0; i < kLinesAndPoints; ++i) {
+    if (i % 4 == 3) {
+      top.Point(i, false);
+    } else {
+      top.Line(i);
+    }
+  }
+  for (int i = 0; i < kEveryKind; ++i) top.Any(i, kDefinitions);
+  b.Count(kDefinitions);
+  MixedEntities inner{b, s, 500};
+  for (std::uint32_t k = 1; k <= kDefinitions; ++k) {
+    b.BlockDefinition(k, "BLOCK" + std::to_string(k), kPerDefinition);
+    // No references inside the definitions: the figure's blocks are flat.
+    for (std::uint32_t i = 0; i < kPerDefinition; ++i) inner.Any(static_cast<int>(i), 0);
+  }
+  return std::move(b.bytes);
+}

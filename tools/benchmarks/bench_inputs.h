@@ -43,3 +43,10 @@ DrawRunFiles MakeDrawRunFiles(int copies, int segments, bool selected_path = fal
 // every kind and block references, and block definitions that nest
 // (definitions referring to further definitions, three deep).
 std::string MakeJwsFile(std::size_t entities, std::uint32_t seed);
+
+// A JWS figure file of the mix a drawing holds: 40,000 top-level lines and
+// points, then 30,000 entities of every kind (lines, circles, arcs, elliptic
+// arcs, texts, plain and extended dimensions, four-corner and arc solids,
+// plain and special points, block references into 20 definitions of mixed
+// entities). About 7 MB; its figure list is about 9 MB.
+std::string MakeMixedJwsFile(std::uint32_t seed);

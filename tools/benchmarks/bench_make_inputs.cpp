@@ -3,6 +3,7 @@
 //   bench_make_inputs row DIR COPIES SEGMENTS   JWC_TEMP.TXT, k318.dat and sel.txt
 //                                               of a drawing run in DIR
 //   bench_make_inputs jws FILE ENTITIES         a JWS figure file
+//   bench_make_inputs mixed-jws FILE            the JWS figure file of mixed entities
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,8 @@ bool Write(const std::filesystem::path& path, const std::string& bytes) {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_make_inputs row|path DIR COPIES SEGMENTS [RECORDS]\n"
-               "       bench_make_inputs jws FILE ENTITIES\n");
+               "       bench_make_inputs jws FILE ENTITIES\n"
+               "       bench_make_inputs mixed-jws FILE\n");
   return 2;
 }
 
@@ -49,5 +51,6 @@ int main(int argc, char** argv) {
     const auto entities = static_cast<std::size_t>(std::atoll(argv[3]));
     return Write(argv[2], MakeJwsFile(entities, 13)) ? 0 : 1;
   }
+  if (what == "mixed-jws" && argc == 3) return Write(argv[2], MakeMixedJwsFile(17)) ? 0 : 1;
   return Usage();
 }

@@ -37,7 +37,7 @@ void AddLine(Scene& scene, const LineRecord& l) {
 // text's reference kind; a vertical text ("cv") is as thick as its character
 // width and each of its characters takes a full character height.
 void AddText(Scene& scene, const TextRecord& t, int reference) {
-  const bool vertical = t.key_code == 1;
+  const bool vertical = IsVerticalTextKey(t.key_code);
   const double length = vertical ? TextWidthUniform(t.text, t.char_height, t.spacing)
                                  : TextWidthMixed(t.text, t.char_width, t.spacing);
   const double height = vertical ? t.char_width : t.char_height;

@@ -1,10 +1,11 @@
 #include "tools/preview/figure_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
-#include "common/figure_list.h"
+#include "common/figure_list_reader.h"
 #include "common/geometry.h"
 #include "common/sjis.h"
 
@@ -24,28 +25,7 @@ constexpr std::size_t kPenStyleField = record_field::kPenStyle;
 constexpr std::size_t kPenWidthField = record_field::kPenWidth;
 constexpr std::size_t kFlagsField = record_field::kFlags;
 
-// The key code of a vertical text ("cv").
-constexpr std::int32_t kVerticalTextKey = 1;
-
-struct Reader {
-  std::string_view rest;
-  FigureLineFields fields;
-  int lineNumber = 0;
-
-  bool Next() {
-    std::string_view line;
-    if (!NextFigureLine(rest, line)) return false;
-    ++lineNumber;
-    SplitFigureLine(line, FieldSplitRule::kCommaOnly, fields);
-    return true;
-  }
-  std::size_t Count() const { return fields.fields.size(); }
-  double Real(std::size_t i) const { return FieldReal(fields, i); }
-  std::int32_t Int(std::size_t i) const { return FieldInt(fields, i); }
-  std::string_view Text(std::size_t i) const { return FieldAt(fields, i); }
-};
-
-Stroke MakeStroke(const Reader& r) {
+Stroke MakeStroke(const FigureListReader& r) {
   Stroke s;
   s.colour = PenColour(r.Int(kPenColourField));
   s.lineType = r.Int(kPenStyleField);
@@ -53,14 +33,14 @@ Stroke MakeStroke(const Reader& r) {
   return s;
 }
 
-void AddLine(Scene& scene, const Reader& r) {
+void AddLine(Scene& scene, const FigureListReader& r) {
   Stroke s = MakeStroke(r);
   namespace lf = line_field;
   s.points = {{r.Real(lf::kX1), r.Real(lf::kY1)}, {r.Real(lf::kX2), r.Real(lf::kY2)}};
   scene.strokes.push_back(std::move(s));
 }
 
-void AddArc(Scene& scene, const Reader& r) {
+void AddArc(Scene& scene, const FigureListReader& r) {
   namespace af = arc_field;
   Stroke s = MakeStroke(r);
   double sweep = r.Real(af::kSweep);
@@ -72,7 +52,7 @@ void AddArc(Scene& scene, const Reader& r) {
   scene.strokes.push_back(std::move(s));
 }
 
-void AddPoint(Scene& scene, const Reader& r) {
+void AddPoint(Scene& scene, const FigureListReader& r) {
   namespace pf = point_field;
   const bool special = r.Int(kPenStyleField) == pen_style::kSpecialPoint;
   const std::int32_t code = r.Int(pf::kCode);
@@ -84,7 +64,7 @@ void AddPoint(Scene& scene, const Reader& r) {
 // A text record holds its box's lower-left corner (start) and lower-right
 // corner (end); the box height is the character height, or the character
 // width for a vertical text.
-void AddText(Scene& scene, const Reader& r) {
+void AddText(Scene& scene, const FigureListReader& r) {
   namespace tf = text_field;
   Label label;
   label.x = r.Real(tf::kX1);
@@ -93,7 +73,7 @@ void AddText(Scene& scene, const Reader& r) {
   const double dy = r.Real(tf::kY2) - label.y;
   const std::string_view text = r.Text(tf::kText);
   const double charWidth = r.Real(tf::kCharWidth);
-  const bool vertical = TextKeyCodeFromFlags(r.Int(kFlagsField)) == kVerticalTextKey;
+  const bool vertical = IsVerticalTextKey(TextKeyCodeFromFlags(r.Int(kFlagsField)));
   label.length = PointDistance(0.0, 0.0, dx, dy);
   if (label.length <= 1e-8) label.length = TextWidthMixed(text, charWidth, r.Real(tf::kSpacing));
   label.angleDeg = VectorAngleDeg(dx, dy);
@@ -103,7 +83,7 @@ void AddText(Scene& scene, const Reader& r) {
   scene.labels.push_back(std::move(label));
 }
 
-void AddSolid(Scene& scene, const Reader& r) {
+void AddSolid(Scene& scene, const FigureListReader& r) {
   const int style = r.Int(kPenStyleField);
   const Rgb colour = r.Int(kPenColourField) == kPenColorRgb
                          ? ExtendedColour(r.Int(solid_field::kColor))
@@ -144,23 +124,31 @@ void AddSolid(Scene& scene, const Reader& r) {
 }  // namespace
 
 bool LooksLikeFigureList(std::string_view bytes) {
-  FigureLineFields fields;
-  std::string_view line;
-  if (!NextFigureLine(bytes, line)) return false;
-  SplitFigureLine(line, FieldSplitRule::kCommaOnly, fields);
-  if (fields.fields.size() != 4) return false;
-  if (!NextFigureLine(bytes, line) || !NextFigureLine(bytes, line)) return false;
-  return line.substr(0, 2) == "N,";
+  FigureListReader r(bytes);
+  FigureExtent extent;
+  FigureScales scales;
+  std::int32_t n = 0;
+  // The extent line as the writers write it, its four fields between three
+  // commas: k318's reading would find four fields in an exchange file's
+  // blank-separated line too.
+  constexpr auto kExtentCommas = static_cast<std::ptrdiff_t>(extent_field::kCount - 1);
+  if (!ReadExtentLine(r, extent) || r.Count() != extent_field::kCount ||
+      std::count(r.Line().begin(), r.Line().end(), ',') != kExtentCommas) {
+    return false;
+  }
+  return ReadScaleLine(r, scales) && ReadCountLine(r, n) &&
+         r.Text(count_field::kKind) == kCountLineKind;
 }
 
 bool AddFigureList(Scene& scene, std::string_view bytes, std::string& problem) {
-  Reader r{bytes, {}, 0};
+  FigureListReader r(bytes);
   const auto cutShort = [&](std::string_view what) {
-    problem = "line " + std::to_string(r.lineNumber) + ": " + std::string(what);
+    problem = "line " + std::to_string(r.LineNumber()) + ": " + std::string(what);
     return false;
   };
-  if (!r.Next() || r.Count() < 4) return cutShort("no extent line");
-  const double minX = r.Real(0), minY = r.Real(1), maxX = r.Real(2), maxY = r.Real(3);
+  FigureExtent extent;
+  if (!ReadExtentLine(r, extent)) return cutShort("no extent line");
+  const double minX = extent.x1, minY = extent.y1, maxX = extent.x2, maxY = extent.y2;
   Stroke box;
   box.points = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
   box.closed = true;
@@ -170,12 +158,15 @@ bool AddFigureList(Scene& scene, std::string_view bytes, std::string& problem) {
   scene.strokes.push_back(std::move(box));
   scene.picks.push_back(PickMark{{0.0, 0.0}, 0});
 
-  if (!r.Next()) return cutShort("no scale line");
-  if (!r.Next() || r.Text(0) != "N") return cutShort("no count line");
-  const std::int32_t n = r.Int(1);
+  // The scales are k318's business: the preview draws the figure as stored.
+  FigureScales scales;
+  if (!ReadScaleLine(r, scales)) return cutShort("no scale line");
+  // n is read whatever the line's first field holds, as k318 reads it.
+  std::int32_t n = 0;
+  if (!ReadCountLine(r, n)) return cutShort("no count line");
   for (std::int32_t i = 0; i < n; ++i) {
     if (!r.Next()) return cutShort("fewer records than the count line says");
-    const std::string kind(r.Text(0));
+    const std::string kind(r.Text(record_field::kKind));
     if (kind == "L") {
       if (r.Count() < kLineFields) return cutShort("short L record");
       AddLine(scene, r);
@@ -191,10 +182,10 @@ bool AddFigureList(Scene& scene, std::string_view bytes, std::string& problem) {
     } else if (kind == "D" || kind == "X") {
       // The header is followed by the dimension line and its text; "X" adds
       // two auxiliary lines and two points.
-      const int subLines = kind == "D" ? 2 : 6;
+      const int subLines = RecordSubLines(kind);
       for (int k = 0; k < subLines; ++k) {
         if (!r.Next()) return cutShort("dimension cut short");
-        const std::string_view sub = r.Text(0);
+        const std::string_view sub = r.Text(record_field::kKind);
         if (sub == "L" && r.Count() >= kLineFields) {
           AddLine(scene, r);
         } else if (sub == "M" && r.Count() >= kTextFields) {

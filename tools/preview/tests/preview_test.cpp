@@ -146,6 +146,25 @@ TEST(FigureSceneTest, VerticalTextsAsK318ReadsTheKeyCode) {
   }
 }
 
+// The preview reads a figure list as k318 stamps it: a blank ends a field,
+// so a hand-edited file with blanks around its numbers draws where k318
+// draws it.
+TEST(FigureSceneTest, ReadsFieldsAsK318Does) {
+  const std::string figure =
+      SjisFile({"0, 0, 20, 10", "1", "N, 2 ", "L,0,0,0,8,5,0,0, 0 ,0, 20 ,10 ",
+                "M,0,0,0,3,1,0,0,0,0,10,0,1,2,3,0,\"ＭＳ ゴシック\" ,\"図形\" "});
+  Scene scene;
+  std::string problem;
+  ASSERT_TRUE(AddFigureList(scene, figure, problem)) << problem;
+  ASSERT_EQ(scene.strokes.size(), 2u);  // the extent guide and the line
+  EXPECT_DOUBLE_EQ(scene.strokes[0].points[2].x, 20.0);
+  ASSERT_EQ(scene.strokes[1].points.size(), 2u);
+  EXPECT_DOUBLE_EQ(scene.strokes[1].points[1].x, 20.0);
+  EXPECT_DOUBLE_EQ(scene.strokes[1].points[1].y, 10.0);
+  ASSERT_EQ(scene.labels.size(), 1u);
+  EXPECT_EQ(scene.labels[0].utf8, "図形");
+}
+
 TEST(FigureSceneTest, RecordCutShortEndsTheReadingAndSaysWhere) {
   const std::string cut = SjisFile({"0,0,10,10", "1", "N,3", "L,0,0,0,2,1,0,0,0,0,10,10",
                                     "D,0,0,0,2,1,0,0,", "L,0,0,0,2,1,0,0,0,0,10,0"});
