@@ -27,7 +27,7 @@ struct ExchangeFields {
   int count = 0;  // c: the number of the last field reached, 1 or more
 
   std::string_view operator[](int i) const {
-    if (i < 0 || i >= count) return {};
+    if (i < 0 || i >= count || i >= kMaxExchangeFields) return {};
     return views[static_cast<std::size_t>(i)];
   }
 };

@@ -9,6 +9,7 @@
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
+#include "rowtool/path_ellipse.h"
 
 namespace {
 
@@ -173,6 +174,15 @@ class EndGrid {
 // other half share their ends and centre, not their sweep).
 bool SameCourseSameWay(const PathPiece& a, const PathPiece& b) {
   if (!Meets(a.start, b.start) || !Meets(a.end, b.end)) return false;
+  if (a.is_ellipse) {
+    // The same ends, centre, axes and length, and the same point halfway.
+    const double tol = kPathJoinTolerance;
+    return Meets(a.centre, b.centre) && std::fabs(a.radius - b.radius) <= tol &&
+           std::fabs(a.radius * a.ratio - b.radius * b.ratio) <= tol &&
+           std::fabs(a.length - b.length) <= tol &&
+           Meets(EllipsePointAt(a, EllipseParameterAt(a, a.length / 2)),
+                 EllipsePointAt(b, EllipseParameterAt(b, b.length / 2)));
+  }
   if (!a.is_arc) return true;
   return Meets(a.centre, b.centre) && std::fabs(a.radius - b.radius) <= kPathJoinTolerance &&
          std::fabs(a.sweep - b.sweep) * a.radius <= kPathJoinTolerance;
@@ -183,7 +193,7 @@ bool SameCourseSameWay(const PathPiece& a, const PathPiece& b) {
 // a repeat whose ends differ by less would still chain into an out-and-back
 // path; and a repeat further off is a piece of its own, as chaining sees it.
 bool Repeats(const PathPiece& a, const PathPiece& b) {
-  if (a.is_arc != b.is_arc) return false;
+  if (a.is_arc != b.is_arc || a.is_ellipse != b.is_ellipse) return false;
   return SameCourseSameWay(a, b) || SameCourseSameWay(a, ReversedPiece(b));
 }
 
@@ -197,6 +207,16 @@ void StartNear(RowPath& path, RowPoint p) {
     const PathPiece& circle = path.pieces.front();
     if (SamePoint(p.x, p.y, circle.centre.x, circle.centre.y)) return;
     const double angle = VectorAngle(p.x - circle.centre.x, p.y - circle.centre.y);
+    if (circle.is_ellipse) {
+      // The point whose parameter points at p in the ellipse's own frame.
+      const double dx = p.x - circle.centre.x;
+      const double dy = p.y - circle.centre.y;
+      const double along = dx * Cos(circle.tilt) + dy * Sin(circle.tilt);
+      const double across = -dx * Sin(circle.tilt) + dy * Cos(circle.tilt);
+      path.pieces.front() = EllipsePiece(circle.centre, circle.radius, circle.ratio, circle.tilt,
+                                         VectorAngle(along, across / circle.ratio), circle.sweep);
+      return;
+    }
     path.pieces.front() = ArcPiece(circle.centre, circle.radius, angle, circle.sweep);
     return;
   }
@@ -238,6 +258,23 @@ PathPiece ArcPiece(RowPoint centre, double radius, double start_angle, double sw
 }
 
 PathPiece ReversedPiece(const PathPiece& piece) {
+  if (piece.is_ellipse) {
+    PathPiece reversed = piece;
+    reversed.start = piece.end;
+    reversed.end = piece.start;
+    reversed.start_angle = piece.start_angle + piece.sweep;
+    reversed.sweep = -piece.sweep;
+    // The lengths from the other end, at the same steps.
+    auto lengths = std::make_shared<std::vector<double>>();
+    lengths->reserve(piece.lengths->size());
+    for (auto it = piece.lengths->rbegin(); it != piece.lengths->rend(); ++it) {
+      lengths->push_back(piece.length - *it);
+    }
+    lengths->front() = 0.0;
+    lengths->back() = piece.length;
+    reversed.lengths = std::move(lengths);
+    return reversed;
+  }
   if (!piece.is_arc) return LinePiece(piece.end, piece.start);
   PathPiece reversed = piece;
   reversed.start = piece.end;
@@ -248,7 +285,7 @@ PathPiece ReversedPiece(const PathPiece& piece) {
 }
 
 bool IsFullCircle(const PathPiece& piece) {
-  return piece.is_arc && std::fabs(piece.sweep) >= 2 * kPi;
+  return (piece.is_arc || piece.is_ellipse) && std::fabs(piece.sweep) >= 2 * kPi;
 }
 
 std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data) {
@@ -270,14 +307,24 @@ std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data) {
       }
       case EntityKind::kArc: {
         const ArcRecord& arc = data.arcs[index];
-        // Only circular arcs: an elliptic arc has no constant offset.
-        if (!NearlyEqual(arc.flatness, 1.0)) break;
         if (!(arc.r > 1e-8) || !std::isfinite(arc.r)) break;
         // Jw_cad measures the angles in the arc's own frame, turned by the
         // tilt; the arc runs counter-clockwise from start to end.
         double sweep = arc.end - arc.start;
         if (sweep < 0) sweep += 360.0;
         const bool full = NearlyEqual(sweep, 0.0) || NearlyEqual(sweep, 360.0);
+        if (!NearlyEqual(arc.flatness, 1.0)) {
+          // An elliptic arc: its angles are of the ellipse's parameter.
+          const double ratio = arc.flatness;
+          if (!(ratio > 1e-8) || !std::isfinite(ratio) || !(arc.r * ratio > 1e-8) ||
+              !std::isfinite(arc.tilt) || !std::isfinite(arc.start) || !std::isfinite(sweep)) {
+            break;
+          }
+          pieces.push_back(EllipsePiece({arc.x, arc.y}, arc.r, ratio, arc.tilt * kPi / 180.0,
+                                        full ? 0.0 : arc.start * kPi / 180.0,
+                                        full ? 2 * kPi : sweep * kPi / 180.0));
+          break;
+        }
         const double start = (arc.start + arc.tilt) * kPi / 180.0;
         pieces.push_back(ArcPiece({arc.x, arc.y}, arc.r, full ? 0.0 : start,
                                   full ? 2 * kPi : sweep * kPi / 180.0));

@@ -1,7 +1,8 @@
-// Paths of run mode 4: the selected lines, circular arcs and full circles of
+// Paths of run mode 4: the selected lines, arcs, circles and ellipses of
 // JWC_TEMP.TXT, chained end to start into paths along which a row is drawn.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,9 +12,11 @@
 // Ends closer than this (millimetres) are taken as one point of a path.
 inline constexpr double kPathJoinTolerance = 1e-6;
 
-// One line or circular arc of a path, in the direction of travel.
+// One line, circular arc or elliptic arc of a path, in the direction of
+// travel.
 struct PathPiece {
-  bool is_arc = false;
+  bool is_arc = false;      // a circular arc
+  bool is_ellipse = false;  // an elliptic arc (is_arc false): see path_ellipse.h
   RowPoint start;
   RowPoint end;
   // Arcs only: the point at angle a is centre + radius * (cos a, sin a).
@@ -22,6 +25,13 @@ struct PathPiece {
   double start_angle = 0.0;  // radians, the direction of `start` from the centre
   double sweep = 0.0;        // radians; positive counter-clockwise, negative clockwise
   double length = 0.0;
+  // Ellipses only: the point at parameter t is centre + radius * (cos t,
+  // ratio * sin t) turned by tilt (radians); start_angle and sweep are of
+  // the parameter. lengths holds the length from the start at even steps of
+  // the parameter over the sweep, shared by the copies of the piece.
+  double ratio = 1.0;
+  double tilt = 0.0;
+  std::shared_ptr<const std::vector<double>> lengths;
 };
 
 struct RowPath {
@@ -33,12 +43,18 @@ PathPiece LinePiece(RowPoint from, RowPoint to);
 // An arc from start_angle over sweep (radians, signed); a sweep of 2 pi is a
 // full circle.
 PathPiece ArcPiece(RowPoint centre, double radius, double start_angle, double sweep);
+// An elliptic arc from parameter start over sweep (radians, signed); a sweep
+// of 2 pi is a whole ellipse.
+PathPiece EllipsePiece(RowPoint centre, double radius, double ratio, double tilt, double start,
+                       double sweep);
 // The same piece travelled the other way.
 PathPiece ReversedPiece(const PathPiece& piece);
+// A full circle or a whole ellipse.
 bool IsFullCircle(const PathPiece& piece);
 
-// The selected lines, circular arcs and full circles in file order. Elliptic
-// arcs, other entities and pieces of no length are left out.
+// The selected lines, circular and elliptic arcs, full circles and whole
+// ellipses in file order. Other entities and pieces of no length are left
+// out.
 std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data);
 
 // Chains the pieces (file order) into paths. A piece that repeats an earlier

@@ -7,6 +7,7 @@
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
+#include "rowtool/path_ellipse.h"
 
 namespace {
 
@@ -50,6 +51,12 @@ PiecePosition Locate(const RowPath& path, const std::vector<double>& starts, dou
 }
 
 PathStation StationOnPiece(const PathPiece& piece, double t, double offset) {
+  if (piece.is_ellipse) {
+    const double param = EllipseParameterAt(piece, t);
+    const RowPoint p = EllipsePointAt(piece, param);
+    const double dir = EllipseDirectionAt(piece, param);
+    return {{p.x - offset * std::sin(dir), p.y + offset * std::cos(dir)}, dir};
+  }
   if (!piece.is_arc) {
     const double phi = VectorAngle(piece.end.x - piece.start.x, piece.end.y - piece.start.y);
     const RowPoint u{Cos(phi), Sin(phi)};
@@ -72,6 +79,26 @@ std::optional<OffsetPiece> OffsetPart(const RowPath& path, std::size_t k, double
   const PathPiece& piece = path.pieces[k];
   OffsetPiece part;
   part.path_piece = k;
+  if (piece.is_ellipse) {
+    if (offset == 0.0) {
+      // On the ellipse itself: the elliptic arc, counter-clockwise in its
+      // parameter from start_deg to end_deg.
+      part.is_ellipse_arc = true;
+      part.ellipse = &piece;
+      part.centre = piece.centre;
+      part.radius = piece.radius;
+      const double a0 = EllipseParameterAt(piece, t0);
+      const double a1 = EllipseParameterAt(piece, t1);
+      part.full_circle = std::fabs(a1 - a0) >= 2 * kPi * (1 - 1e-12);
+      part.start_deg = part.full_circle ? 0.0 : NormalizeDeg(std::min(a0, a1) * 180.0 / kPi);
+      part.end_deg = part.full_circle ? 360.0 : NormalizeDeg(std::max(a0, a1) * 180.0 / kPi);
+      return part;
+    }
+    part.points = EllipseOffsetPoints(piece, t0, t1, offset);
+    part.from = part.points.front();
+    part.to = part.points.back();
+    return part;
+  }
   if (!piece.is_arc) {
     part.from = StationOnPiece(piece, t0, offset).point;
     part.to = StationOnPiece(piece, t1, offset).point;
@@ -94,7 +121,7 @@ std::optional<OffsetPiece> OffsetPart(const RowPath& path, std::size_t k, double
 // Two straight parts that follow each other meet where their lines cross,
 // as the full-length lines of a polyline do; parallel ones stay as they are.
 void JoinStraightParts(OffsetPiece& first, OffsetPiece& second) {
-  if (first.is_arc || second.is_arc) return;
+  if (!first.IsLine() || !second.IsLine()) return;
   double px = first.to.x;
   double py = first.to.y;
   const int result =
@@ -147,7 +174,16 @@ std::vector<OffsetPiece> OffsetAlongMeasured(const RowPath& path, const std::vec
 
 void EmitOffsetPieces(ExchangeWriter& out, const std::vector<OffsetPiece>& parts) {
   for (const OffsetPiece& part : parts) {
-    if (!part.is_arc) {
+    if (!part.points.empty()) {
+      for (std::size_t i = 1; i < part.points.size(); ++i) {
+        EmitLine(out, part.points[i - 1].x, part.points[i - 1].y, part.points[i].x,
+                 part.points[i].y);
+      }
+    } else if (part.is_ellipse_arc) {
+      const PathPiece& piece = *part.ellipse;
+      EmitArc(out, part.centre.x, part.centre.y, part.radius, part.start_deg, part.end_deg,
+              piece.ratio, piece.tilt * 180.0 / kPi);
+    } else if (!part.is_arc) {
       EmitLine(out, part.from.x, part.from.y, part.to.x, part.to.y);
     } else if (part.full_circle) {
       EmitCircle(out, part.centre.x, part.centre.y, part.radius);
@@ -177,7 +213,8 @@ void EmitPathGapLines(ExchangeWriter& out, const MeasuredPath& measured,
 }
 
 bool IsStraightOpenPath(const RowPath& path) {
-  return !path.closed && path.pieces.size() == 1 && !path.pieces.front().is_arc;
+  const PathPiece& only = path.pieces.front();
+  return !path.closed && path.pieces.size() == 1 && !only.is_arc && !only.is_ellipse;
 }
 
 }  // namespace
@@ -198,6 +235,20 @@ PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) 
     layout.first_start = straight.lead;
     layout.gap = straight.gap;
     layout.end_gap = straight.lead;
+    return layout;
+  }
+  if (pattern.layout == kLayoutCount) {
+    // N copies evenly round: N equal steps of length / N, the gaps negative
+    // where the copies overlap.
+    const double copies = CopiesByCount(pattern);
+    if (!(copies <= static_cast<double>(kMaxCopiesPerSegment))) {
+      layout.too_many = true;
+      return layout;
+    }
+    layout.count = static_cast<std::int32_t>(copies);
+    layout.gap = layout.length / layout.count - w;
+    layout.end_gap = layout.gap;
+    layout.first_start = layout.end_gap / 2;
     return layout;
   }
   // A closed path has no ends: n copies need n slots and n gaps. Given
@@ -244,7 +295,7 @@ std::vector<PathCopy> PathCopies(const Pattern& pattern, const RowPath& path,
     if (path.closed && along > layout.length) along -= layout.length;
     const PiecePosition at = Locate(path, starts, along);
     const PathStation station = StationOnPiece(path.pieces[at.piece], at.t, layout.centre_offset);
-    copies.push_back({along, station.point, station.angle});
+    copies.push_back({along, station.point, CopyAngle(pattern.orientation, station.angle)});
   }
   return copies;
 }
@@ -291,7 +342,10 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
         EmitPathGapLines(out, measured, lines, layout.base_offset, 0.0, layout.length);
       }
     } else {
-      const bool has_lead = !path.closed && !NearlyEqual(layout.first_start, 0.0);
+      // Copies by count may overlap each other and the ends: gap lines only
+      // where there is a gap.
+      const auto is_gap = [](double length) { return length > 0.0 && !NearlyEqual(length, 0.0); };
+      const bool has_lead = !path.closed && is_gap(layout.first_start);
       if (has_lead) {
         EmitPathGapLines(out, measured, lines, layout.base_offset, 0.0, layout.first_start);
       }
@@ -300,7 +354,7 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
         StampFigure(out, stamp, copy.centre.x, copy.centre.y, copy.angle);
         // The figure's entities may have changed the attributes.
         EmitWritingAttributes(out, writing);
-        if (i + 1 < n && !NearlyEqual(layout.gap, 0.0)) {
+        if (i + 1 < n && is_gap(layout.gap)) {
           EmitPathGapLines(out, measured, lines, layout.base_offset, slot_start(i) + w,
                            slot_start(i + 1));
         }
@@ -308,7 +362,7 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
       const double last_end = slot_start(n - 1) + w;
       if (has_lead) {
         EmitPathGapLines(out, measured, lines, layout.base_offset, last_end, layout.length);
-      } else if (path.closed && !NearlyEqual(layout.end_gap, 0.0)) {
+      } else if (path.closed && is_gap(layout.end_gap)) {
         EmitPathGapLines(out, measured, lines, layout.base_offset, last_end,
                          layout.length + layout.first_start);
       }

@@ -1,9 +1,9 @@
-// Run mode 4: figure rows along a selected path of lines and arcs. The copies
-// are laid out along the path's length with the current pattern as along a
-// straight segment (width and spacing measured along the path), each centred
-// on the path at the reference offset and turned to the path's direction
-// there; gap and full-length lines follow the path, as concentric arcs along
-// its arcs.
+// Run mode 4: figure rows along a selected path of lines, arcs and
+// ellipses. The copies are laid out along the path's length with the
+// current pattern as along a straight segment (width and spacing measured along the path), each
+// centred on the path at the reference offset and turned to the path's direction there; gap and
+// full-length lines follow the path, as concentric arcs along its arcs and short lines along an
+// ellipse's offset curves.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,7 @@ struct PathStation {
 // moved by `offset` to the left of the direction of travel.
 PathStation PathStationAt(const RowPath& path, double along, double offset);
 
-// One copy: its centre and its turn.
+// One copy: its centre and its turn (the pattern's orientation applied).
 struct PathCopy {
   double along = 0.0;  // distance of the centre's foot along the path
   RowPoint centre;
@@ -52,12 +52,17 @@ struct PathCopy {
 std::vector<PathCopy> PathCopies(const Pattern& pattern, const RowPath& path,
                                  const PathRowLayout& layout);
 
-// A part of a row line beside the path: a line, or an arc concentric with an
+// A part of a row line beside the path: a line, an arc concentric with an
 // arc of the path (counter-clockwise from start_deg to end_deg; a full circle
-// when full_circle).
+// when full_circle), the path's own elliptic arc (degrees of its parameter;
+// a whole ellipse when full_circle), or short lines along an elliptic arc's
+// offset curve.
 struct OffsetPiece {
   bool is_arc = false;
-  RowPoint from;  // lines
+  bool is_ellipse_arc = false;
+  const PathPiece* ellipse = nullptr;  // of is_ellipse_arc: the path's piece
+  std::vector<RowPoint> points;        // the offset curve's short lines, in order
+  RowPoint from;                       // lines (and the offset curve's ends)
   RowPoint to;
   RowPoint centre;  // arcs
   double radius = 0.0;
@@ -65,6 +70,8 @@ struct OffsetPiece {
   double end_deg = 0.0;
   bool full_circle = false;
   std::size_t path_piece = 0;  // the piece of the path it follows
+
+  bool IsLine() const { return !is_arc && !is_ellipse_arc && points.empty(); }
 };
 
 // The row line at `offset` to the left of the path between distances from

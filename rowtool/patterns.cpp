@@ -92,6 +92,7 @@ void ParseSettingsText(std::string_view bytes, PatternSettings& settings) {
     p.middle_line = TextToInt(lines.Next());
     p.lower_line = TextToInt(lines.Next());
   }
+  for (Pattern& p : settings.patterns) p.orientation = TextToInt(lines.Next());
 }
 
 bool LoadSettings(const std::filesystem::path& path, PatternSettings& settings) {
@@ -125,6 +126,7 @@ std::string SettingsFileText(const PatternSettings& settings) {
     AppendIntLine(out, p.middle_line);
     AppendIntLine(out, p.lower_line);
   }
+  for (const Pattern& p : settings.patterns) AppendIntLine(out, p.orientation);
   return out;
 }
 

@@ -12,12 +12,26 @@
 #include <string_view>
 
 inline constexpr int kPatternCount = 12;
-// Lines of the settings file: 8 general lines, then 9 per pattern.
-inline constexpr int kSettingsLineCount = 8 + 9 * kPatternCount;
+// Lines of the settings file: 8 general lines, 9 per pattern, then one
+// orientation line per pattern. Files of earlier versions end before the
+// orientations; those versions read a newer file's first lines only, so
+// the orientations come after every line they know.
+inline constexpr int kSettingsLinesBeforeOrientation = 8 + 9 * kPatternCount;
+inline constexpr int kSettingsLineCount = kSettingsLinesBeforeOrientation + kPatternCount;
 
 // Which figure a pattern stamps.
 inline constexpr int kFigureSelected = 0;  // sel.txt, registered by run mode 3
 inline constexpr int kFigureJws = 1;       // jws.txt, converted from a JWS file
+
+// Layout values: how the copies are spread along a segment or path.
+inline constexpr int kLayoutGivenSpacing = 0;  // the spacing between copies, spare at the ends
+inline constexpr int kLayoutEven = 1;          // the spare length spread over the gaps
+inline constexpr int kLayoutCount = 2;         // the spacing value is the number of copies
+
+// Orientation values: how a copy is turned.
+inline constexpr int kOrientationAlong = 0;     // turned to the row's direction
+inline constexpr int kOrientationUpright = 1;   // as along, but never upside down
+inline constexpr int kOrientationUnturned = 2;  // as drawn, whatever the row's direction
 
 // One row of settings. Values are kept as read: a hand-edited file may hold
 // codes outside the lists, and those are passed on unchanged.
@@ -25,12 +39,14 @@ struct Pattern {
   int figure_kind = kFigureSelected;  // 0 selected figure, 1 JWS figure
   double width = 10.0;                // mm, x extent of the figure
   double height = 10.0;               // mm, y extent of the figure
-  int layout = 0;                     // 0 given spacing, 1 even distribution
-  double spacing = 0.0;               // mm between neighbouring figures
+  int layout = 0;                     // kLayoutGivenSpacing, kLayoutEven, kLayoutCount
+  double spacing = 0.0;               // mm between neighbouring figures; the count for kLayoutCount
   int reference = 1;                  // 0 top, 1 middle, 2 bottom
   int upper_line = 0;                 // 0 none, 1 in the gaps, 2 full length
   int middle_line = 0;
   int lower_line = 0;
+  int orientation =
+      kOrientationAlong;  // kOrientationAlong, kOrientationUpright, kOrientationUnturned
 };
 
 // The four drawing-attribute switches (CheckBox1 to CheckBox4). A drawing run
@@ -81,19 +97,21 @@ void ClearDrawFlags(DrawFlags& flags);
 // current pattern number is outside 1..12.
 Pattern CurrentPatternOrDefault(const PatternSettings& settings);
 
-// The most a settings file is read of: 116 short lines and one path take a
+// The most a settings file is read of: 128 short lines and one path take a
 // few kilobytes; anything far beyond is no settings file.
 inline constexpr std::uintmax_t kMaxSettingsFileBytes = 64 * 1024;
 
 // Defaults, then the file when it exists. A file that ends early gives 0,
-// 0.0, false or empty for the missing lines. Returns false when something
-// is at the path but could not be read, is no regular file (a folder too) or
-// is larger than kMaxSettingsFileBytes (the defaults then stand).
+// 0.0, false or empty for the missing lines (so a file without the
+// orientation lines runs every row along the row). Returns false when
+// something is at the path but could not be read, is no regular file (a
+// folder too) or is larger than kMaxSettingsFileBytes (the defaults then
+// stand).
 bool LoadSettings(const std::filesystem::path& path, PatternSettings& settings);
 // Reads settings from the file's bytes, as LoadSettings does after the
 // defaults were set.
 void ParseSettingsText(std::string_view bytes, PatternSettings& settings);
-// The 116 lines of the file, CR LF ended.
+// The kSettingsLineCount lines of the file, CR LF ended.
 std::string SettingsFileText(const PatternSettings& settings);
 // Writes the file; a failed write leaves no file. Returns true on success.
 bool SaveSettings(const std::filesystem::path& path, const PatternSettings& settings);

@@ -68,7 +68,56 @@ std::optional<RowSegment> NeighbourSegment(const ExchangeData& input, int j, int
   return std::nullopt;
 }
 
+// Copies by count: the spacing value holds the number of copies, and they
+// run from end to end as with even distribution, overlapping evenly when
+// they do not fit (the gap is then negative).
+RowLayout WithCopiesByCount(RowLayout r, const Pattern& pattern) {
+  const double w = pattern.width;
+  const double copies = CopiesByCount(pattern);
+  r.spacing = 0.0;
+  if (!(copies <= static_cast<double>(kMaxCopiesPerSegment))) {
+    r.too_many = true;
+    return r;
+  }
+  r.count = static_cast<std::int32_t>(copies);
+  const std::int32_t n = r.count;
+  r.spare = r.length - n * w;
+  if (n == 1) {
+    r.lead = r.spare / 2;
+  } else if (r.length < w) {
+    // Not even one copy fits from end to end: a step of (Len - W) / (n - 1)
+    // would run backwards and put the copies past the ends (off the end of
+    // a path). They are all centred, one over the other.
+    r.lead = (r.length - w) / 2;
+    r.gap = -w;
+  } else {
+    r.gap = r.spare / (n - 1);
+  }
+  return r;
+}
+
 }  // namespace
+
+double CopiesByCount(const Pattern& pattern) {
+  // A count below 1, or none at all, still draws one copy; an infinite one
+  // is more than any bound.
+  const double whole = std::trunc(pattern.spacing);
+  if (std::isnan(whole) || whole < 1.0) return 1.0;
+  return whole;
+}
+
+double CopyAngle(int orientation, double row_angle) {
+  if (orientation == kOrientationUnturned) return 0.0;
+  if (orientation != kOrientationUpright) return row_angle;
+  // Turned half round when the row points left: more than 90 degrees from
+  // the x axis either way. A row straight up or down (exactly 90 degrees)
+  // keeps its turn, so a copy there reads from the row's right side; the
+  // angles come from atan2 and an arc's tangent, normalised to [0, 2 pi).
+  double a = std::fmod(row_angle, 2 * kPi);
+  if (a < 0) a += 2 * kPi;
+  if (a > kPi / 2 && a < 3 * kPi / 2) return a - kPi;  // within 90 degrees of the x axis
+  return row_angle;
+}
 
 std::array<RowLine, 3> RowLines(const Pattern& pattern) {
   const double h = pattern.height;
@@ -100,6 +149,8 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   r.k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
   r.a0 = {a.x - r.k * h * r.v.x, a.y - r.k * h * r.v.y};
   r.b0 = {b.x - r.k * h * r.v.x, b.y - r.k * h * r.v.y};
+
+  if (pattern.layout == kLayoutCount) return WithCopiesByCount(r, pattern);
 
   // The largest n with n*W + (n - 1)*D <= Len. The quotient is checked
   // before it becomes an integer: a segment that would hold more than
@@ -160,7 +211,11 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
     if (!NearlyEqual(r.lead, 0.0)) EmitGapLines(out, lines, r.a0, r.b0, r.v);
   } else if (copies > 0) {
     const RowPoint s1{r.a0.x + r.lead * r.u.x, r.a0.y + r.lead * r.u.y};
-    const bool has_lead = !NearlyEqual(r.lead, 0.0);
+    // Copies by count may overlap the ends (one copy longer than the
+    // segment): gap lines only where there is a gap.
+    const bool has_lead = r.lead > 0.0 && !NearlyEqual(r.lead, 0.0);
+    const bool has_gap = r.gap > 0.0 && !NearlyEqual(r.gap, 0.0);
+    const double turn = CopyAngle(pattern.orientation, r.angle);
     if (has_lead) EmitGapLines(out, lines, r.a0, s1, r.v);
 
     // Each slot starts one step after the one before, added up copy by copy
@@ -173,12 +228,12 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
       // Half the width along, half the height up, added in this order.
       const RowPoint centre{slot.x + (w / 2) * r.u.x + (h / 2) * r.v.x,
                             slot.y + (w / 2) * r.u.y + (h / 2) * r.v.y};
-      StampFigure(out, stamp, centre.x, centre.y, r.angle);
+      StampFigure(out, stamp, centre.x, centre.y, turn);
       // The figure's entities may have changed the attributes.
       EmitWritingAttributes(out, writing);
       slot_end = {slot.x + w * r.u.x, slot.y + w * r.u.y};
       const RowPoint next{slot.x + step * r.u.x, slot.y + step * r.u.y};
-      if (!NearlyEqual(r.gap, 0.0) && i < copies) EmitGapLines(out, lines, slot_end, next, r.v);
+      if (has_gap && i < copies) EmitGapLines(out, lines, slot_end, next, r.v);
       slot = next;
     }
     if (has_lead) EmitGapLines(out, lines, slot_end, r.b0, r.v);

@@ -62,7 +62,22 @@ struct RowLayout {
   RowPoint b0;  // base line end
 };
 
+// With copies by count (kLayoutCount) the layout holds that many copies:
+// the first starts at A0 and the last ends at B0 (one copy is centred), the
+// gap between them negative when they overlap; when the segment is shorter
+// than one copy, all are centred. Spacing is then 0.
 RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b);
+
+// The number of copies a pattern of copies by count asks for: the whole part
+// of its spacing value, at least 1 (as a double: it may lie beyond any
+// bound).
+double CopiesByCount(const Pattern& pattern);
+
+// The turn a copy is stamped with where the row runs at row_angle
+// (radians): the row's own with kOrientationAlong (and any value outside the
+// list), turned half round where the row points left with
+// kOrientationUpright, none with kOrientationUnturned.
+double CopyAngle(int orientation, double row_angle);
 
 // The copies a segment of this layout gets: none when too many would fit.
 inline std::int32_t CopiesOf(const RowLayout& layout) {

@@ -523,7 +523,7 @@ TEST_F(Dialog, SizesShowRoundedAndStoreInFull) {
 }
 
 // OK stores the dialog's present state: window position, checked pattern,
-// lists, check boxes, the JWS file; the file is complete (116 lines).
+// lists, check boxes, the JWS file; the file is complete (128 lines).
 TEST_F(Dialog, OkWritesTheWholeSettingsFile) {
   Put("sel.txt", "-10,-4,10,4\r\n");
   PatternSettings s;
@@ -553,6 +553,7 @@ TEST_F(Dialog, OkWritesTheWholeSettingsFile) {
       expected += "0\r\n20\r\n8\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
     }
   }
+  for (int i = 1; i <= 12; ++i) expected += "0\r\n";  // the orientations
   EXPECT_EQ(Get("k318.dat"), expected);
   EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
 }

@@ -42,6 +42,20 @@ constexpr RunCase kRunCases[] = {
     {"mode4_semicircle", 4},
     {"mode4_circle", 4},
     {"mode4_rounded_rect", 4},
+    // Copies by count along a row picked right to left, upright: the
+    // arrows point right; gap lines only between the copies.
+    {"mode1_count_upright", 1},
+    // A square of three sides with even distribution and unturned copies:
+    // every arrow points right, full-length upper lines joined.
+    {"mode2_unturned", 2},
+    // An elliptic arc, tilted: copies by its length and turned to its
+    // tangent, gap lines as short lines beside it, the full-length middle
+    // line on it as the elliptic arc itself.
+    {"mode4_ellipse", 4},
+    // A whole ellipse with ten copies by count, evenly round it by length,
+    // upright (the copies on the top half turned to point right), the
+    // full-length lower line on it as the whole ellipse.
+    {"mode4_ellipse_count", 4},
 };
 
 TEST(DrawRuns, FolderOfInputsToExactOutputBytes) {

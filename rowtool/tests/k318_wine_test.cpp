@@ -251,6 +251,7 @@ TEST_F(K318Dialog, OkWritesTheSettingsFile) {
     expected += i == 3 ? "0\r\n1\r\n1\r\n0\r\n2.5\r\n1\r\n2\r\n0\r\n0\r\n"
                        : "0\r\n1\r\n1\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
   }
+  for (int i = 1; i <= 12; ++i) expected += "0\r\n";  // the orientations
   EXPECT_EQ(ReadBytes(folder.path() / "k318.dat"), expected);
 }
 

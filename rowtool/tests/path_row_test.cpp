@@ -14,6 +14,7 @@
 
 #include "common/geometry.h"
 #include "rowtool/path_chain.h"
+#include "rowtool/path_ellipse.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {
@@ -44,8 +45,9 @@ std::vector<std::string> Describe(const std::vector<RowPath>& paths) {
   for (const RowPath& path : paths) {
     std::string line = path.closed ? "closed:" : "open:";
     for (const PathPiece& piece : path.pieces) {
-      line += (piece.is_arc ? " (" : " [") + p(piece.start) + " > " + p(piece.end) +
-              (piece.is_arc ? ")" : "]");
+      const char* open = piece.is_ellipse ? " {" : piece.is_arc ? " (" : " [";
+      const char* close = piece.is_ellipse ? "}" : piece.is_arc ? ")" : "]";
+      line += open + p(piece.start) + " > " + p(piece.end) + close;
     }
     out.push_back(line);
   }
@@ -98,12 +100,30 @@ TEST(PathChain, SelectionChainsIntoPaths) {
        0,
        0,
        {"open: [0 0 > 10 0] (10 0 > 0 10) (0 10 > -10 20)"}},
-      {"elliptic arcs, points and texts are left out; a circle is a path of its own",
-       {"ci 0 0 5 0 90 0.5 0", "pt 1 1", "ci 50 0 5", "0 0 1 0"},
+      {"elliptic arcs chain like arcs; points are left out; a circle is a path of its own",
+       {"ci 0 0 5 0 90 0.5 0", "pt 1 1", "ci 50 0 5", "0 2.5 -3 2.5", "5 0 6 0"},
        false,
        0,
        0,
-       {"closed: (55 0 > 55 0)", "open: [0 0 > 1 0]"}},
+       {"open: [6 0 > 5 0] {5 0 > 0 2.5} [0 2.5 > -3 2.5]", "closed: (55 0 > 55 0)"}},
+      {"an elliptic arc is reversed to continue the path",
+       {"-5 -9 5 0", "ci 0 0 5 0 90 0.5 0", "-2 2.5 0 2.5"},
+       false,
+       0,
+       0,
+       {"open: [-5 -9 > 5 0] {5 0 > 0 2.5} [0 2.5 > -2 2.5]"}},
+      {"a whole ellipse is a closed path; its tilt turns it",
+       {"ci 0 0 10 0 360 0.5 90"},
+       false,
+       0,
+       0,
+       {"closed: {0 10 > 0 10}"}},
+      {"a whole ellipse starts towards picked point 1",
+       {"ci 0 0 10 30 30 0.5 90"},
+       true,
+       -20,
+       0,
+       {"closed: {-5 0 > -5 0}"}},
       {"a circle starts towards picked point 1", {"ci 0 0 5"}, true, 0, 9, {"closed: (0 5 > 0 5)"}},
       {"an arc of 0 or 360 degrees is a full circle",
        {"ci 0 0 5 30 30 1 0"},
@@ -447,6 +467,249 @@ TEST(PathRowProperties, CopiesSitOnGeneratedPathsAtTheirSpacing) {
     }
   }
   EXPECT_GT(checked_copies, 1000);
+}
+
+// Copies by count on generated paths: exactly N copies, on the path and
+// turned to it; an open path's first copy starts at its start and its last
+// ends at its end (one copy is centred), consecutive centres equally apart
+// along the path, all round a closed one, however much they overlap.
+// Upright and unturned copies sit where the copies along the row sit.
+TEST(PathRowProperties, CopiesByCountAndOrientationOnGeneratedPaths) {
+  std::mt19937 rng(20261216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int overlapping = 0;
+  int turned_half_round = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const bool closed = trial % 2 == 1;
+    const std::vector<RowPath> paths = ChainPaths(GeneratePath(rng, closed), std::nullopt);
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ASSERT_EQ(paths.size(), 1u);
+    const RowPath& path = paths.front();
+    const double length = PathLength(path);
+    const double tol = 1e-9 * std::max(1.0, length);
+
+    const auto n = static_cast<std::int32_t>(1 + unit(rng) * 30);
+    const Pattern pattern = MakePattern(2 + unit(rng) * 15, 1 + unit(rng) * 8, kLayoutCount,
+                                        n + 0.9 * unit(rng), static_cast<int>(unit(rng) * 3));
+    const double w = pattern.width;
+    const PathRowLayout layout = ComputePathRowLayout(pattern, path);
+    const std::vector<PathCopy> copies = PathCopies(pattern, path, layout);
+    ASSERT_EQ(copies.size(), static_cast<std::size_t>(n));
+    if (layout.gap < 0) ++overlapping;
+
+    const double k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
+    const double centre_offset = pattern.height / 2 - k * pattern.height;
+    for (const PathCopy& copy : copies) {
+      const RowPoint foot{copy.centre.x + centre_offset * std::sin(copy.angle),
+                          copy.centre.y - centre_offset * std::cos(copy.angle)};
+      const std::vector<Foot> feet = FeetOnPath(path, foot, tol);
+      EXPECT_TRUE(std::any_of(feet.begin(), feet.end(),
+                              [&](const Foot& f) {
+                                return std::fabs(AngleDifference(f.direction, copy.angle)) <=
+                                           1e-9 &&
+                                       std::fabs(f.along - copy.along) <= tol;
+                              }))
+          << "copy at along " << copy.along;
+    }
+    if (closed) {
+      for (std::int32_t i = 0; i < n; ++i) {
+        const double next = i + 1 < n ? copies[static_cast<std::size_t>(i) + 1].along
+                                      : copies.front().along + length;
+        EXPECT_NEAR(next - copies[static_cast<std::size_t>(i)].along, length / n, tol);
+      }
+    } else if (n == 1 || length < w) {
+      // Shorter than one copy: all centred.
+      for (const PathCopy& copy : copies) EXPECT_NEAR(copy.along, length / 2, tol);
+    } else {
+      EXPECT_NEAR(copies.front().along, w / 2, tol);
+      EXPECT_NEAR(copies.back().along, length - w / 2, tol);
+      for (std::int32_t i = 1; i < n; ++i) {
+        EXPECT_NEAR(copies[static_cast<std::size_t>(i)].along -
+                        copies[static_cast<std::size_t>(i) - 1].along,
+                    (length - w) / (n - 1), tol);
+      }
+    }
+
+    for (const int orientation : {kOrientationUpright, kOrientationUnturned}) {
+      Pattern turned = pattern;
+      turned.orientation = orientation;
+      const std::vector<PathCopy> others = PathCopies(turned, path, layout);
+      ASSERT_EQ(others.size(), copies.size());
+      for (std::size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(others[i].centre.x, copies[i].centre.x);
+        EXPECT_EQ(others[i].centre.y, copies[i].centre.y);
+        const double from_x_axis = std::fabs(AngleDifference(others[i].angle, 0.0));
+        if (orientation == kOrientationUnturned) {
+          EXPECT_EQ(others[i].angle, 0.0);
+          continue;
+        }
+        EXPECT_LE(from_x_axis, kPi / 2);
+        const double change = std::fabs(AngleDifference(others[i].angle, copies[i].angle));
+        EXPECT_TRUE(change <= 1e-12 || std::fabs(change - kPi) <= 1e-12) << change;
+        if (change > 1) ++turned_half_round;
+      }
+    }
+  }
+  EXPECT_GT(overlapping, 20);
+  EXPECT_GT(turned_half_round, 100);
+}
+
+// ---- Ellipses ----
+
+// The length of an ellipse of semi-axes a and b between parameters t0 and t1
+// by Simpson's rule on many steps: a different rule from the pieces' own.
+double ReferenceEllipseLength(double a, double b, double t0, double t1, int steps = 20000) {
+  const auto speed = [&](double t) { return std::hypot(a * std::sin(t), b * std::cos(t)); };
+  const double lo = std::min(t0, t1);
+  const double h = (std::max(t0, t1) - lo) / steps;
+  double sum = speed(lo) + speed(lo + steps * h);
+  for (int i = 1; i < steps; ++i) sum += speed(lo + i * h) * (i % 2 == 1 ? 4 : 2);
+  return sum * h / 3;
+}
+
+// The length of an elliptic piece and the parameter at a distance along it
+// agree with an independent integration, for round, flat and tall ellipses,
+// either way round.
+TEST(PathEllipse, LengthAndParameterByLength) {
+  for (const double ratio : {0.999, 0.5, 0.1, 0.02, 3.0}) {
+    for (const double sweep : {2 * kPi, 1.3, -4.0}) {
+      SCOPED_TRACE("ratio " + std::to_string(ratio) + " sweep " + std::to_string(sweep));
+      const PathPiece piece = EllipsePiece({3, -2}, 40, ratio, 0.7, 0.4, sweep);
+      const double b = 40 * ratio;
+      const double expected = ReferenceEllipseLength(40, b, 0.4, 0.4 + sweep, 200000);
+      EXPECT_NEAR(piece.length, expected, 1e-9 * expected);
+      for (const double share : {0.0, 0.013, 0.25, 0.5, 0.77, 1.0}) {
+        const double t = EllipseParameterAt(piece, share * piece.length);
+        EXPECT_NEAR(ReferenceEllipseLength(40, b, 0.4, t, 200000), share * piece.length,
+                    1e-9 * expected)
+            << share;
+      }
+      const PathPiece back = ReversedPiece(piece);
+      EXPECT_EQ(back.length, piece.length);
+      EXPECT_NEAR(EllipseParameterAt(back, 0.3 * piece.length),
+                  EllipseParameterAt(piece, 0.7 * piece.length), 1e-9);
+    }
+  }
+}
+
+// Rows along generated elliptic arcs and whole ellipses, some chained to
+// lines: every copy on an ellipse has its foot (its centre moved back by
+// the reference offset) on the ellipse, is turned to its tangent there and
+// sits at its distance along the path by the ellipse's length; consecutive
+// copies are a slot and a spacing apart by length.
+TEST(PathRowProperties, CopiesSitOnGeneratedEllipsesByLength) {
+  std::mt19937 rng(20261218);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int on_ellipses = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const double a = 10 + unit(rng) * 60;
+    const double ratio = 0.1 + unit(rng) * 2;
+    const double tilt = unit(rng) * 2 * kPi;
+    const bool whole = trial % 3 == 0;
+    const double sweep = whole ? 2 * kPi : (unit(rng) < 0.5 ? -1 : 1) * (0.5 + unit(rng) * 5);
+    const PathPiece ellipse =
+        EllipsePiece({unit(rng) * 50, unit(rng) * 50}, a, ratio, tilt, unit(rng) * 6, sweep);
+    std::vector<PathPiece> pieces{ellipse};
+    if (!whole && trial % 3 == 1) {
+      pieces.push_back(LinePiece(ellipse.end, {ellipse.end.x + 20, ellipse.end.y - 5}));
+      pieces.push_back(LinePiece({ellipse.start.x - 7, ellipse.start.y}, ellipse.start));
+    }
+    const std::vector<RowPath> paths = ChainPaths(pieces, std::nullopt);
+    ASSERT_EQ(paths.size(), 1u);
+    const RowPath& path = paths.front();
+    const Pattern pattern = MakePattern(2 + unit(rng) * 8, 1 + unit(rng) * 6, 0, unit(rng) * 4,
+                                        static_cast<int>(unit(rng) * 3));
+    const PathRowLayout layout = ComputePathRowLayout(pattern, path);
+    const std::vector<PathCopy> copies = PathCopies(pattern, path, layout);
+    const double length = PathLength(path);
+    const double tol = 1e-8 * length;
+    ASSERT_FALSE(copies.empty());
+    for (std::size_t i = 1; i < copies.size(); ++i) {
+      EXPECT_NEAR(copies[i].along - copies[i - 1].along, pattern.width + pattern.spacing, tol);
+    }
+    // Where the ellipse lies along the path.
+    double ellipse_start = 0.0;
+    std::size_t k = 0;
+    while (!path.pieces[k].is_ellipse) ellipse_start += path.pieces[k++].length;
+    const PathPiece& on_path = path.pieces[k];
+    const double k_ref = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
+    const double centre_offset = pattern.height / 2 - k_ref * pattern.height;
+    for (const PathCopy& copy : copies) {
+      const double t_along = copy.along - ellipse_start;
+      if (t_along < 0 || t_along > on_path.length) continue;
+      const RowPoint foot{copy.centre.x + centre_offset * std::sin(copy.angle),
+                          copy.centre.y - centre_offset * std::cos(copy.angle)};
+      // In the ellipse's own frame, on it.
+      const double dx = foot.x - on_path.centre.x;
+      const double dy = foot.y - on_path.centre.y;
+      const double u = (dx * std::cos(tilt) + dy * std::sin(tilt)) / a;
+      const double v = (-dx * std::sin(tilt) + dy * std::cos(tilt)) / (a * ratio);
+      EXPECT_NEAR(std::hypot(u, v), 1.0, 1e-9);
+      // Turned to the tangent, in the direction of travel.
+      const double t = std::atan2(v, u);
+      const double sign = on_path.sweep < 0 ? -1.0 : 1.0;
+      const double tangent =
+          std::atan2(sign * a * ratio * std::cos(t), -sign * a * std::sin(t)) + tilt;
+      EXPECT_NEAR(AngleDifference(copy.angle, tangent), 0.0, 1e-9);
+      // At its distance by length: from the piece's start parameter to t,
+      // taken the way the piece runs.
+      double turned = std::fmod(sign * (t - on_path.start_angle), 2 * kPi);
+      if (turned < 0) turned += 2 * kPi;
+      if (std::fabs(turned - 2 * kPi) < 1e-9 && t_along < length / 2) turned = 0;
+      EXPECT_NEAR(ReferenceEllipseLength(a, a * ratio, on_path.start_angle,
+                                         on_path.start_angle + sign * turned),
+                  t_along, tol);
+      ++on_ellipses;
+    }
+  }
+  EXPECT_GT(on_ellipses, 300);
+}
+
+// The short lines of an ellipse's offset curve: their ends on the curve, and
+// every line within the chord tolerance of it (sampled densely), within the
+// bound on their count.
+TEST(PathEllipse, OffsetCurveWithinItsTolerance) {
+  for (const double ratio : {0.3, 1.7}) {
+    for (const double offset : {-4.0, 2.5, 8.0}) {
+      SCOPED_TRACE("ratio " + std::to_string(ratio) + " offset " + std::to_string(offset));
+      const PathPiece piece = EllipsePiece({0, 0}, 30, ratio, 0.4, 0.2, 5.0);
+      const std::vector<RowPoint> points =
+          EllipseOffsetPoints(piece, 0.1 * piece.length, 0.9 * piece.length, offset);
+      ASSERT_GE(points.size(), 3u);
+      EXPECT_LE(points.size(), static_cast<std::size_t>(kMaxEllipseOffsetLines) + 1);
+      // The curve, densely.
+      std::vector<RowPoint> curve;
+      for (int i = 0; i <= 20000; ++i) {
+        const double t = EllipseParameterAt(piece, piece.length * (0.1 + 0.8 * i / 20000.0));
+        const RowPoint p = EllipsePointAt(piece, t);
+        const double dir = EllipseDirectionAt(piece, t);
+        curve.push_back({p.x - offset * std::sin(dir), p.y + offset * std::cos(dir)});
+      }
+      // A point of a line within the tolerance of the curve lies within it
+      // plus half the samples' spacing of some sample.
+      double spacing = 0.0;
+      for (std::size_t i = 1; i < curve.size(); ++i) {
+        spacing = std::max(spacing, Dist(curve[i - 1], curve[i]));
+      }
+      const auto nearest = [&](RowPoint q) {
+        double best = 1e300;
+        for (const RowPoint& c : curve) best = std::min(best, Dist(q, c));
+        return best;
+      };
+      EXPECT_LT(Dist(points.front(), curve.front()), 1e-9);
+      EXPECT_LT(Dist(points.back(), curve.back()), 1e-9);
+      const double tolerance =
+          std::min(kEllipseChordError, kEllipseChordErrorShare * 30 * std::max(1.0, ratio));
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        for (const double share : {0.25, 0.5, 0.75}) {
+          const RowPoint q{points[i - 1].x + share * (points[i].x - points[i - 1].x),
+                           points[i - 1].y + share * (points[i].y - points[i - 1].y)};
+          EXPECT_LE(nearest(q), tolerance + spacing / 2) << i;
+        }
+      }
+    }
+  }
 }
 
 // Where an arc's inner offset radius would be zero or less, that part of the

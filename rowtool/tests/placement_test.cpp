@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,17 @@ TEST(RowLayout, WorkedNumbersAndOpenChoices) {
       // A negative spacing (hand-edited settings) counts as 0.
       {"negative spacing", 100, 30, -5, 0, 3, 10, 5, 0},
       {"zero length", 0, 30, 2, 0, 0, 2, 1, 2},
+      // Copies by count: the spacing value is the count. From end to end;
+      // overlapping evenly when they do not fit; one copy centred, also
+      // when it is longer than the segment.
+      {"count", 100, 30, 3, kLayoutCount, 3, 10, 0, 5},
+      {"count, whole part", 100, 30, 3.99, kLayoutCount, 3, 10, 0, 5},
+      {"count, overlapping", 100, 30, 5, kLayoutCount, 5, -50, 0, -12.5},
+      {"count, one", 100, 30, 1, kLayoutCount, 1, 70, 35, 0},
+      {"count, one longer than the segment", 20, 30, 1, kLayoutCount, 1, -10, -5, 0},
+      {"count, each longer than the segment", 20, 30, 3, kLayoutCount, 3, -70, -5, -30},
+      {"count below one is one", 100, 30, 0.5, kLayoutCount, 1, 70, 35, 0},
+      {"negative count is one", 100, 30, -4, kLayoutCount, 1, 70, 35, 0},
   };
   for (const Case& c : cases) {
     const RowLayout r =
@@ -79,6 +93,43 @@ TEST(RowLayout, CountIsBoundedAndNeverUndefined) {
     const RowLayout r = ComputeRowLayout(MakePattern(1, 1, 1, 0, 1), {0, 0}, {len, 0});
     EXPECT_TRUE(r.too_many) << len;
     EXPECT_EQ(r.count, 0) << len;
+  }
+}
+
+TEST(RowLayout, CopiesByCountAreBounded) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto layout = [](double count) {
+    return ComputeRowLayout(MakePattern(30, 10, kLayoutCount, count, 1), {0, 0}, {100, 0});
+  };
+  EXPECT_EQ(layout(kMaxCopiesPerSegment).count, kMaxCopiesPerSegment);
+  for (double count : {kMaxCopiesPerSegment + 1.0, 1e300, inf}) {
+    EXPECT_TRUE(layout(count).too_many) << count;
+    EXPECT_EQ(CopiesOf(layout(count)), 0) << count;
+  }
+  EXPECT_EQ(layout(nan).count, 1);
+  EXPECT_FALSE(layout(nan).too_many);
+}
+
+// Upright: turned half round only where the row points more than 90
+// degrees from the x axis; straight up or down keeps its turn. Unturned:
+// never turned. Along (and any other value): the row's own turn.
+TEST(CopyAngle, UprightAndUnturned) {
+  const double up = kPi / 2;
+  const double down = 3 * kPi / 2;
+  struct Case {
+    double row;
+    double upright;
+  };
+  const Case cases[] = {{0.0, 0.0},   {0.3, 0.3},
+                        {up, up},     {up + 1e-12, up + 1e-12 - kPi},
+                        {kPi, 0.0},   {down - 1e-12, down - 1e-12 - kPi},
+                        {down, down}, {2 * kPi - 0.1, 2 * kPi - 0.1}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(CopyAngle(kOrientationUpright, c.row), c.upright, 1e-15) << c.row;
+    EXPECT_EQ(CopyAngle(kOrientationUnturned, c.row), 0.0) << c.row;
+    EXPECT_EQ(CopyAngle(kOrientationAlong, c.row), c.row) << c.row;
+    EXPECT_EQ(CopyAngle(9, c.row), c.row) << c.row;
   }
 }
 
@@ -183,6 +234,106 @@ TEST(PlaceRow, TooManyCopiesDrawOnlyTheFullLengthLines) {
   p.upper_line = 1;
   p.lower_line = 2;
   EXPECT_EQ(f.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 1000000000 0"}));
+}
+
+// Copies by count: gap lines between copies with a gap, none at the ends
+// (the copies reach them) and none where the copies overlap; one copy
+// longer than the segment draws no end lines.
+TEST(PlaceRow, CopiesByCountDrawGapLinesOnlyInGaps) {
+  struct Case {
+    const char* name;
+    double len, count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"three with gaps", 100, 3,
+       CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 15 0", "30 -5 35 -5", "pt 50 0", "65 -5 70 -5",
+             "pt 85 0"})},
+      {"five overlapping", 100, 5,
+       CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 15 0", "pt 32.5 0", "pt 50 0", "pt 67.5 0",
+             "pt 85 0"})},
+      {"one longer than the segment", 20, 1, CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 10 0"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RowFixture f({"hp1 0 0", "hp2 " + std::to_string(static_cast<int>(c.len)) + " 0"});
+    Pattern p = MakePattern(30, 10, kLayoutCount, c.count, 1);
+    p.lower_line = 1;
+    EXPECT_EQ(f.Place(p, 1, 2), c.expected);
+  }
+}
+
+// Generated straight rows drawn with a figure of one unit line from its
+// centre along its x axis, so that each copy shows its centre and turn:
+// copies by count from end to end (one centred), equally apart; upright
+// copies never turned more than 90 degrees from the x axis, unturned ones
+// not at all, both where the copies along the row sit.
+TEST(PlaceRowProperties, CountAndOrientationOnGeneratedSegments) {
+  ScratchFolder folder("arrow");
+  folder.Write("sel.txt", CrLf({"-1,-1,1,1", "1", "N,1", "L,0,0,0,1,1,0,0,0,0,1,0"}));
+  StampRun stamp;
+  stamp.figure =
+      LoadFigureOfKind(kFigureSelected, folder.path() / "sel.txt", {}, 1).value_or(LoadedFigure{});
+  struct Copy {
+    RowPoint centre;
+    double angle;
+  };
+  const auto draw = [&](const Pattern& p, RowPoint a, RowPoint b) {
+    ExchangeWriter out;
+    PlaceSegmentRow(out, stamp, p, WritingAttributes{}, a, b, SegmentNeighbours{});
+    std::vector<Copy> copies;
+    std::istringstream lines(ExchangeFileBytes(out));
+    for (std::string line; std::getline(lines, line);) {
+      double x1, y1, x2, y2;
+      if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &x1, &y1, &x2, &y2) == 4) {
+        copies.push_back({{x1, y1}, std::atan2(y2 - y1, x2 - x1)});
+      }
+    }
+    return copies;
+  };
+  std::mt19937 rng(20261217);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int upright_turned = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const RowPoint a{(unit(rng) - 0.5) * 400, (unit(rng) - 0.5) * 400};
+    const RowPoint b{(unit(rng) - 0.5) * 400, (unit(rng) - 0.5) * 400};
+    const auto n = static_cast<int>(1 + unit(rng) * 25);
+    Pattern p = MakePattern(2 + unit(rng) * 30, 1 + unit(rng) * 8, kLayoutCount, n,
+                            static_cast<int>(unit(rng) * 3));
+    const RowLayout r = ComputeRowLayout(p, a, b);
+    const std::vector<Copy> along = draw(p, a, b);
+    ASSERT_EQ(along.size(), static_cast<std::size_t>(n));
+    const double tol = 1e-9 * std::max(1.0, r.length);
+    const auto at = [&](double t) {  // the centre at distance t along the base line
+      return RowPoint{r.a0.x + t * r.u.x + p.height / 2 * r.v.x,
+                      r.a0.y + t * r.u.y + p.height / 2 * r.v.y};
+    };
+    const double w = p.width;
+    for (int i = 0; i < n; ++i) {
+      const double t = n == 1 || r.length < w ? r.length / 2 : w / 2 + i * (r.length - w) / (n - 1);
+      const Copy& c = along[static_cast<std::size_t>(i)];
+      EXPECT_NEAR(c.centre.x, at(t).x, tol) << i;
+      EXPECT_NEAR(c.centre.y, at(t).y, tol) << i;
+      EXPECT_NEAR(std::remainder(c.angle - r.angle, 2 * kPi), 0.0, 1e-9) << i;
+    }
+    for (const int orientation : {kOrientationUpright, kOrientationUnturned}) {
+      p.orientation = orientation;
+      const std::vector<Copy> turned = draw(p, a, b);
+      ASSERT_EQ(turned.size(), along.size());
+      for (std::size_t i = 0; i < turned.size(); ++i) {
+        EXPECT_NEAR(turned[i].centre.x, along[i].centre.x, tol);
+        EXPECT_NEAR(turned[i].centre.y, along[i].centre.y, tol);
+        if (orientation == kOrientationUnturned) {
+          EXPECT_NEAR(turned[i].angle, 0.0, 1e-12);
+        } else {
+          EXPECT_LE(std::fabs(turned[i].angle), kPi / 2 + 1e-9);
+          if (std::fabs(turned[i].angle - along[i].angle) > 1) ++upright_turned;
+        }
+      }
+    }
+  }
+  EXPECT_GT(upright_turned, 500);
 }
 
 // ---- Corners of full-length lines ----

@@ -45,6 +45,7 @@ class SettingsFile : public ::testing::Test {
 std::string DefaultFileText() {
   std::string text = "0\r\n0\r\n\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
   for (int i = 0; i < kPatternCount; ++i) text += "0\r\n10\r\n10\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
+  for (int i = 0; i < kPatternCount; ++i) text += "0\r\n";  // orientations
   return text;
 }
 
@@ -83,6 +84,7 @@ TEST_F(SettingsFile, SaveWritesTheExactLines) {
   expected += "1\r\n12.5\r\n0.333333333333333\r\n1\r\n2.25\r\n2\r\n1\r\n2\r\n0\r\n";
   for (int i = 1; i < 11; ++i) expected += "0\r\n10\r\n10\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
   expected += "0\r\n1E-5\r\n1E20\r\n0\r\n0\r\n0\r\n0\r\n0\r\n2\r\n";
+  for (int i = 0; i < kPatternCount; ++i) expected += "0\r\n";
   EXPECT_EQ(Read(), expected);
 }
 
@@ -95,8 +97,9 @@ TEST_F(SettingsFile, SaveAfterLoadGivesTheSameFile) {
   s.check_boxes.writing_colour = true;
   s.current_pattern = 12;
   for (int i = 0; i < kPatternCount; ++i) {
-    s.patterns[static_cast<std::size_t>(i)] = Pattern{
-        i % 2, 1.5 + i, 2.0 / (i + 1), i % 2, 0.1 * i, i % 3, i % 3, (i + 1) % 3, (i + 2) % 3};
+    s.patterns[static_cast<std::size_t>(i)] =
+        Pattern{i % 2, 1.5 + i, 2.0 / (i + 1), i % 3,       0.1 * i,
+                i % 3, i % 3,   (i + 1) % 3,   (i + 2) % 3, (i + 1) % 3};
   }
   ASSERT_TRUE(SaveSettings(file_, s));
   const std::string first = Read();
@@ -193,6 +196,49 @@ TEST_F(SettingsFile, OutOfRangeValuesAreKept) {
   EXPECT_EQ(d.reference, 1);
   s.current_pattern = 1;
   EXPECT_EQ(CurrentPatternOrDefault(s).figure_kind, 7);
+}
+
+// A file of an earlier version ends after the 116 pattern lines: every
+// row runs along the row. Saved again, its 116 lines come back byte for
+// byte, followed by the orientations; an earlier version reading that file
+// back stops after its own 116 lines.
+TEST_F(SettingsFile, FileWithoutOrientationsReadsAsAlongAndKeepsItsLines) {
+  std::string old = "-12\r\n340\r\nC:\\fig.jws\r\n0\r\n1\r\n0\r\n1\r\n7\r\n";
+  for (int i = 0; i < kPatternCount; ++i) {
+    old += "1\r\n12.5\r\n0.333333333333333\r\n" + std::to_string(i % 3) +
+           "\r\n2.25\r\n2\r\n1\r\n2\r\n0\r\n";
+  }
+  ASSERT_EQ(LineCount(old), kSettingsLinesBeforeOrientation);
+  PatternSettings s;
+  s.patterns[4].orientation = kOrientationUpright;  // not what the file says
+  ParseSettingsText(old, s);
+  for (const Pattern& p : s.patterns) EXPECT_EQ(p.orientation, kOrientationAlong);
+  EXPECT_EQ(s.patterns[5].layout, kLayoutCount);
+
+  const std::string saved = SettingsFileText(s);
+  EXPECT_EQ(saved.substr(0, old.size()), old);
+  std::string orientations;
+  for (int i = 0; i < kPatternCount; ++i) orientations += "0\r\n";
+  EXPECT_EQ(saved.substr(old.size()), orientations);
+}
+
+// The twelve orientation lines follow the pattern lines, one per pattern in
+// order; codes outside the list are kept as read.
+TEST_F(SettingsFile, OrientationLinesAfterThePatterns) {
+  PatternSettings s;
+  s.patterns[0].orientation = kOrientationUpright;
+  s.patterns[1].orientation = kOrientationUnturned;
+  s.patterns[11].orientation = 7;
+  const std::string text = SettingsFileText(s);
+  EXPECT_EQ(LineCount(text), kSettingsLineCount);
+  EXPECT_EQ(text.substr(DefaultFileText().size() - 12 * 3),
+            "1\r\n2\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n7\r\n");
+  PatternSettings loaded;
+  ParseSettingsText(text, loaded);
+  EXPECT_EQ(loaded.patterns[0].orientation, kOrientationUpright);
+  EXPECT_EQ(loaded.patterns[1].orientation, kOrientationUnturned);
+  EXPECT_EQ(loaded.patterns[2].orientation, kOrientationAlong);
+  EXPECT_EQ(loaded.patterns[11].orientation, 7);
 }
 
 // Lines may also end in LF alone (a file edited by hand).
