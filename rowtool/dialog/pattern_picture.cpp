@@ -255,6 +255,22 @@ PatternPicture Message(std::string_view text, int height) {
   return picture;
 }
 
+// The length between the picked points. Copies by count get their count
+// with a quarter of a copy's width between them (at most kMaxPictureSlots
+// slots long: a larger count overlaps its copies, as the row itself would).
+// Otherwise kPictureCopies copies with half a copy's width spare: given
+// spacing shows it at both ends, even distribution in the gaps.
+constexpr double kMaxPictureSlots = 100;
+double PictureRowLength(const Pattern& pattern) {
+  const double w = pattern.width;
+  if (pattern.layout == kLayoutCount) {
+    const double n = std::min(CopiesByCount(pattern), kMaxPictureSlots);
+    return n * w + (n - 1) * w / 4;
+  }
+  const double d = std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
+  return kPictureCopies * w + (kPictureCopies - 1) * d + w / 2;
+}
+
 void ParseWritten(ExchangeData& data, std::string_view bytes) {
   ExchangeFields scratch;
   std::size_t start = 0;
@@ -298,11 +314,8 @@ PatternPicture DrawPatternPicture(const Pattern& pattern, const PictureFigure& f
   }
   if (!SlotHasSize(pattern)) return Message(pt::kFigureHasNoSize, height);
 
-  // A row of kPictureCopies copies with half a copy's width spare: given
-  // spacing shows it at both ends, even distribution in the gaps.
   const double w = pattern.width, h = pattern.height;
-  const double d = std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
-  const double length = kPictureCopies * w + (kPictureCopies - 1) * d + w / 2;
+  const double length = PictureRowLength(pattern);
   const RowPoint a{0.0, 0.0}, b{length, 0.0};
 
   PatternPicture picture;

@@ -31,7 +31,7 @@ struct PictureFigure {
 // its true size for output_scale, as a run scales it).
 PictureFigure LoadPictureFigure(int figure_kind, const ToolPaths& paths, double output_scale);
 
-// Copies of the row the picture shows.
+// Copies of the row the picture shows (copies by count: their count).
 inline constexpr int kPictureCopies = 3;
 // Most figure lines the picture stamps over all copies: a larger figure
 // shows the first of its records in each copy, so a redraw stays quick

@@ -174,6 +174,26 @@ TEST(PatternPicture, GivenSpacingLeavesTheSpareAtTheEndsEvenDistributionInTheGap
   }
 }
 
+TEST(PatternPicture, CopiesByCountShowTheirCountFromEndToEnd) {
+  for (const int count : {1, 2, 5}) {
+    SCOPED_TRACE(count);
+    Pattern pattern = MakePattern(600, 600, kLayoutCount, count, 1);
+    pattern.lower_line = kLineInGaps;
+    const PatternPicture picture = DrawPatternPicture(pattern, Loaded(kSquare), 400, 200);
+    EXPECT_EQ(picture.copies, count);
+    const std::vector<Box> copies = SquareCopies(picture);
+    ASSERT_EQ(copies.size(), static_cast<std::size_t>(count));
+    const Segment picked = PickedLine(picture);
+    if (count == 1) {
+      EXPECT_NEAR(copies[0].left - picked.x1, picked.x2 - copies[0].right, 1);  // centred
+    } else {
+      EXPECT_NEAR(copies.front().left, picked.x1, 1);
+      EXPECT_NEAR(copies.back().right, picked.x2, 1);
+      EXPECT_EQ(RowLineSegments(picture).size(), static_cast<std::size_t>(count - 1));
+    }
+  }
+}
+
 TEST(PatternPicture, ACircleShowsAsCirclesAndTheSizeIsWrittenUnderTheRow) {
   const PatternPicture circle = DrawPatternPicture(SquarePattern(0, 1), Loaded(kCircle), 400, 200);
   const PatternPicture square = DrawPatternPicture(SquarePattern(0, 1), Loaded(kSquare), 400, 200);
