@@ -62,6 +62,7 @@ enum class TControlKind {
   kGroupBox,
   kMemo,
   kPanel,
+  kPaintBox,
 };
 
 // Border icons of a form, combined with |.
@@ -324,6 +325,58 @@ class TMemo : public TControl {
   bool read_only_ = false;
   TScrollStyle scroll_bars_ = TScrollStyle::ssNone;
   bool word_wrap_ = true;
+};
+
+// --------------------------------------------------------------- paint box
+
+struct TPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const TPoint&) const = default;
+};
+
+enum class TShapeKind {
+  kLines,    // an open polyline through points (two points: one line)
+  kPolygon,  // the outline through points, closed and filled with the colour
+  kEllipse,  // an arc of the ellipse whose axes lie along x and y, centre
+             // points[0], radii rx and ry: from start_deg over sweep_deg
+             // counter-clockwise as seen on the screen (360 the whole)
+  kText,     // text with the top-left corner of its box at points[0]
+};
+
+// One thing a paint box draws, in pixels of its client area (y down).
+struct TShape {
+  TShapeKind kind = TShapeKind::kLines;
+  TColor color = clBlack;
+  std::vector<TPoint> points;
+  int pen_width = 1;  // lines and ellipses
+  int rx = 0, ry = 0;
+  double start_deg = 0.0, sweep_deg = 360.0;
+  std::string text;     // Shift-JIS
+  int font_height = 0;  // pixels; 0 takes the control's font
+  bool operator==(const TShape&) const = default;
+};
+
+TShape LinesShape(TColor color, std::vector<TPoint> points, int pen_width = 1);
+TShape PolygonShape(TColor color, std::vector<TPoint> points);
+TShape EllipseShape(TColor color, TPoint centre, int rx, int ry, double start_deg = 0.0,
+                    double sweep_deg = 360.0, int pen_width = 1);
+TShape TextShape(TColor color, TPoint top_left, std::string text, int font_height = 0);
+
+// A control that shows a picture: the program hands it a list of shapes and
+// the control draws them over its colour, in order, whenever the window
+// needs painting (like an owner-drawn child window). On Windows it draws
+// through a memory bitmap, so a new picture never flickers; headless, the
+// list is kept for tests to read.
+class TPaintBox : public TControl {
+ public:
+  explicit TPaintBox(TWinControl* parent);
+  // Replaces the picture and redraws the control.
+  void SetShapes(std::vector<TShape> shapes);
+  const std::vector<TShape>& Shapes() const { return shapes_; }
+
+ private:
+  std::vector<TShape> shapes_;
 };
 
 // ------------------------------------------------------------------- forms

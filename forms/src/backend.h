@@ -26,6 +26,7 @@ enum class Aspect {
   kLines,
   kStyle,  // border style, border icons, scroll bars, word wrap, auto size
   kFocus,
+  kShapes,  // a paint box's picture
 };
 
 struct Backend {

@@ -25,6 +25,9 @@ TControl::TControl(TControlKind kind, TWinControl* parent) : kind_(kind), parent
       color_ = clWindow;
       tab_stop_ = true;
       break;
+    case TControlKind::kPaintBox:
+      color_ = clWindow;
+      break;
     case TControlKind::kRadioButton:
     case TControlKind::kCheckBox:
     case TControlKind::kButton:
@@ -453,6 +456,52 @@ void TMemo::SetScrollBars(TScrollStyle scroll_bars) {
 void TMemo::SetWordWrap(bool word_wrap) {
   word_wrap_ = word_wrap;
   Backend::Update(*this, Aspect::kStyle);
+}
+
+TShape LinesShape(TColor color, std::vector<TPoint> points, int pen_width) {
+  TShape s;
+  s.kind = TShapeKind::kLines;
+  s.color = color;
+  s.points = std::move(points);
+  s.pen_width = pen_width;
+  return s;
+}
+TShape PolygonShape(TColor color, std::vector<TPoint> points) {
+  TShape s;
+  s.kind = TShapeKind::kPolygon;
+  s.color = color;
+  s.points = std::move(points);
+  return s;
+}
+TShape EllipseShape(TColor color, TPoint centre, int rx, int ry, double start_deg, double sweep_deg,
+                    int pen_width) {
+  TShape s;
+  s.kind = TShapeKind::kEllipse;
+  s.color = color;
+  s.points = {centre};
+  s.rx = rx;
+  s.ry = ry;
+  s.start_deg = start_deg;
+  s.sweep_deg = sweep_deg;
+  s.pen_width = pen_width;
+  return s;
+}
+TShape TextShape(TColor color, TPoint top_left, std::string text, int font_height) {
+  TShape s;
+  s.kind = TShapeKind::kText;
+  s.color = color;
+  s.points = {top_left};
+  s.text = std::move(text);
+  s.font_height = font_height;
+  return s;
+}
+
+TPaintBox::TPaintBox(TWinControl* parent) : TControl(TControlKind::kPaintBox, parent) {
+  Backend::Attach(*this);
+}
+void TPaintBox::SetShapes(std::vector<TShape> shapes) {
+  shapes_ = std::move(shapes);
+  Backend::Update(*this, Aspect::kShapes);
 }
 
 // --------------------------------------------------------------------- TForm

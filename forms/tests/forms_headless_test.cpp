@@ -137,6 +137,28 @@ TEST_F(FormsTest, MemoLinesAndText) {
   EXPECT_EQ(memo.Lines()->ToVector(), (std::vector<std::string>{"x", "y", "z"}));
 }
 
+TEST_F(FormsTest, PaintBoxKeepsTheLastPictureItWasGivenAndTakesNoFocus) {
+  TForm form;
+  TButton before(&form);
+  TPaintBox box(&form);
+  TButton after(&form);
+  box.SetBounds(10, 20, 200, 100);
+  EXPECT_EQ(box.Kind(), TControlKind::kPaintBox);
+  EXPECT_EQ(box.Color(), clWindow);
+  EXPECT_FALSE(box.TabStop());
+  EXPECT_TRUE(box.Shapes().empty());
+  const TShape line = LinesShape(0x0000FF, {{0, 0}, {199, 99}});
+  const TShape circle = EllipseShape(clBlack, {50, 50}, 20, 20);
+  const TShape label = TextShape(clBlack, {4, 80}, "\x95\x9d 600");
+  box.SetShapes({line, circle, label});
+  ASSERT_EQ(box.Shapes().size(), 3u);
+  EXPECT_EQ(box.Shapes()[0], line);
+  EXPECT_EQ(box.Shapes()[1].sweep_deg, 360.0);  // a whole ellipse unless told
+  EXPECT_EQ(box.Shapes()[2].text, "\x95\x9d 600");
+  box.SetShapes({circle});
+  EXPECT_EQ(box.Shapes(), std::vector<TShape>{circle});
+}
+
 TEST_F(FormsTest, TabOrderFollowsCreationUnlessSet) {
   TForm form;
   TEdit e1(&form);

@@ -74,6 +74,53 @@ TEST_F(Win32Test, ControlsAreRealWindowsWithJapaneseTextsInUtf16) {
   EXPECT_EQ(GetWindow(H(form.CheckBox1), GW_HWNDNEXT), H(form.GroupBox1));
 }
 
+// A paint box draws its shapes with GDI over its colour, and never erases
+// its background on its own: painting covers every pixel, so a new picture
+// does not flicker.
+TEST_F(Win32Test, PaintBoxDrawsItsShapesAndLeavesErasingToThePainting) {
+  TForm form;
+  form.SetClientSize(200, 120);
+  TPaintBox box(&form);
+  box.SetBounds(10, 10, 100, 60);
+  ASSERT_NE(H(box), nullptr);
+  EXPECT_EQ(GetParent(H(box)), H(form));
+  constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+  box.SetShapes({PolygonShape(kRed, {{10, 10}, {30, 10}, {30, 30}, {10, 30}}),
+                 LinesShape(kBlue, {{40, 10}, {40, 50}}), EllipseShape(kGreen, {70, 30}, 15, 15),
+                 EllipseShape(kGreen, {70, 30}, 5, 5, 0.0, 180.0),
+                 TextShape(kBlue, {8, 40}, "\x95\x9d", 14)});
+
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 60);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 100, 60};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  // Erasing is left to the painting: the black stays.
+  EXPECT_NE(SendMessageW(H(box), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+  EXPECT_EQ(GetPixel(dc, 50, 30), RGB(0, 0, 0));
+
+  forms_detail::DrawPaintBox(dc, all, box);
+  EXPECT_EQ(GetPixel(dc, 50, 30), RGB(255, 255, 255));  // the window colour
+  EXPECT_EQ(GetPixel(dc, 20, 20), RGB(255, 0, 0));      // inside the solid
+  EXPECT_EQ(GetPixel(dc, 40, 30), RGB(0, 0, 255));      // on the line
+  EXPECT_EQ(GetPixel(dc, 85, 30), RGB(0, 255, 0));      // on the circle
+  EXPECT_EQ(GetPixel(dc, 70, 45), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dc, 70, 25), RGB(0, 255, 0));      // the upper half-circle is drawn
+  EXPECT_EQ(GetPixel(dc, 70, 35), RGB(255, 255, 255));  // its lower half is not
+  int text_pixels = 0;
+  for (int x = 8; x < 24; ++x) {
+    for (int y = 40; y < 56; ++y) text_pixels += GetPixel(dc, x, y) == RGB(0, 0, 255) ? 1 : 0;
+  }
+  EXPECT_GT(text_pixels, 5);
+  EXPECT_NE(GetPixel(dc, 0, 0), RGB(255, 255, 255));  // the sunken frame
+
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
 // A read-only edit box looks read-only: it shows the system's read-only
 // colour (the button face), as Windows draws its own, unless the program gave
 // it a colour of its own. An editable box shows the window colour.

@@ -41,6 +41,10 @@ constexpr int kNumberDrop = 7;
 constexpr std::size_t kSizeMaxLength = 8;
 constexpr TColor kHelpColour = 16051131;  // red 187, green 235, blue 244
 constexpr double kSizeEpsilon = 1e-8;
+// The picture of the current pattern, below the controls of the old window.
+constexpr int kFormHeight = 354;
+constexpr int kPictureTop = kFormHeight;
+constexpr int kPictureHeight = 150;
 
 std::string Str(std::string_view text) {
   return std::string(text);
@@ -116,7 +120,7 @@ TForm1::TForm1() {
   SetBorderIcons(biSystemMenu | biMinimize);
   SetColor(clWhite);
   SetFont(TFont{Str(dt::kFontName), 13, SHIFTJIS_CHARSET_, clBlack});
-  SetClientSize(857, 354);
+  SetClientSize(857, kFormHeight + kPictureHeight + 8);
   SetUpControls();
   OnShow = [this](TForm&) { FormShow(); };
   OnClose = [this](TForm&) { FormClose(); };
@@ -172,6 +176,16 @@ void TForm1::SetUpControls() {
     row->ComboBoxD.Name = "ComboBoxD" + n;
     row->ComboBoxD.SetBounds(520, y, 57, kRowHeight);
     FillLineList(row->ComboBoxD);
+
+    // Any change of the row the picture shows draws it again.
+    row->RadioButton.OnClick = [this](TRadioButton&) { RedrawPicture(); };
+    for (TEdit* edit : {&row->EditW, &row->EditH, &row->EditD}) {
+      edit->OnChange = [this](TEdit&) { RedrawPicture(); };
+    }
+    for (TComboBox* box :
+         {&row->ComboBoxA, &row->ComboBoxB, &row->ComboBoxU, &row->ComboBoxC, &row->ComboBoxD}) {
+      box->OnChange = [this](TComboBox&) { RedrawPicture(); };
+    }
   }
 
   Edit1.Name = "Edit1";
@@ -260,6 +274,9 @@ void TForm1::SetUpControls() {
     number.SetTop(kRowTop + kRowStep * (i - 1) + kNumberDrop);
     number.SetCaption(std::to_string(i));
   }
+
+  PaintBox1.Name = "PaintBox1";
+  PaintBox1.SetBounds(8, kPictureTop, 841, kPictureHeight);
 
   OpenDialog1.Filter = Str(dt::kOpenDialogFilter);
   OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing;
@@ -498,6 +515,49 @@ void TForm1::ShowSettingsDialog() {
     Memo1.Lines()->Assign(help);
   }
   FillPatternRows(selected.width, selected.height, jws.width, jws.height);
+  picture_ready_ = true;
+  ReloadPicture();
+}
+
+Pattern TForm1::ShownPattern(int i) {
+  PatternRow& row = Row(i);
+  Pattern p;
+  p.figure_kind = row.ComboBoxZ.ItemIndex();
+  p.width = row_sizes_[static_cast<std::size_t>(i - 1)].width;
+  p.height = row_sizes_[static_cast<std::size_t>(i - 1)].height;
+  p.layout = row.ComboBoxA.ItemIndex();
+  ReadSpacing(row.EditD.Text(), p.spacing);  // what OK would refuse draws as 0
+  p.reference = row.ComboBoxB.ItemIndex();
+  p.upper_line = row.ComboBoxU.ItemIndex();
+  p.middle_line = row.ComboBoxC.ItemIndex();
+  p.lower_line = row.ComboBoxD.ItemIndex();
+  return p;
+}
+
+void TForm1::ReloadPicture() {
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    picture_figures_[static_cast<std::size_t>(kind)] =
+        LoadPictureFigure(kind, ConversionPaths(), OutputScale(exchange_));
+  }
+  RedrawPicture();
+}
+
+void TForm1::RedrawPicture() {
+  // Filling the rows changes every box; the picture is drawn once after.
+  if (!picture_ready_) return;
+  for (int i = 1; i <= kPatternCount; ++i) {
+    if (!Row(i).RadioButton.Checked()) continue;
+    const Pattern pattern = ShownPattern(i);
+    static const PictureFigure kNoFigure{};
+    const PictureFigure& figure =
+        pattern.figure_kind == kFigureSelected || pattern.figure_kind == kFigureJws
+            ? picture_figures_[static_cast<std::size_t>(pattern.figure_kind)]
+            : kNoFigure;
+    PaintBox1.SetShapes(
+        DrawPatternPicture(pattern, figure, PaintBox1.Width(), PaintBox1.Height()).shapes);
+    return;
+  }
+  PaintBox1.SetShapes({});
 }
 
 // The stored place, unless that is no longer wholly on a monitor (one
@@ -562,6 +622,7 @@ void TForm1::Button3Click() {
     p.height = size.height;
     ShowSize(i, size);
   }
+  ReloadPicture();
 }
 
 void TForm1::ComboBoxZ1Change(TComboBox& box) {
@@ -581,4 +642,5 @@ void TForm1::ComboBoxZ1Change(TComboBox& box) {
   // A figure that is not there (no JWS file chosen yet, no sel.txt) shows
   // no size rather than the size of the figure the row showed before.
   ShowSize(i, size);
+  ReloadPicture();
 }

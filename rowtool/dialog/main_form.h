@@ -11,6 +11,7 @@
 
 #include "exchange/jww_gaibu.h"
 #include "forms/forms.h"
+#include "rowtool/dialog/pattern_picture.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/patterns.h"
 #include "rowtool/tool_paths.h"
@@ -83,6 +84,8 @@ class TForm1 : public TForm {
   // The pattern numbers 1 to 12, left of the rows' radio buttons.
   std::array<TLabel, kPatternCount> RowNumbers =
       MakeLabels(this, std::make_index_sequence<kPatternCount>{});
+  // The picture of the current pattern, below the controls.
+  TPaintBox PaintBox1{this};
   TOpenDialog OpenDialog1{this};
 
  private:
@@ -113,6 +116,12 @@ class TForm1 : public TForm {
   // Shows a row's figure size, rounded to what its boxes hold; OK stores the
   // full value kept here. A row with no figure (0 x 0) shows empty boxes.
   void ShowSize(int i, FigureSize size);
+  // The pattern row i shows now, as OK would store it.
+  Pattern ShownPattern(int i);
+  // Loads the two figures anew (after measuring them) and draws the picture.
+  void ReloadPicture();
+  // Draws the current row's pattern into PaintBox1.
+  void RedrawPicture();
   void PlaceWindow(int left, int top);
   // The files a conversion uses now: once the dialog is open, the JWS figure
   // goes to the pending file, which OK makes jws.txt and Cancel discards.
@@ -132,4 +141,8 @@ class TForm1 : public TForm {
   bool converted_while_open_ = false;
   // The size each row shows, in full.
   std::array<FigureSize, kPatternCount> row_sizes_{};
+  // The figures the picture stamps, by figure kind, loaded when measured.
+  std::array<PictureFigure, 2> picture_figures_{};
+  // Set once the rows are filled: from then on a change redraws the picture.
+  bool picture_ready_ = false;
 };

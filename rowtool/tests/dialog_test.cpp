@@ -162,6 +162,7 @@ std::vector<Expected> ExpectedFormControls() {
   e.push_back({"Button1", TControlKind::kButton, 584, 320, 121, 25, "ＯＫ(&Y)"});
   e.push_back({"Button2", TControlKind::kButton, 720, 320, 121, 25, "キャンセル(&N)"});
   e.push_back({"GroupBox1", TControlKind::kGroupBox, 584, 160, 265, 153, "作図属性設定"});
+  e.push_back({"PaintBox1", TControlKind::kPaintBox, 8, 354, 841, 150, nullptr});
   return e;
 }
 
@@ -177,7 +178,7 @@ TEST_F(Dialog, FormWindowProperties) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.Caption()), "Tarnoq　設定");
   EXPECT_EQ(f.ClientWidth(), 857);
-  EXPECT_EQ(f.ClientHeight(), 354);
+  EXPECT_EQ(f.ClientHeight(), 512);  // the pattern picture below the rows
   EXPECT_EQ(f.BorderStyle(), TFormBorderStyle::bsSingle);
   EXPECT_EQ(f.BorderIcons(), biSystemMenu | biMinimize);
   EXPECT_EQ(f.Color(), clWhite);
@@ -210,8 +211,9 @@ TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
       EXPECT_EQ(SjisToUtf8(c.Caption()), e.caption);
     }
     EXPECT_TRUE(c.ParentFont());
-    // The help text is skipped; the group box passes the focus to its boxes.
-    EXPECT_EQ(c.TabStop(), e.name != "Memo1" && e.name != "GroupBox1");
+    // The help text and the picture are skipped; the group box passes the
+    // focus to its boxes.
+    EXPECT_EQ(c.TabStop(), e.name != "Memo1" && e.name != "GroupBox1" && e.name != "PaintBox1");
   }
 
   const char* const group_names[] = {"CheckBox1", "CheckBox2", "Button4", "CheckBox3", "CheckBox4"};
@@ -584,7 +586,7 @@ TEST_F(Dialog, CancelAndCloseDoNotSave) {
 
 // A stored position that is no longer wholly on a monitor (a second monitor
 // unplugged, a smaller screen) moves onto the nearest monitor's work area;
-// one that is still on a monitor stays. The window is 863 x 382 outside.
+// one that is still on a monitor stays. The window is 863 x 540 outside.
 TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
   const TRect kMain{0, 0, 1920, 1040};  // a task bar of 40 pixels below
   const TRect kLeft{-1280, 0, 0, 1024};
@@ -599,7 +601,7 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
       {"on the monitor", {kMain}, 100, 50, 100, 50},
       {"second monitor unplugged", {kMain}, 2500, 300, 1920 - 863, 300},
       {"far up and left", {kMain}, -5000, -3000, 0, 0},
-      {"under the task bar", {kMain}, 200, 900, 200, 1040 - 382},
+      {"under the task bar", {kMain}, 200, 900, 200, 1040 - 540},
       {"on the left monitor", {kMain, kLeft}, -1100, 100, -1100, 100},
       {"across two monitors: onto the one holding more of it",
        {kMain, kRight},

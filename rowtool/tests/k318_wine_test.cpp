@@ -143,6 +143,8 @@ std::vector<ControlSpec> ExpectedControls() {
   e.push_back({"Button4", "Button", 16, 72, 233, 25, std::string(dt::kButton4Caption)});
   e.push_back({"CheckBox3", "Button", 16, 104, 233, 17, std::string(dt::kCheckBox3Caption)});
   e.push_back({"CheckBox4", "Button", 16, 128, 233, 17, std::string(dt::kCheckBox4Caption)});
+  // The picture of the current pattern, below the rows.
+  e.push_back({"PaintBox1", "K318PaintBox", 8, 354, 841, 150, ""});
   return e;
 }
 
@@ -175,7 +177,7 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
   Open(folder);
   const SIZE client = wdriver::ClientSize(form_);
   EXPECT_EQ(client.cx, 857);
-  EXPECT_EQ(client.cy, 354);
+  EXPECT_EQ(client.cy, 512);
 
   const std::vector<wdriver::Control> listed = wdriver::ListControls(form_);
   std::vector<wdriver::Control> controls;
@@ -499,11 +501,11 @@ TEST_F(K318Dialog, OnlyOkKeepsTheFigureConvertedOnOpening) {
   const std::string scales = LineOf(written, 2);
   const std::string record = LineOf(written, 4);
   FigureLineFields fields;
-  SplitFigureLine(record, FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(record, fields);
   const std::size_t layer_group = static_cast<std::size_t>(FieldInt(fields, 2));
-  SplitFigureLine(scales, FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(scales, fields);
   const double scale = FieldReal(fields, layer_group);
-  SplitFigureLine(extent, FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(extent, fields);
   const double width = std::fabs(FieldReal(fields, 2) * scale - FieldReal(fields, 0) * scale);
   EXPECT_NEAR(width, 850.0, 0.001);
   EXPECT_EQ(LineOf(ReadBytes(folder.path() / "k318.dat"), 10), RealToGeneralText(width));

@@ -20,11 +20,31 @@ void NativeDeleter::operator()(NativeState* state) const {
   delete state;
 }
 
+COLORREF ToColorRef(TColor color) {
+  if ((color & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(color & 0xFFu));
+  return static_cast<COLORREF>(color & 0xFFFFFFu);
+}
+
+HFONT FontFor(const TFont& font) {
+  static std::map<std::tuple<std::string, int, int>, HFONT> fonts;
+  const auto key = std::make_tuple(font.Name, font.Height, font.Charset);
+  auto found = fonts.find(key);
+  if (found != fonts.end()) return found->second;
+  // A negative height asks for the character height in pixels, as given.
+  HFONT handle =
+      CreateFontW(-font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                  static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, SjisToWide(font.Name).c_str());
+  fonts.emplace(key, handle);
+  return handle;
+}
+
 namespace {
 
 constexpr wchar_t kFormClass[] = L"K318Form";
 constexpr wchar_t kGroupBoxClass[] = L"K318GroupBox";
 constexpr wchar_t kPanelClass[] = L"K318Panel";
+constexpr wchar_t kPaintBoxClass[] = L"K318PaintBox";
 constexpr wchar_t kApplicationClass[] = L"K318Application";
 // The window property that holds a global atom of the control's Name, so a
 // test driver in another process can find controls by name.
@@ -45,11 +65,6 @@ std::string WindowTextSjis(HWND hwnd) {
   return WideToSjis(text);
 }
 
-COLORREF ToColorRef(TColor color) {
-  if ((color & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(color & 0xFFu));
-  return static_cast<COLORREF>(color & 0xFFFFFFu);
-}
-
 HBRUSH BrushFor(TColor color) {
   static std::map<COLORREF, HBRUSH> brushes;
   const COLORREF ref = ToColorRef(color);
@@ -58,20 +73,6 @@ HBRUSH BrushFor(TColor color) {
   HBRUSH brush = CreateSolidBrush(ref);
   brushes.emplace(ref, brush);
   return brush;
-}
-
-HFONT FontFor(const TFont& font) {
-  static std::map<std::tuple<std::string, int, int>, HFONT> fonts;
-  const auto key = std::make_tuple(font.Name, font.Height, font.Charset);
-  auto found = fonts.find(key);
-  if (found != fonts.end()) return found->second;
-  // A negative height asks for the character height in pixels, as given.
-  HFONT handle =
-      CreateFontW(-font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                  static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, SjisToWide(font.Name).c_str());
-  fonts.emplace(key, handle);
-  return handle;
 }
 
 HWND HandleOf(const TControl& control) {
@@ -151,6 +152,8 @@ const wchar_t* ClassFor(TControlKind kind) {
       return kGroupBoxClass;
     case TControlKind::kPanel:
       return kPanelClass;
+    case TControlKind::kPaintBox:
+      return kPaintBoxClass;
     case TControlKind::kForm:
       return kFormClass;
     default:
@@ -407,6 +410,9 @@ void RegisterClasses() {
   RegisterClassExW(&wc);
   wc.lpszClassName = kPanelClass;
   RegisterClassExW(&wc);
+  wc.lpfnWndProc = PaintBoxProc;
+  wc.lpszClassName = kPaintBoxClass;
+  RegisterClassExW(&wc);
   wc.lpfnWndProc = ApplicationProc;
   wc.lpszClassName = kApplicationClass;
   RegisterClassExW(&wc);
@@ -651,6 +657,9 @@ void Backend::Update(TControl& c, Aspect aspect) {
       break;
     case Aspect::kFocus:
       SetFocus(hwnd);
+      break;
+    case Aspect::kShapes:
+      InvalidateRect(hwnd, nullptr, FALSE);
       break;
   }
 }

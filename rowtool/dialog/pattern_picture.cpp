@@ -1,0 +1,361 @@
+#include "rowtool/dialog/pattern_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "common/file_io.h"
+#include "common/geometry.h"
+#include "common/numtext.h"
+#include "exchange/exchange_tokenizer.h"
+#include "exchange/exchange_writer.h"
+#include "exchange/jww_gaibu.h"
+#include "rowtool/dialog/picture_texts.h"
+#include "rowtool/layout/placement.h"
+
+namespace {
+
+namespace pt = picture_texts;
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kPad = 8;             // pixels between the pane's edge and the row
+constexpr int kCaptionHeight = 16;  // the size line under the row
+constexpr int kCaptionFont = 12;
+constexpr int kMarkRadius = 3;  // the marks of the picked points
+
+// The row lines are written in pen colour 6, the figures keep their own.
+constexpr int kRowPen = 6;
+
+// Jw_cad's pen colours as they show on a white sheet (9 is the auxiliary
+// colour), as 0x00BBGGRR.
+TColor PenColor(int pen) {
+  static constexpr std::array<TColor, 10> kPens = {
+      0x000000, 0xC8A000, 0x000000, 0x009600, 0x00A0C8,
+      0xD200D2, 0xE60000, 0x6E6E00, 0x0000E6, 0x969696,
+  };
+  if (pen < 1 || pen > 9) return kPens[0];
+  return kPens[static_cast<std::size_t>(pen)];
+}
+
+TColor SolidColor(const EntityHeader& h, std::int32_t extended) {
+  if (h.colour != 10) return PenColor(h.colour);
+  if (extended < 0 || extended > 0xFFFFFF) return clBlack;
+  return static_cast<TColor>(extended);  // red + green * 256 + blue * 65536
+}
+
+// Drawing millimetres (y up) to the pane's pixels (y down).
+struct View {
+  double min_x = 0.0, max_y = 0.0, scale = 1.0;
+  double left = 0.0, top = 0.0;
+  TPoint operator()(double x, double y) const {
+    return {static_cast<int>(std::lround(left + (x - min_x) * scale)),
+            static_cast<int>(std::lround(top + (max_y - y) * scale))};
+  }
+  int Length(double mm) const { return static_cast<int>(std::lround(mm * scale)); }
+};
+
+// A box that holds the row, its figures and the picked points' marks, fitted
+// into the pane above the size line, keeping the proportions.
+View FitView(double min_x, double min_y, double max_x, double max_y, int width, int height) {
+  const double room_w = std::max(1, width - 2 * kPad);
+  const double room_h = std::max(1, height - 2 * kPad - kCaptionHeight);
+  const double w = std::max(max_x - min_x, 1e-9), h = std::max(max_y - min_y, 1e-9);
+  View v;
+  v.scale = std::min(room_w / w, room_h / h);
+  v.min_x = min_x;
+  v.max_y = max_y;
+  v.left = kPad + (room_w - w * v.scale) / 2;
+  v.top = kPad + (room_h - h * v.scale) / 2;
+  return v;
+}
+
+void AddCurve(std::vector<TShape>& out, const View& view, TColor color, double cx, double cy,
+              double r, double flatness, double tilt, double start, double sweep, bool fill) {
+  const int steps =
+      std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / (5 * kPi / 180))), 2, 72);
+  std::vector<TPoint> points;
+  points.reserve(static_cast<std::size_t>(steps) + 2);
+  if (fill && std::fabs(std::fabs(sweep) - 2 * kPi) > 1e-8) points.push_back(view(cx, cy));
+  for (int i = 0; i <= steps; ++i) {
+    double x = 0.0, y = 0.0;
+    EllipsePoint(cx, cy, r, flatness, tilt, start + sweep * i / steps, x, y);
+    points.push_back(view(x, y));
+  }
+  out.push_back(fill ? PolygonShape(color, std::move(points))
+                     : LinesShape(color, std::move(points)));
+}
+
+void AddArc(std::vector<TShape>& out, const View& view, const ArcRecord& a) {
+  const TColor color = PenColor(a.header.colour);
+  double sweep = a.end - a.start;
+  if (sweep <= 0.0) sweep += 360.0;  // equal angles: the whole ellipse
+  // GDI draws ellipses whose axes lie along x and y, and measures an arc's
+  // ends by their direction from the centre, where Jw_cad's angles are the
+  // ellipse's parameter: circles, and whole ellipses along x and y, go to
+  // GDI; any other curve is drawn as a polyline.
+  const bool whole = sweep >= 360.0;
+  if (a.flatness == 1.0 || (whole && std::fmod(std::fabs(a.tilt), 180.0) < 1e-9)) {
+    out.push_back(EllipseShape(color, view(a.x, a.y), view.Length(a.r),
+                               view.Length(a.r * a.flatness), a.start + a.tilt, sweep));
+    return;
+  }
+  AddCurve(out, view, color, a.x, a.y, a.r, a.flatness, a.tilt * kPi / 180, a.start * kPi / 180,
+           sweep * kPi / 180, false);
+}
+
+void AddText(std::vector<TShape>& out, const View& view, const TextRecord& t, int reference) {
+  const double length = TextWidthMixed(t.text, t.char_width, t.spacing);
+  double x = 0.0, y = 0.0;
+  BoxOrigin(reference, t.x, t.y, length, t.char_height, VectorAngleDeg(t.dx, t.dy), x, y);
+  const int font = std::max(1, view.Length(t.char_height));
+  TPoint at = view(x, y);
+  at.y -= font;
+  out.push_back(TextShape(PenColor(t.header.colour), at, t.text, font));
+}
+
+// The shapes of every entity the writer wrote, in the order written.
+void AddEntities(std::vector<TShape>& out, const View& view, const ExchangeData& data) {
+  const auto line = [&](const LineRecord& l) {
+    out.push_back(LinesShape(PenColor(l.header.colour), {view(l.x1, l.y1), view(l.x2, l.y2)}));
+  };
+  for (const OrderEntry& e : data.order_list) {
+    const auto i = static_cast<std::size_t>(e.index);
+    switch (e.kind) {
+      case EntityKind::kLine:
+        line(data.lines.at(i));
+        break;
+      case EntityKind::kCircle: {
+        const CircleRecord& c = data.circles.at(i);
+        const int r = view.Length(c.r);
+        out.push_back(EllipseShape(PenColor(c.header.colour), view(c.x, c.y), r, r));
+        break;
+      }
+      case EntityKind::kArc:
+        AddArc(out, view, data.arcs.at(i));
+        break;
+      case EntityKind::kText: {
+        const TextRecord& t = data.texts.at(i);
+        AddText(out, view, t, t.reference);
+        break;
+      }
+      case EntityKind::kPoint:
+      case EntityKind::kCodedPoint: {
+        const bool coded = e.kind == EntityKind::kCodedPoint;
+        const double x = coded ? data.coded_points.at(i).x : data.points.at(i).x;
+        const double y = coded ? data.coded_points.at(i).y : data.points.at(i).y;
+        const EntityHeader& h = coded ? data.coded_points.at(i).header : data.points.at(i).header;
+        const TPoint p = view(x, y);
+        out.push_back(LinesShape(PenColor(h.colour), {{p.x - 1, p.y}, {p.x + 2, p.y}}));
+        break;
+      }
+      case EntityKind::kDimension:
+        line(data.dimensions.at(i).line);
+        AddText(out, view, data.dimensions.at(i).text, 0);
+        break;
+      case EntityKind::kBlockReference:
+        break;  // a figure list file holds no block references to draw
+      case EntityKind::kSolid2: {
+        const Solid2Record& s = data.solids2.at(i);
+        out.push_back(LinesShape(SolidColor(s.header, s.extended_colour),
+                                 {view(s.x1, s.y1), view(s.x2, s.y2)}, 3));
+        break;
+      }
+      case EntityKind::kSolid3: {
+        const Solid3Record& s = data.solids3.at(i);
+        out.push_back(PolygonShape(SolidColor(s.header, s.extended_colour),
+                                   {view(s.x1, s.y1), view(s.x2, s.y2), view(s.x3, s.y3)}));
+        break;
+      }
+      case EntityKind::kSolid4: {
+        const Solid4Record& s = data.solids4.at(i);
+        out.push_back(
+            PolygonShape(SolidColor(s.header, s.extended_colour),
+                         {view(s.x1, s.y1), view(s.x2, s.y2), view(s.x3, s.y3), view(s.x4, s.y4)}));
+        break;
+      }
+      case EntityKind::kSolidSc:
+      case EntityKind::kSolidSe: {
+        // Filled sector (or the arc of an "se"); the picture does not tell
+        // a sector from a segment.
+        const bool se = e.kind == EntityKind::kSolidSe;
+        const EllipticSolidRecord& s = (se ? data.solids_se : data.solids_sc).at(i);
+        const double sweep = s.type == 100 || std::fabs(s.sweep) < 1e-8 ? 2 * kPi : s.sweep;
+        AddCurve(out, view, SolidColor(s.header, s.extended_colour), s.x, s.y, s.r, s.flatness,
+                 s.tilt, s.start, sweep, !se);
+        break;
+      }
+      case EntityKind::kSolidSo:
+      case EntityKind::kSolidSg: {
+        // A ring shows as its outer outline filled.
+        const bool sg = e.kind == EntityKind::kSolidSg;
+        const RingSolidRecord& s = (sg ? data.solids_sg : data.solids_so).at(i);
+        const double sweep = std::fabs(s.sweep) < 1e-8 ? 2 * kPi : s.sweep;
+        AddCurve(out, view, SolidColor(s.header, s.extended_colour), s.x, s.y, s.r, s.flatness,
+                 s.tilt, s.start, sweep, true);
+        break;
+      }
+    }
+  }
+}
+
+// The figure with at most max_lines of its lines: the first records of it.
+LoadedFigure FirstLinesOf(const LoadedFigure& figure, std::size_t max_lines) {
+  LoadedFigure part;
+  part.has_extent = figure.has_extent;
+  part.drawable = figure.drawable;
+  part.extent_x1 = figure.extent_x1;
+  part.extent_y1 = figure.extent_y1;
+  part.extent_x2 = figure.extent_x2;
+  part.extent_y2 = figure.extent_y2;
+  part.centre_x = figure.centre_x;
+  part.centre_y = figure.centre_y;
+  part.scales = figure.scales;
+  part.record_count = figure.record_count;
+  part.lines.assign(figure.lines.begin(),
+                    figure.lines.begin() + static_cast<std::ptrdiff_t>(max_lines));
+  std::size_t fields = 0;
+  for (const FigureLine& l : part.lines) {
+    fields = std::max<std::size_t>(fields, std::size_t{l.first_field} + l.field_count);
+  }
+  part.fields.assign(figure.fields.begin(),
+                     figure.fields.begin() + static_cast<std::ptrdiff_t>(fields));
+  std::size_t text = 0;
+  for (const FigureField& f : part.fields) {
+    text = std::max<std::size_t>(text, std::size_t{f.text_start} + f.text_size);
+  }
+  part.text = figure.text.substr(0, text);
+  return part;
+}
+
+std::string_view MissingText(const PictureFigure& figure) {
+  switch (figure.state) {
+    case PictureFigure::State::kMissing:
+      return figure.kind == kFigureJws ? pt::kNoJwsFigure : pt::kNoSelectedFigure;
+    case PictureFigure::State::kUnreadable:
+      return pt::kFigureNotRead;
+    default:
+      return {};
+  }
+}
+
+// Sizes as the caption shows them: at most two decimals.
+std::string SizeText(double mm) {
+  return RealToShortText(2, mm);
+}
+
+PatternPicture Message(std::string_view text, int height) {
+  PatternPicture picture;
+  picture.message = std::string(text);
+  const int top = std::max(0, height / 2 - kCaptionFont);
+  picture.shapes.push_back(TextShape(clBlack, {kPad, top}, picture.message, kCaptionFont));
+  return picture;
+}
+
+// The length between the picked points. Copies by count get their count
+// with a quarter of a copy's width between them (at most kMaxPictureSlots
+// slots long: a larger count overlaps its copies, as the row itself would).
+// Otherwise kPictureCopies copies with half a copy's width spare: given
+// spacing shows it at both ends, even distribution in the gaps.
+constexpr double kMaxPictureSlots = 100;
+double PictureRowLength(const Pattern& pattern) {
+  const double w = pattern.width;
+  if (pattern.layout == kLayoutCount) {
+    const double n = std::min(CopiesByCount(pattern), kMaxPictureSlots);
+    return n * w + (n - 1) * w / 4;
+  }
+  const double d = std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
+  return kPictureCopies * w + (kPictureCopies - 1) * d + w / 2;
+}
+
+void ParseWritten(ExchangeData& data, std::string_view bytes) {
+  ExchangeFields scratch;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ParseExchangeLine(data, line, scratch);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+PictureFigure LoadPictureFigure(int figure_kind, const ToolPaths& paths, double output_scale) {
+  PictureFigure picture;
+  picture.kind = figure_kind;
+  if (figure_kind != kFigureSelected && figure_kind != kFigureJws) return picture;
+  const std::filesystem::path& file =
+      figure_kind == kFigureJws ? paths.jws_figure : paths.selected_figure;
+  if (!FileExists(file)) {
+    picture.state = PictureFigure::State::kMissing;
+    return picture;
+  }
+  std::optional<LoadedFigure> loaded =
+      LoadFigureOfKind(figure_kind, paths.selected_figure, paths.jws_figure, output_scale);
+  if (!loaded) {
+    picture.state = PictureFigure::State::kUnreadable;
+    return picture;
+  }
+  picture.state = PictureFigure::State::kLoaded;
+  picture.figure = std::move(*loaded);
+  return picture;
+}
+
+PatternPicture DrawPatternPicture(const Pattern& pattern, const PictureFigure& figure, int width,
+                                  int height) {
+  if (const std::string_view missing = MissingText(figure); !missing.empty()) {
+    return Message(missing, height);
+  }
+  if (!SlotHasSize(pattern)) return Message(pt::kFigureHasNoSize, height);
+
+  const double w = pattern.width, h = pattern.height;
+  const double length = PictureRowLength(pattern);
+  const RowPoint a{0.0, 0.0}, b{length, 0.0};
+
+  PatternPicture picture;
+  StampRun stamp;
+  stamp.attributes.writing = {0, 0, kRowPen, 1, 0};
+  const int copies = CopiesOf(ComputeRowLayout(pattern, a, b));
+  if (figure.state == PictureFigure::State::kLoaded) {
+    const std::size_t per_copy =
+        kPictureFigureLines / static_cast<std::size_t>(std::max(1, copies));
+    if (figure.figure.lines.size() > per_copy) {
+      stamp.figure = FirstLinesOf(figure.figure, per_copy);
+      picture.part_only = true;
+    } else {
+      stamp.figure = figure.figure;
+    }
+  }
+  ExchangeWriter out;
+  PlaceSegmentRow(out, stamp, pattern, stamp.attributes.writing, a, b, {});
+  ExchangeData written;
+  ParseWritten(written, out.buffer.bytes);
+  picture.copies = copies;
+
+  // The row's slots and the picked points with room for their marks.
+  const double k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
+  const double margin = std::max(w, h) * 0.05;
+  const View view =
+      FitView(-margin, -k * h - margin, length + margin, (1 - k) * h + margin, width, height);
+
+  std::vector<TShape>& shapes = picture.shapes;
+  shapes.push_back(LinesShape(kPicturePickedLine, {view(a.x, a.y), view(b.x, b.y)}));
+  AddEntities(shapes, view, written);
+  for (const RowPoint p : {a, b}) {
+    shapes.push_back(EllipseShape(kPicturePickedLine, view(p.x, p.y), kMarkRadius, kMarkRadius));
+  }
+  const double fw = figure.state == PictureFigure::State::kLoaded ? ExtentWidth(figure.figure) : w;
+  const double fh = figure.state == PictureFigure::State::kLoaded ? ExtentHeight(figure.figure) : h;
+  std::string caption =
+      std::string(pt::kWidth) + SizeText(fw) + std::string(pt::kHeight) + SizeText(fh);
+  if (picture.part_only) caption += pt::kPartOnly;
+  shapes.push_back(
+      TextShape(clBlack, {kPad, height - kPad - kCaptionHeight + 2}, caption, kCaptionFont));
+  return picture;
+}

@@ -1,0 +1,57 @@
+// The picture of a pattern in the settings dialog: a short straight row of
+// the pattern's figure, laid out and stamped by the drawing runs' own
+// placement into an in-memory writer, and drawn from what the writer wrote,
+// so the picture shows what a run would give Jw_cad. Free of any window: it
+// gives the shapes that the dialog's paint box draws.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+#include "rowtool/figure/stamping.h"
+#include "rowtool/patterns.h"
+#include "rowtool/tool_paths.h"
+
+// The figure a pattern stamps, as far as the picture knows it.
+struct PictureFigure {
+  enum class State {
+    kLoaded,      // figure holds it
+    kMissing,     // its file is not there
+    kUnreadable,  // its file is there but could not be read
+    kNone,        // the pattern names no figure kind: lines only
+  };
+  State state = State::kNone;
+  int kind = kFigureSelected;
+  LoadedFigure figure;
+};
+
+// The figure of the pattern's kind from the tool's folder (the JWS figure at
+// its true size for output_scale, as a run scales it).
+PictureFigure LoadPictureFigure(int figure_kind, const ToolPaths& paths, double output_scale);
+
+// Copies of the row the picture shows (copies by count: their count).
+inline constexpr int kPictureCopies = 3;
+// Most figure lines the picture stamps over all copies: a larger figure
+// shows the first of its records in each copy, so a redraw stays quick
+// whatever the figure's size.
+inline constexpr std::size_t kPictureFigureLines = 6000;
+
+struct PatternPicture {
+  std::vector<TShape> shapes;
+  // Why no row is drawn (Shift-JIS); empty when the row is drawn.
+  std::string message;
+  int copies = 0;
+  bool part_only = false;  // the figure was cut to kPictureFigureLines
+};
+
+// Colours of the picture.
+inline constexpr TColor kPicturePickedLine = 0x0000E6;  // red: through the picked points
+inline constexpr TColor kPictureRowLine = 0xE60000;     // blue (pen 6): the row lines
+
+// The picture of the pattern's row in a pane of width x height pixels: the
+// line through the two picked points with their marks, the copies and the
+// row lines, scaled to fit, and the figure's size written under it.
+PatternPicture DrawPatternPicture(const Pattern& pattern, const PictureFigure& figure, int width,
+                                  int height);

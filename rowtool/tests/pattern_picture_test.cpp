@@ -1,0 +1,283 @@
+// The picture of a pattern in the settings dialog: the row the placement
+// writes for it, scaled into the pane.
+#include "rowtool/dialog/pattern_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "rowtool/dialog/picture_texts.h"
+#include "rowtool/layout/placement.h"
+#include "rowtool/tests/draw_test_support.h"
+
+namespace {
+
+namespace pt = picture_texts;
+
+constexpr int kPaneWidth = 400;
+constexpr int kPaneHeight = 200;
+constexpr TColor kFigureBlack = 0x000000;
+
+// A 600 x 600 square and a circle of the same size, in pen colour 2.
+const std::string kSquare =
+    CrLf({"-300,-300,300,300", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,4",
+          "L,0,0,0,2,1,0,0,-300,-300,300,-300", "L,0,0,0,2,1,0,0,300,-300,300,300",
+          "L,0,0,0,2,1,0,0,300,300,-300,300", "L,0,0,0,2,1,0,0,-300,300,-300,-300"});
+const std::string kCircle = CrLf({"-300,-300,300,300", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1",
+                                  "E,0,0,0,2,1,0,0,0,0,300,1,0,6.283185307180,0,1"});
+
+PictureFigure Loaded(const std::string& figure_list) {
+  PictureFigure figure;
+  figure.state = PictureFigure::State::kLoaded;
+  figure.figure = ParseFigureList(figure_list);
+  return figure;
+}
+
+Pattern SquarePattern(int layout, int reference) {
+  return MakePattern(600, 600, layout, 100, reference);
+}
+
+struct Segment {
+  int x1, x2, y;
+};
+
+// The row lines: horizontal lines in the row colour, left to right.
+std::vector<Segment> RowLineSegments(const PatternPicture& picture) {
+  std::vector<Segment> out;
+  for (const TShape& s : picture.shapes) {
+    if (s.kind != TShapeKind::kLines || s.color != kPictureRowLine || s.points.size() != 2)
+      continue;
+    EXPECT_EQ(s.points[0].y, s.points[1].y);
+    out.push_back({std::min(s.points[0].x, s.points[1].x), std::max(s.points[0].x, s.points[1].x),
+                   s.points[0].y});
+  }
+  std::sort(out.begin(), out.end(), [](const Segment& a, const Segment& b) {
+    return a.y != b.y ? a.y < b.y : a.x1 < b.x1;
+  });
+  return out;
+}
+
+// The line through the picked points: drawn first.
+Segment PickedLine(const PatternPicture& picture) {
+  const TShape& s = picture.shapes.at(0);
+  EXPECT_EQ(s.color, kPicturePickedLine);
+  return {s.points.at(0).x, s.points.at(1).x, s.points.at(0).y};
+}
+
+// The copies of the square: the box of each copy's four black lines.
+struct Box {
+  int left, top, right, bottom;
+};
+std::vector<Box> SquareCopies(const PatternPicture& picture) {
+  std::vector<Box> boxes;
+  int n = 0;
+  for (const TShape& s : picture.shapes) {
+    if (s.kind != TShapeKind::kLines || s.color != kFigureBlack) continue;
+    if (n++ % 4 == 0) boxes.push_back({1 << 20, 1 << 20, -(1 << 20), -(1 << 20)});
+    for (const TPoint& p : s.points) {
+      Box& b = boxes.back();
+      b = {std::min(b.left, p.x), std::min(b.top, p.y), std::max(b.right, p.x),
+           std::max(b.bottom, p.y)};
+    }
+  }
+  return boxes;
+}
+
+std::string Caption(const PatternPicture& picture) {
+  return picture.shapes.back().text;
+}
+
+TEST(PatternPicture, ReferencePutsTheTopMiddleOrBottomOfTheRowOnThePickedLine) {
+  for (const int reference : {0, 1, 2}) {
+    SCOPED_TRACE(reference);
+    Pattern pattern = SquarePattern(0, reference);
+    pattern.upper_line = pattern.middle_line = pattern.lower_line = kLineFullLength;
+    const PatternPicture picture = DrawPatternPicture(pattern, Loaded(kSquare), 400, 200);
+    ASSERT_TRUE(picture.message.empty());
+    const std::vector<Segment> lines = RowLineSegments(picture);
+    ASSERT_EQ(lines.size(), 3u);
+    const int picked_y = PickedLine(picture).y;
+    const int row_height = lines[2].y - lines[0].y;
+    const int expected[] = {lines[0].y, lines[1].y, lines[2].y};  // 上, 中, 下
+    EXPECT_NEAR(picked_y, expected[reference], 1);
+    // The copies fill the slot between the upper and the lower line.
+    for (const Box& copy : SquareCopies(picture)) {
+      EXPECT_NEAR(copy.top, lines[0].y, 1);
+      EXPECT_NEAR(copy.bottom, lines[2].y, 1);
+      EXPECT_NEAR(copy.right - copy.left, row_height, 1);
+    }
+  }
+}
+
+TEST(PatternPicture, EachLineIsDrawnInTheGapsOverTheFullLengthOrNotAtAll) {
+  for (const int which : {0, 1, 2}) {  // upper, middle, lower
+    for (const int value : {0, kLineInGaps, kLineFullLength}) {
+      SCOPED_TRACE(testing::Message() << "line " << which << " value " << value);
+      Pattern pattern = SquarePattern(0, 2);
+      (which == 0   ? pattern.upper_line
+       : which == 1 ? pattern.middle_line
+                    : pattern.lower_line) = value;
+      const PatternPicture picture = DrawPatternPicture(pattern, Loaded(kSquare), 400, 200);
+      const std::vector<Segment> lines = RowLineSegments(picture);
+      const Segment picked = PickedLine(picture);
+      const std::vector<Box> copies = SquareCopies(picture);
+      ASSERT_EQ(copies.size(), 3u);
+      const int level[] = {copies[0].top, (copies[0].top + copies[0].bottom) / 2, copies[0].bottom};
+      if (value == 0) {
+        EXPECT_TRUE(lines.empty());
+        continue;
+      }
+      for (const Segment& line : lines) EXPECT_NEAR(line.y, level[which], 1);
+      if (value == kLineFullLength) {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NEAR(lines[0].x1, picked.x1, 1);
+        EXPECT_NEAR(lines[0].x2, picked.x2, 1);
+      } else {
+        // Both ends and the two gaps between three copies.
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_NEAR(lines[0].x1, picked.x1, 1);
+        EXPECT_NEAR(lines[0].x2, copies[0].left, 1);
+        EXPECT_NEAR(lines[1].x1, copies[0].right, 1);
+        EXPECT_NEAR(lines[1].x2, copies[1].left, 1);
+        EXPECT_NEAR(lines[3].x2, picked.x2, 1);
+      }
+    }
+  }
+}
+
+TEST(PatternPicture, GivenSpacingLeavesTheSpareAtTheEndsEvenDistributionInTheGaps) {
+  for (const int layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    const PatternPicture picture =
+        DrawPatternPicture(SquarePattern(layout, 1), Loaded(kSquare), 400, 200);
+    EXPECT_EQ(picture.copies, kPictureCopies);
+    const std::vector<Box> copies = SquareCopies(picture);
+    ASSERT_EQ(copies.size(), 3u);
+    const Segment picked = PickedLine(picture);
+    const int size = copies[0].right - copies[0].left;
+    const int gap1 = copies[1].left - copies[0].right;
+    const int gap2 = copies[2].left - copies[1].right;
+    EXPECT_NEAR(gap1, gap2, 1);
+    if (layout == 0) {
+      EXPECT_NEAR(gap1, size / 6.0, 1);  // 100 of 600
+      // Half a copy's width spare, a quarter at each end.
+      EXPECT_NEAR(copies[0].left - picked.x1, size / 4.0, 1);
+      EXPECT_NEAR(picked.x2 - copies[2].right, size / 4.0, 1);
+    } else {
+      EXPECT_NEAR(copies[0].left, picked.x1, 1);
+      EXPECT_NEAR(copies[2].right, picked.x2, 1);
+      EXPECT_NEAR(gap1, size / 6.0 + size / 4.0, 1);
+    }
+  }
+}
+
+TEST(PatternPicture, CopiesByCountShowTheirCountFromEndToEnd) {
+  for (const int count : {1, 2, 5}) {
+    SCOPED_TRACE(count);
+    Pattern pattern = MakePattern(600, 600, kLayoutCount, count, 1);
+    pattern.lower_line = kLineInGaps;
+    const PatternPicture picture = DrawPatternPicture(pattern, Loaded(kSquare), 400, 200);
+    EXPECT_EQ(picture.copies, count);
+    const std::vector<Box> copies = SquareCopies(picture);
+    ASSERT_EQ(copies.size(), static_cast<std::size_t>(count));
+    const Segment picked = PickedLine(picture);
+    if (count == 1) {
+      EXPECT_NEAR(copies[0].left - picked.x1, picked.x2 - copies[0].right, 1);  // centred
+    } else {
+      EXPECT_NEAR(copies.front().left, picked.x1, 1);
+      EXPECT_NEAR(copies.back().right, picked.x2, 1);
+      EXPECT_EQ(RowLineSegments(picture).size(), static_cast<std::size_t>(count - 1));
+    }
+  }
+}
+
+TEST(PatternPicture, ACircleShowsAsCirclesAndTheSizeIsWrittenUnderTheRow) {
+  const PatternPicture circle = DrawPatternPicture(SquarePattern(0, 1), Loaded(kCircle), 400, 200);
+  const PatternPicture square = DrawPatternPicture(SquarePattern(0, 1), Loaded(kSquare), 400, 200);
+  std::vector<TShape> circles;
+  for (const TShape& s : circle.shapes) {
+    if (s.kind == TShapeKind::kEllipse && s.color == kFigureBlack) circles.push_back(s);
+  }
+  ASSERT_EQ(circles.size(), 3u);
+  const std::vector<Box> squares = SquareCopies(square);
+  ASSERT_EQ(squares.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(circles[i].sweep_deg, 360.0);
+    EXPECT_NEAR(circles[i].points[0].x, (squares[i].left + squares[i].right) / 2, 1);
+    EXPECT_NEAR(2 * circles[i].rx, squares[i].right - squares[i].left, 1);
+  }
+  const std::string size = std::string(pt::kWidth) + "600" + std::string(pt::kHeight) + "600";
+  EXPECT_EQ(Caption(circle), size);
+  EXPECT_EQ(Caption(square), size);
+  EXPECT_GT(circle.shapes.back().points[0].y, squares[0].bottom);
+  EXPECT_LT(circle.shapes.back().points[0].y, kPaneHeight);
+  for (const TShape& s : square.shapes) {
+    for (const TPoint& p : s.points) {
+      EXPECT_TRUE(p.x >= 0 && p.x < kPaneWidth && p.y >= 0 && p.y < kPaneHeight);
+    }
+  }
+}
+
+TEST(PatternPicture, TheJwsFigureShowsAtItsTrueSizeAndAMissingFigureSaysSo) {
+  ScratchFolder folder("picture");
+  const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  const PictureFigure none = LoadPictureFigure(kFigureJws, paths, 1.0);
+  EXPECT_EQ(none.state, PictureFigure::State::kMissing);
+  const PatternPicture missing = DrawPatternPicture(SquarePattern(0, 1), none, 400, 200);
+  EXPECT_EQ(missing.message, std::string(pt::kNoJwsFigure));
+  ASSERT_EQ(missing.shapes.size(), 1u);
+  EXPECT_EQ(missing.shapes[0].text, missing.message);
+  EXPECT_EQ(DrawPatternPicture(SquarePattern(0, 1), LoadPictureFigure(kFigureSelected, paths, 1.0),
+                               400, 200)
+                .message,
+            std::string(pt::kNoSelectedFigure));
+
+  // 6 mm on paper in a 1:100 layer group is 600 mm.
+  const std::string stored =
+      CrLf({"-3,-3,3,3", "100,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1", "L,0,0,0,2,1,0,0,-3,0,3,0"});
+  folder.Write("jws.txt", stored);
+  folder.Write("sel.txt", stored);
+  const PictureFigure jws = LoadPictureFigure(kFigureJws, paths, 1.0);
+  ASSERT_EQ(jws.state, PictureFigure::State::kLoaded);
+  Pattern pattern = SquarePattern(0, 1);
+  pattern.figure_kind = kFigureJws;
+  const PatternPicture picture = DrawPatternPicture(pattern, jws, 400, 200);
+  EXPECT_EQ(Caption(picture), std::string(pt::kWidth) + "600" + std::string(pt::kHeight) + "600");
+  // Each copy's line spans its whole slot.
+  int spans = 0;
+  for (const TShape& s : picture.shapes) {
+    if (s.kind == TShapeKind::kLines && s.color == kFigureBlack) {
+      spans = std::max(spans, std::abs(s.points[1].x - s.points[0].x));
+    }
+  }
+  const Segment picked = PickedLine(picture);
+  EXPECT_NEAR(spans, (picked.x2 - picked.x1) * 600.0 / (3 * 600 + 2 * 100 + 300), 1);
+  // The registered selection is never scaled.
+  const PatternPicture selected = DrawPatternPicture(
+      SquarePattern(0, 1), LoadPictureFigure(kFigureSelected, paths, 1.0), 400, 200);
+  EXPECT_EQ(Caption(selected), std::string(pt::kWidth) + "6" + std::string(pt::kHeight) + "6");
+}
+
+TEST(PatternPicture, ASlotWithoutSizeSaysSoAndAHugeFigureShowsItsFirstRecords) {
+  Pattern flat = SquarePattern(0, 1);
+  flat.height = 0;
+  EXPECT_EQ(DrawPatternPicture(flat, Loaded(kSquare), 400, 200).message,
+            std::string(pt::kFigureHasNoSize));
+
+  std::string huge = CrLf({"-300,-300,300,300", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,10000"});
+  for (int i = 0; i < 10000; ++i) {
+    const std::string y = std::to_string(-300 + (i % 600));
+    huge += "L,0,0,0,2,1,0,0,-300," + y + ",300," + y + "\r\n";
+  }
+  const PatternPicture picture = DrawPatternPicture(SquarePattern(0, 1), Loaded(huge), 400, 200);
+  EXPECT_TRUE(picture.part_only);
+  EXPECT_EQ(picture.copies, 3);
+  EXPECT_LE(picture.shapes.size(), kPictureFigureLines + 10);
+  EXPECT_GE(picture.shapes.size(), kPictureFigureLines - 10);
+  EXPECT_NE(Caption(picture).find(std::string(pt::kPartOnly)), std::string::npos);
+}
+
+}  // namespace
