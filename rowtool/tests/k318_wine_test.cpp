@@ -527,11 +527,11 @@ TEST_F(K318Dialog, OnlyOkKeepsTheFigureConvertedOnOpening) {
   const std::string scales = LineOf(written, 2);
   const std::string record = LineOf(written, 4);
   FigureLineFields fields;
-  SplitFigureLine(record, FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(record, fields);
   const std::size_t layer_group = static_cast<std::size_t>(FieldInt(fields, 2));
-  SplitFigureLine(scales, FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(scales, fields);
   const double scale = FieldReal(fields, layer_group);
-  SplitFigureLine(extent, FieldSplitRule::kBlanksEndFields, fields);
+  SplitFigureLine(extent, fields);
   const double width = std::fabs(FieldReal(fields, 2) * scale - FieldReal(fields, 0) * scale);
   EXPECT_NEAR(width, 850.0, 0.001);
   EXPECT_EQ(LineOf(ReadBytes(folder.path() / "k318.dat"), 10), RealToGeneralText(width));
