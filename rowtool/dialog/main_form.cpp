@@ -9,6 +9,7 @@
 #include "common/numtext.h"
 #include "common/sjis.h"
 #include "rowtool/dialog/dialog_texts.h"
+#include "rowtool/dialog/row_option_texts.h"
 #include "rowtool/figure/converter_command.h"
 #include "rowtool/figure/figure_scale.h"
 #include "rowtool/layout/placement.h"
@@ -20,6 +21,7 @@
 #include "rowtool/run/run_reply.h"
 
 namespace dt = dialog_texts;
+namespace rt = row_option_texts;
 
 namespace {
 
@@ -45,6 +47,11 @@ constexpr double kSizeEpsilon = 1e-8;
 constexpr int kFormHeight = 354;
 constexpr int kPictureTop = kFormHeight;
 constexpr int kPictureHeight = 150;
+// The orientation column stands right of the help text and the group box,
+// where the window grew for it; it fits its longest item.
+constexpr int kOrientationLeft = 856;
+constexpr int kOrientationWidth = 89;
+constexpr int kClientWidth = kOrientationLeft + kOrientationWidth + 8;
 
 std::string Str(std::string_view text) {
   return std::string(text);
@@ -61,7 +68,7 @@ void FillLineList(TComboBox& box) {
 
 // Spacing as typed: nothing is 0; otherwise the whole text, blanks around
 // it aside, must be a finite number, and one of 0 or more.
-enum class SpacingCheck { kOk, kNotANumber, kNegative };
+enum class SpacingCheck { kOk, kNotANumber, kNegative, kNotACount };
 
 SpacingCheck ReadSpacing(std::string_view text, double& spacing) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -78,6 +85,22 @@ SpacingCheck ReadSpacing(std::string_view text, double& spacing) {
   if (value < 0.0) return SpacingCheck::kNegative;
   spacing = value;
   return SpacingCheck::kOk;
+}
+
+// A row laid out by count takes the number of copies in its spacing box:
+// a whole number of 1 or more (an empty box, 0, would draw nothing).
+SpacingCheck ReadCount(std::string_view text, double& count) {
+  double value = 0.0;
+  const SpacingCheck check = ReadSpacing(text, value);
+  if (check != SpacingCheck::kOk) return check;
+  if (value < 1.0 || std::floor(value) != value) return SpacingCheck::kNotACount;
+  count = value;
+  return SpacingCheck::kOk;
+}
+
+SpacingCheck ReadRowSpacing(const PatternRow& row, double& spacing) {
+  return row.ComboBoxA.ItemIndex() == kLayoutCount ? ReadCount(row.EditD.Text(), spacing)
+                                                   : ReadSpacing(row.EditD.Text(), spacing);
 }
 
 // Width and height of this or less are "no figure": stored as 1.
@@ -111,7 +134,8 @@ PatternRow::PatternRow(TWinControl* parent)
       ComboBoxB(parent),
       ComboBoxU(parent),
       ComboBoxC(parent),
-      ComboBoxD(parent) {}
+      ComboBoxD(parent),
+      ComboBoxO(parent) {}
 
 TForm1::TForm1() {
   Name = "Form1";
@@ -120,7 +144,7 @@ TForm1::TForm1() {
   SetBorderIcons(biSystemMenu | biMinimize);
   SetColor(clWhite);
   SetFont(TFont{Str(dt::kFontName), 13, SHIFTJIS_CHARSET_, clBlack});
-  SetClientSize(857, kFormHeight + kPictureHeight + 8);
+  SetClientSize(kClientWidth, kFormHeight + kPictureHeight + 8);
   SetUpControls();
   OnShow = [this](TForm&) { FormShow(); };
   OnClose = [this](TForm&) { FormClose(); };
@@ -156,7 +180,7 @@ void TForm1::SetUpControls() {
 
     row->ComboBoxA.Name = "ComboBoxA" + n;
     row->ComboBoxA.SetBounds(224, y, 81, kRowHeight);
-    FillList(row->ComboBoxA, {dt::kLayoutGiven, dt::kLayoutEven});
+    FillList(row->ComboBoxA, {dt::kLayoutGiven, dt::kLayoutEven, rt::kLayoutCount});
 
     row->EditD.Name = "EditD" + n;
     row->EditD.SetBounds(304, y, 57, kRowHeight);
@@ -177,13 +201,17 @@ void TForm1::SetUpControls() {
     row->ComboBoxD.SetBounds(520, y, 57, kRowHeight);
     FillLineList(row->ComboBoxD);
 
+    row->ComboBoxO.Name = "ComboBoxO" + n;
+    row->ComboBoxO.SetBounds(kOrientationLeft, y, kOrientationWidth, kRowHeight);
+    FillList(row->ComboBoxO, {rt::kOrientations[0], rt::kOrientations[1], rt::kOrientations[2]});
+
     // Any change of the row the picture shows draws it again.
     row->RadioButton.OnClick = [this](TRadioButton&) { RedrawPicture(); };
     for (TEdit* edit : {&row->EditW, &row->EditH, &row->EditD}) {
       edit->OnChange = [this](TEdit&) { RedrawPicture(); };
     }
-    for (TComboBox* box :
-         {&row->ComboBoxA, &row->ComboBoxB, &row->ComboBoxU, &row->ComboBoxC, &row->ComboBoxD}) {
+    for (TComboBox* box : {&row->ComboBoxA, &row->ComboBoxB, &row->ComboBoxU, &row->ComboBoxC,
+                           &row->ComboBoxD, &row->ComboBoxO}) {
       box->OnChange = [this](TComboBox&) { RedrawPicture(); };
     }
   }
@@ -407,6 +435,7 @@ void TForm1::FillPatternRows(double ws, double hs, double wj, double hj) {
     row.ComboBoxU.SetItemIndex(p.upper_line);
     row.ComboBoxC.SetItemIndex(p.middle_line);
     row.ComboBoxD.SetItemIndex(p.lower_line);
+    row.ComboBoxO.SetItemIndex(p.orientation);
   }
 }
 
@@ -421,16 +450,21 @@ bool TForm1::CheckSpacings() {
   for (int i = 1; i <= kPatternCount; ++i) {
     TEdit& box = Row(i).EditD;
     double spacing = 0.0;
-    const SpacingCheck check = ReadSpacing(box.Text(), spacing);
+    const SpacingCheck check = ReadRowSpacing(Row(i), spacing);
     if (check == SpacingCheck::kOk) continue;
+    const bool count = Row(i).ComboBoxA.ItemIndex() == kLayoutCount;
     // As a Windows dialog answers a value it cannot take: say why, and put
     // the user back in the box.
     std::string message = Str(dt::kSpacingPattern) + std::to_string(i) + Str(dt::kSpacingOpen);
     message += box.Text();
-    message +=
-        Str(check == SpacingCheck::kNegative ? dt::kSpacingNegative : dt::kSpacingNotANumber);
+    if (count) {
+      message += Str(rt::kCountNotWhole);
+    } else {
+      message +=
+          Str(check == SpacingCheck::kNegative ? dt::kSpacingNegative : dt::kSpacingNotANumber);
+    }
     message += "\r\n";
-    message += Str(dt::kSpacingHint);
+    message += Str(count ? rt::kCountHint : dt::kSpacingHint);
     ShowMessage(message);
     box.SetFocus();
     return false;
@@ -456,11 +490,12 @@ void TForm1::Button1Click() {
     p.upper_line = row.ComboBoxU.ItemIndex();
     p.middle_line = row.ComboBoxC.ItemIndex();
     p.lower_line = row.ComboBoxD.ItemIndex();
+    p.orientation = row.ComboBoxO.ItemIndex();
     const FigureSize shown = row_sizes_[static_cast<std::size_t>(i - 1)];
     const FigureSize size = p.figure_kind == kFigureJws && converted_while_open_ ? jws : shown;
     p.width = StoredSize(size.width);
     p.height = StoredSize(size.height);
-    ReadSpacing(row.EditD.Text(), p.spacing);  // checked above
+    ReadRowSpacing(row, p.spacing);  // checked above
   }
   settings_.jws_file = Edit1.Text();
   settings_.check_boxes.writing_layer_group = CheckBox1.Checked();

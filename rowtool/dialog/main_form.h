@@ -16,7 +16,7 @@
 #include "rowtool/patterns.h"
 #include "rowtool/tool_paths.h"
 
-// The ten controls of one pattern row, in tab order.
+// The eleven controls of one pattern row, in tab order.
 struct PatternRow {
   explicit PatternRow(TWinControl* parent);
   TRadioButton RadioButton;
@@ -29,6 +29,7 @@ struct PatternRow {
   TComboBox ComboBoxU;  // upper line
   TComboBox ComboBoxC;  // middle line
   TComboBox ComboBoxD;  // lower line
+  TComboBox ComboBoxO;  // orientation of the copies
 };
 
 // The rows, made in order straight in their places (a row of controls
@@ -80,7 +81,7 @@ class TForm1 : public TForm {
   TLabel LabelU{this};
   TLabel Label2{this};
   // The titles of the columns after the first (Label1).
-  std::array<TLabel, 8> ColumnTitles = MakeLabels(this, std::make_index_sequence<8>{});
+  std::array<TLabel, 9> ColumnTitles = MakeLabels(this, std::make_index_sequence<9>{});
   // The pattern numbers 1 to 12, left of the rows' radio buttons.
   std::array<TLabel, kPatternCount> RowNumbers =
       MakeLabels(this, std::make_index_sequence<kPatternCount>{});
@@ -111,7 +112,9 @@ class TForm1 : public TForm {
   FigureSize MeasureFigure(int kind);
 
   void SetUpControls();
-  // False, after saying why, when a spacing box holds what OK cannot store.
+  // False, after saying why, when a spacing box holds what OK cannot store:
+  // a length of 0 or more, or for a row of copies by count a whole number
+  // of 1 or more.
   bool CheckSpacings();
   // Shows a row's figure size, rounded to what its boxes hold; OK stores the
   // full value kept here. A row with no figure (0 x 0) shows empty boxes.

@@ -155,6 +155,7 @@ std::vector<Expected> ExpectedFormControls() {
     e.push_back({"ComboBoxU" + n, TControlKind::kComboBox, 408, y, 57, 21, nullptr});
     e.push_back({"ComboBoxC" + n, TControlKind::kComboBox, 464, y, 57, 21, nullptr});
     e.push_back({"ComboBoxD" + n, TControlKind::kComboBox, 520, y, 57, 21, nullptr});
+    e.push_back({"ComboBoxO" + n, TControlKind::kComboBox, 856, y, 89, 21, nullptr});
   }
   e.push_back({"Edit1", TControlKind::kEdit, 32, 320, 489, 21, nullptr});
   e.push_back({"Button3", TControlKind::kButton, 520, 320, 57, 25, "参照"});
@@ -177,7 +178,7 @@ std::vector<std::string> Items(const TComboBox& box) {
 TEST_F(Dialog, FormWindowProperties) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.Caption()), "Tarnoq　設定");
-  EXPECT_EQ(f.ClientWidth(), 857);
+  EXPECT_EQ(f.ClientWidth(), 953);   // the orientation column right of the help text
   EXPECT_EQ(f.ClientHeight(), 512);  // the pattern picture below the rows
   EXPECT_EQ(f.BorderStyle(), TFormBorderStyle::bsSingle);
   EXPECT_EQ(f.BorderIcons(), biSystemMenu | biMinimize);
@@ -237,10 +238,12 @@ TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
 TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.Label1.Caption()), "図形");
-  // One title over each further column, sizes and spacing with their unit.
-  const char* const titles[] = {"幅mm",   "高さmm", "配置", "間隔mm",
-                                "基準点", "上線",   "中線", "下線"};
-  const int title_lefts[] = {127, 177, 251, 313, 365, 423, 479, 535};
+  // One title over each further column, sizes with their unit, the spacing
+  // column holding a length or a count.
+  const char* const titles[] = {"幅mm", "高さmm", "配置", "間隔/個数", "基準点",
+                                "上線", "中線",   "下線", "向き"};
+  const int title_lefts[] = {127, 177, 251, 305, 365, 423, 479, 535, 887};
+  ASSERT_EQ(f.ColumnTitles.size(), std::size(titles));
   for (std::size_t i = 0; i < std::size(titles); ++i) {
     EXPECT_EQ(SjisToUtf8(f.ColumnTitles[i].Caption()), titles[i]);
     EXPECT_EQ(f.ColumnTitles[i].Left(), title_lefts[i]);
@@ -293,7 +296,8 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
     EXPECT_TRUE(r.ComboBoxZ.ImeDisabled());
     EXPECT_TRUE(r.ComboBoxZ.Enabled());  // enabled once filled
     EXPECT_EQ(Items(r.ComboBoxZ), (std::vector<std::string>{"選択図形", "JWS 図形"}));
-    EXPECT_EQ(Items(r.ComboBoxA), (std::vector<std::string>{"間隔指定", "均等配置"}));
+    EXPECT_EQ(Items(r.ComboBoxA), (std::vector<std::string>{"間隔指定", "均等配置", "個数指定"}));
+    EXPECT_EQ(Items(r.ComboBoxO), (std::vector<std::string>{"沿う", "上向き", "回転しない"}));
     EXPECT_EQ(Items(r.ComboBoxB), (std::vector<std::string>{"上", "中", "下"}));
     for (TComboBox* lines_box : {&r.ComboBoxU, &r.ComboBoxC, &r.ComboBoxD}) {
       EXPECT_EQ(Items(*lines_box), (std::vector<std::string>{"なし", "間隔", "全長"}));
@@ -357,9 +361,9 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   s.window_top = 30;
   s.current_pattern = 3;
   s.check_boxes.writing_colour = true;
-  s.patterns[0] = Pattern{0, 1, 2, 1, 2.5, 0, 1, 2, 0};
-  s.patterns[1] = Pattern{1, 7, 8, 0, 0, 2, 0, 0, 2};
-  s.patterns[2] = Pattern{5, 7.25, 8.5, 3, 1e-5, 4, -1, 3, 7};
+  s.patterns[0] = Pattern{0, 1, 2, 1, 2.5, 0, 1, 2, 0, 1};
+  s.patterns[1] = Pattern{1, 7, 8, 2, 6, 2, 0, 0, 2, 2};
+  s.patterns[2] = Pattern{5, 7.25, 8.5, 3, 1e-5, 4, -1, 3, 7, 3};
   PutSettings(s);
   TForm1& f = Start();
   EXPECT_EQ(f.Left(), 40);
@@ -375,12 +379,16 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   EXPECT_EQ(r1.ComboBoxB.ItemIndex(), 0);
   EXPECT_EQ(r1.ComboBoxU.ItemIndex(), 1);
   EXPECT_EQ(r1.ComboBoxC.ItemIndex(), 2);
+  EXPECT_EQ(r1.ComboBoxO.ItemIndex(), 1);
 
   PatternRow& r2 = f.Row(2);  // JWS figure: nothing to convert, no size
   EXPECT_EQ(r2.ComboBoxZ.ItemIndex(), 1);
   EXPECT_EQ(r2.EditW.Text(), "");
   EXPECT_EQ(r2.EditH.Text(), "");
   EXPECT_EQ(r2.ComboBoxD.ItemIndex(), 2);
+  EXPECT_EQ(r2.ComboBoxA.ItemIndex(), 2);  // copies by count
+  EXPECT_EQ(r2.EditD.Text(), "6");
+  EXPECT_EQ(r2.ComboBoxO.ItemIndex(), 2);
 
   PatternRow& r3 = f.Row(3);
   EXPECT_TRUE(r3.RadioButton.Checked());
@@ -393,6 +401,8 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   EXPECT_EQ(r3.ComboBoxU.ItemIndex(), -1);
   EXPECT_EQ(r3.ComboBoxC.ItemIndex(), -1);
   EXPECT_EQ(r3.ComboBoxD.ItemIndex(), -1);
+  EXPECT_EQ(r3.ComboBoxO.ItemIndex(), -1);
+  for (int i = 4; i <= 12; ++i) EXPECT_EQ(f.Row(i).ComboBoxO.ItemIndex(), 0);
 
   // OK stores what the dialog shows: -1 for boxes without a selection.
   forms_headless::UserClick(f.Button1);
@@ -403,6 +413,11 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   EXPECT_EQ(saved.patterns[2].width, 7.25);
   EXPECT_EQ(saved.patterns[2].layout, -1);
   EXPECT_EQ(saved.patterns[2].lower_line, -1);
+  EXPECT_EQ(saved.patterns[2].orientation, -1);
+  EXPECT_EQ(saved.patterns[0].orientation, 1);
+  EXPECT_EQ(saved.patterns[1].layout, 2);
+  EXPECT_EQ(saved.patterns[1].spacing, 6.0);
+  EXPECT_EQ(saved.patterns[1].orientation, 2);
   EXPECT_EQ(saved.patterns[1].width, 1.0);  // no figure: stored as 1
   EXPECT_TRUE(saved.check_boxes.writing_colour);
 }
@@ -491,6 +506,51 @@ TEST_F(Dialog, OkStoresSpacingOrSaysWhyNot) {
   }
 }
 
+// A row of copies by count takes a whole number of 1 or more in its spacing
+// box; anything else is answered as a bad spacing is, naming the count. The
+// same text stays a valid spacing once the row is laid out by length again.
+TEST_F(Dialog, CountRowTakesAWholeNumberOfCopies) {
+  struct Case {
+    const char* text;
+    double stored;        // 0 when refused
+    bool length = false;  // refused as a count, taken as a length
+  };
+  const Case cases[] = {
+      {"1", 1.0},       {"12", 12.0},     {" 3 ", 3.0}, {"4.0", 4.0}, {"", 0, true}, {"0", 0, true},
+      {"0.5", 0, true}, {"2.5", 0, true}, {"-2", 0},    {"abc", 0},   {"1e999", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ScratchCase scratch(*this);
+    TForm1& f = Start();
+    forms_headless::UserSelect(f.Row(9).ComboBoxA, 2);
+    forms_headless::UserType(f.Row(9).EditD, c.text);
+    forms_headless::UserClick(f.Button1);
+    const std::vector<std::string> messages = forms_headless::ShownMessages();
+    if (c.stored != 0) {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_FALSE(f.Showing());
+      EXPECT_EQ(SavedSettings().patterns[8].layout, 2);
+      EXPECT_EQ(SavedSettings().patterns[8].spacing, c.stored);
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string message = SjisToUtf8(messages[0]);
+    EXPECT_NE(
+        message.find(std::string("パターン 9 の間隔「") + c.text + "」は個数として使えません"),
+        std::string::npos)
+        << message;
+    EXPECT_NE(message.find("1 以上の整数"), std::string::npos) << message;
+    EXPECT_TRUE(f.Showing());
+    EXPECT_TRUE(f.Row(9).EditD.Focused());
+    EXPECT_FALSE(Exists("k318.dat"));
+    // Laid out by length again, the same text is stored when it is a length.
+    forms_headless::UserSelect(f.Row(9).ComboBoxA, 0);
+    forms_headless::UserClick(f.Button1);
+    EXPECT_EQ(f.Showing(), !c.length);
+  }
+}
+
 // A measured size is shown rounded to what its box holds and stored in
 // full; one of 1e-8 or less is no figure: shown empty, stored as 1.
 TEST_F(Dialog, SizesShowRoundedAndStoreInFull) {
@@ -539,6 +599,10 @@ TEST_F(Dialog, OkWritesTheWholeSettingsFile) {
   forms_headless::UserSelect(f.Row(5).ComboBoxC, 1);
   forms_headless::UserSelect(f.Row(5).ComboBoxD, 2);
   forms_headless::UserType(f.Row(5).EditD, "1.5");
+  forms_headless::UserSelect(f.Row(5).ComboBoxO, 1);
+  forms_headless::UserSelect(f.Row(7).ComboBoxA, 2);  // seven copies
+  forms_headless::UserType(f.Row(7).EditD, "7");
+  forms_headless::UserSelect(f.Row(7).ComboBoxO, 2);
   forms_headless::UserClick(f.CheckBox2);
   forms_headless::UserClick(f.CheckBox4);
   forms_headless::UserPressEnter(f);
@@ -549,11 +613,15 @@ TEST_F(Dialog, OkWritesTheWholeSettingsFile) {
   for (int i = 1; i <= 12; ++i) {
     if (i == 5) {
       expected += "0\r\n20\r\n8\r\n1\r\n1.5\r\n2\r\n2\r\n1\r\n2\r\n";
+    } else if (i == 7) {
+      expected += "0\r\n20\r\n8\r\n2\r\n7\r\n1\r\n0\r\n0\r\n0\r\n";
     } else {
       expected += "0\r\n20\r\n8\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n";
     }
   }
-  for (int i = 1; i <= 12; ++i) expected += "0\r\n";  // the orientations
+  for (int i = 1; i <= 12; ++i) {  // the orientations
+    expected += i == 5 ? "1\r\n" : i == 7 ? "2\r\n" : "0\r\n";
+  }
   EXPECT_EQ(Get("k318.dat"), expected);
   EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
 }
@@ -599,7 +667,7 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
   };
   const Case cases[] = {
       {"on the monitor", {kMain}, 100, 50, 100, 50},
-      {"second monitor unplugged", {kMain}, 2500, 300, 1920 - 863, 300},
+      {"second monitor unplugged", {kMain}, 2500, 300, 1920 - 959, 300},
       {"far up and left", {kMain}, -5000, -3000, 0, 0},
       {"under the task bar", {kMain}, 200, 900, 200, 1040 - 540},
       {"on the left monitor", {kMain, kLeft}, -1100, 100, -1100, 100},
@@ -609,7 +677,7 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
        100,
        1920,
        100},
-      {"beyond the right monitor", {kMain, kRight}, 3300, 100, 3200 - 863, 100},
+      {"beyond the right monitor", {kMain, kRight}, 3300, 100, 3200 - 959, 100},
       {"window larger than the screen", {TRect{0, 0, 800, 300}}, 50, 50, 0, 0},
   };
   for (const Case& c : cases) {

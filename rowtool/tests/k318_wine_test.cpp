@@ -130,6 +130,7 @@ std::vector<ControlSpec> ExpectedControls() {
     e.push_back({"ComboBoxU" + n, "ComboBox", 408, y, 57, -1, ""});
     e.push_back({"ComboBoxC" + n, "ComboBox", 464, y, 57, -1, ""});
     e.push_back({"ComboBoxD" + n, "ComboBox", 520, y, 57, -1, ""});
+    e.push_back({"ComboBoxO" + n, "ComboBox", 856, y, 89, -1, ""});
   }
   e.push_back({"Edit1", "Edit", 32, 320, 489, 21, ""});
   e.push_back({"Button3", "Button", 520, 320, 57, 25, std::string(dt::kButton3Caption)});
@@ -176,7 +177,7 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
   ToolFolder folder("layout");
   Open(folder);
   const SIZE client = wdriver::ClientSize(form_);
-  EXPECT_EQ(client.cx, 857);
+  EXPECT_EQ(client.cx, 953);
   EXPECT_EQ(client.cy, 512);
 
   const std::vector<wdriver::Control> listed = wdriver::ListControls(form_);
