@@ -566,6 +566,9 @@ Pattern TForm1::ShownPattern(int i) {
   p.upper_line = row.ComboBoxU.ItemIndex();
   p.middle_line = row.ComboBoxC.ItemIndex();
   p.lower_line = row.ComboBoxD.ItemIndex();
+  // The picture's row runs left to right, where the three orientations draw
+  // alike; it still takes the box, as OK saves it.
+  p.orientation = row.ComboBoxO.ItemIndex();
   return p;
 }
 
