@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -555,19 +556,21 @@ void ReserveForFileSize(ExchangeData& data, const std::filesystem::path& path) {
 
 }  // namespace
 
-// The file is read in blocks and each line parsed as soon as it is whole, so
-// a large drawing is never held in memory twice (as bytes and as tables).
-// Only a regular file is read (a FIFO or device in its place would block
-// or never end), and no more of it than kMaxDrawingFileBytes.
-bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
-                      std::size_t block_size) {
+namespace {
+
+// Hands every line of the file, without its LF, to on_line, reading
+// block_size bytes at a time, so that a large drawing is never held in
+// memory as bytes. Only a regular file is read (a FIFO or device in its place
+// would block or never end), and no more of it than kMaxDrawingFileBytes.
+template <typename OnLine>
+bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size,
+                       const std::function<void()>& before_first_line, OnLine on_line) {
   FileHandle file = OpenRegularFileForReading(path);
   if (!file.IsOpen()) return false;
-  ReserveForFileSize(data, path);
+  before_first_line();
   // A block of no bytes would read nothing and pass for an empty file.
   std::vector<char> block(std::max<std::size_t>(block_size, 1));
   std::string cut_line;  // the start of a line that the block's end cut
-  ExchangeFields scratch;
   // A CR before the LF is a control character, which the tokenizer drops.
   std::uintmax_t total = 0;
   while (true) {
@@ -586,7 +589,7 @@ bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
         continue;
       }
       cut_line.append(bytes.substr(0, end));
-      ParseExchangeLine(data, cut_line, scratch);
+      on_line(std::string_view(cut_line));
       cut_line.clear();
       start = end + 1;
     }
@@ -596,12 +599,63 @@ bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
         cut_line.assign(bytes.substr(start));
         break;
       }
-      ParseExchangeLine(data, bytes.substr(start, end - start), scratch);
+      on_line(bytes.substr(start, end - start));
       start = end + 1;
     }
   }
-  if (!cut_line.empty()) ParseExchangeLine(data, cut_line, scratch);
+  if (!cut_line.empty()) on_line(std::string_view(cut_line));
   return true;
+}
+
+// Empties the entity tables and the order list, keeping their room.
+void ClearEntities(ExchangeData& data) {
+  data.lines.clear();
+  data.circles.clear();
+  data.arcs.clear();
+  data.texts.clear();
+  data.points.clear();
+  data.coded_points.clear();
+  data.dimensions.clear();
+  data.block_references.clear();
+  data.solids2.clear();
+  data.solids3.clear();
+  data.solids4.clear();
+  data.solids_sc.clear();
+  data.solids_se.clear();
+  data.solids_so.clear();
+  data.solids_sg.clear();
+  data.order_list.clear();
+}
+
+}  // namespace
+
+bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
+                      std::size_t block_size) {
+  ExchangeFields scratch;
+  return ReadExchangeLines(
+      path, block_size, [&] { ReserveForFileSize(data, path); },
+      [&](std::string_view line) { ParseExchangeLine(data, line, scratch); });
+}
+
+bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& path,
+                               std::size_t batch_entities, const ExchangeBatchConsumer& consume,
+                               std::size_t block_size) {
+  const std::size_t batch = std::max<std::size_t>(batch_entities, 1);
+  ExchangeFields scratch;
+  data.keep_entities = true;
+  const bool whole = ReadExchangeLines(
+      path, block_size, [] {},
+      [&](std::string_view line) {
+        ParseExchangeLine(data, line, scratch);
+        if (data.order_list.size() >= batch) {
+          consume(data);
+          ClearEntities(data);
+        }
+      });
+  // The last batch, even an empty one: it shows the state at the file's end.
+  consume(data);
+  ClearEntities(data);
+  return whole;
 }
 
 std::size_t EntityCount(const ExchangeData& data, EntityKind kind) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -313,6 +314,21 @@ inline constexpr std::size_t kExchangeReadBlockSize = std::size_t{1} << 20;
 // a caller that must not act on half a file discards data.
 bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
                       std::size_t block_size = kExchangeReadBlockSize);
+// A part of the selection: the entity tables and order list of up to a
+// batch's worth of entities, with the state of the file up to their end.
+using ExchangeBatchConsumer = std::function<void(const ExchangeData&)>;
+
+// Reads the file as ReadExchangeFile does, but holds at most batch_entities
+// entities (below 1 counts as 1) at a time: whenever the order list reaches
+// that many, consume sees data and the entity tables and order list are
+// emptied. A last call follows the file's end, also when no entity is left
+// for it, so that consume sees the final drawing values. keep_entities is set.
+// The result is that of ReadExchangeFile: false when the file could not be
+// opened or not read whole, and consume has then seen only the entities
+// before the failure (the last call comes in every case).
+bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& path,
+                               std::size_t batch_entities, const ExchangeBatchConsumer& consume,
+                               std::size_t block_size = kExchangeReadBlockSize);
 // One line without its line end.
 void ParseExchangeLine(ExchangeData& data, std::string_view line);
 // The same with caller-owned scratch space, so that reading a large file

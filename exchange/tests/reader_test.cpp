@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -777,6 +779,79 @@ TEST(ReaderBlocks, DefaultBlockBoundaryReadsAsLineByLine) {
     ASSERT_TRUE(ReadExchangeFile(d, path));
     EXPECT_EQ(ReadingSummary(d), expected);
   }
+}
+
+// The batches of a file put together again: every entity in its order, and
+// the drawing values and state of the last batch.
+ExchangeData Joined(std::vector<ExchangeData> batches) {
+  ExchangeData all = batches.back();
+  const auto clear = [&](auto... tables) { (std::invoke(tables, all).clear(), ...); };
+  clear(&ExchangeData::lines, &ExchangeData::circles, &ExchangeData::arcs, &ExchangeData::texts,
+        &ExchangeData::points, &ExchangeData::coded_points, &ExchangeData::dimensions,
+        &ExchangeData::block_references, &ExchangeData::solids2, &ExchangeData::solids3,
+        &ExchangeData::solids4, &ExchangeData::solids_sc, &ExchangeData::solids_se,
+        &ExchangeData::solids_so, &ExchangeData::solids_sg, &ExchangeData::order_list);
+  for (const ExchangeData& part : batches) {
+    for (const OrderEntry& e : part.order_list) {
+      const auto take = [&](EntityKind kind, auto table) {
+        if (e.kind != kind) return;
+        auto& to = std::invoke(table, all);
+        to.push_back(std::invoke(table, part).at(static_cast<std::size_t>(e.index)));
+        all.order_list.push_back({kind, static_cast<std::int32_t>(to.size() - 1)});
+      };
+      take(EntityKind::kLine, &ExchangeData::lines);
+      take(EntityKind::kCircle, &ExchangeData::circles);
+      take(EntityKind::kArc, &ExchangeData::arcs);
+      take(EntityKind::kText, &ExchangeData::texts);
+      take(EntityKind::kPoint, &ExchangeData::points);
+      take(EntityKind::kCodedPoint, &ExchangeData::coded_points);
+      take(EntityKind::kDimension, &ExchangeData::dimensions);
+      take(EntityKind::kBlockReference, &ExchangeData::block_references);
+      take(EntityKind::kSolid2, &ExchangeData::solids2);
+      take(EntityKind::kSolid3, &ExchangeData::solids3);
+      take(EntityKind::kSolid4, &ExchangeData::solids4);
+      take(EntityKind::kSolidSc, &ExchangeData::solids_sc);
+      take(EntityKind::kSolidSe, &ExchangeData::solids_se);
+      take(EntityKind::kSolidSo, &ExchangeData::solids_so);
+      take(EntityKind::kSolidSg, &ExchangeData::solids_sg);
+    }
+  }
+  return all;
+}
+
+// Read in batches, the file gives the entities of the whole reading, never
+// more than a batch at a time, and a last call with the final state.
+TEST(ReaderBatches, BatchesJoinToTheWholeReading) {
+  ScratchFolder folder;
+  const std::filesystem::path path = folder.path() / std::string(kExchangeFileName);
+  // A dimension ("msg", its line, its "cs" text) may straddle two batches,
+  // and a drawing value may follow the last entity.
+  const std::string file = kBoundaryFile + "\nmsg\n1 1 9 1\ncs 4 1 1 0 \"8\nlc5\nhp2 3 4\n";
+  WriteBytes(path, file);
+  const ExchangeData reference = ParsedLineByLine(file);
+  ASSERT_EQ(reference.dimensions.size(), 1u);
+  const std::string expected = ReadingSummary(reference);
+  for (std::size_t batch : {0u, 1u, 2u, 3u, 8u, 100u}) {
+    SCOPED_TRACE(batch);
+    std::vector<ExchangeData> batches;
+    ExchangeData d;
+    ResetExchange(d);
+    ASSERT_TRUE(ReadExchangeFileInBatches(d, path, batch, [&](const ExchangeData& part) {
+      EXPECT_LE(part.order_list.size(), std::max<std::size_t>(batch, 1));
+      batches.push_back(part);
+    }));
+    EXPECT_EQ(batches.back().state.colour, 5);
+    EXPECT_EQ(ReadingSummary(Joined(batches)), expected);
+    EXPECT_TRUE(d.order_list.empty());
+  }
+  ExchangeData missing;
+  int calls = 0;
+  EXPECT_FALSE(ReadExchangeFileInBatches(missing, folder.path() / "none.txt", 4,
+                                         [&](const ExchangeData& part) {
+                                           EXPECT_TRUE(part.order_list.empty());
+                                           ++calls;
+                                         }));
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
