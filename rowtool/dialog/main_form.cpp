@@ -345,8 +345,8 @@ void TForm1::FormShow() {
       RunAnsweringOutOfMemory(
           paths_.exchange_file,
           [this] {
-            ReadExchangeFile(exchange_, paths_.exchange_file);
-            RegistrationRun(exchange_, settings_, paths_);
+            // Read in parts: a selection of any size is never held whole.
+            RegistrationRun(SelectionOfExchangeFile(paths_.exchange_file), settings_, paths_);
           },
           free_run_memory);
       Close();

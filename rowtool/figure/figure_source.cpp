@@ -39,6 +39,11 @@ bool ReadFirstLine(const std::filesystem::path& path, std::string& line) {
 FigureSize MeasureFigureFile(const std::filesystem::path& figure_list) {
   std::string line;
   if (!ReadFirstLine(figure_list, line)) return {};
+  return MeasureExtentLine(line);
+}
+
+FigureSize MeasureExtentLine(std::string_view line) {
+  line = line.substr(0, std::min(line.size(), line.find_first_of("\r\n")));
   FigureListReader reader(line);
   FigureExtent extent;
   if (!ReadExtentLine(reader, extent)) return {};

@@ -18,6 +18,8 @@ struct FigureSize {
 // 0 x 0 when the file is missing, unreadable or the line has fewer than four
 // fields.
 FigureSize MeasureFigureFile(const std::filesystem::path& figure_list);
+// The same from the extent line itself (its line end, if any, is ignored).
+FigureSize MeasureExtentLine(std::string_view line);
 
 // Width and height of a converted figure (jws.txt) at its true size: the
 // extent as the stamping scales it (figure_scale.h), for the drawing's scale

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string_view>
 
 #include "common/figure_list.h"
@@ -120,9 +121,8 @@ void GrowByText(SelectionExtent& extent, const TextRecord& text, int reference) 
   for (std::size_t i = 0; i < 4; ++i) GrowExtent(extent, box.x[i], box.y[i]);
 }
 
-// First pass: the extent of everything that is written.
-SelectionExtent SelectionExtentOf(const ExchangeData& data) {
-  SelectionExtent e;
+// First pass: widens e by everything of data that is written.
+void GrowBySelection(SelectionExtent& e, const ExchangeData& data) {
   for (const OrderEntry& entry : data.order_list) {
     const auto i = static_cast<std::size_t>(entry.index);
     switch (entry.kind) {
@@ -200,7 +200,6 @@ SelectionExtent SelectionExtentOf(const ExchangeData& data) {
       }
     }
   }
-  return e;
 }
 
 // A text record: its start and end are the lower corners of its box.
@@ -335,6 +334,68 @@ std::int64_t WrittenRecordCount(const ExchangeData& data) {
   return n;
 }
 
+// What the first reading of the selection finds: the records the figure
+// list gets, their extent, and the layer group scales at the file's end.
+struct SelectionSummary {
+  SelectionExtent extent;
+  std::int64_t records = 0;
+  std::array<double, kLayerGroupCount> scales{};
+};
+
+bool Summarize(const SelectionReplay& selection, SelectionSummary& summary) {
+  summary = {};
+  return selection([&summary](const ExchangeData& part) {
+    GrowBySelection(summary.extent, part);
+    summary.records += WrittenRecordCount(part);
+    summary.scales = part.layer_group_scales;
+  });
+}
+
+// The figure list is handed on in pieces of about this size.
+constexpr std::size_t kFigurePieceBytes = std::size_t{1} << 20;
+
+// Second reading: the figure list of the summarised selection, handed to
+// emit piece by piece, every position relative to the centre of the extent.
+// False when the reading fails, finds other records than the summary (a
+// file that changed in between), or emit fails.
+bool EmitSelectionFigure(const SelectionReplay& selection, const SelectionSummary& summary,
+                         const std::function<bool(std::string_view)>& emit) {
+  const ExtentBox& b = summary.extent.box;
+  FigureListWriter w;
+  w.referenceX = (b.minX + b.maxX) / 2;
+  w.referenceY = (b.minY + b.maxY) / 2;
+  AppendExtentLine(w, b);
+  AppendScaleLine(w, summary.scales);
+  AppendCountLine(w, summary.records);
+  std::int64_t records = 0;
+  bool emitted = true;
+  const bool read = selection([&](const ExchangeData& part) {
+    records += WrittenRecordCount(part);
+    AppendRecords(w, part);
+    if (w.bytes.size() >= kFigurePieceBytes && emitted) {
+      emitted = emit(w.bytes);
+      w.bytes.clear();
+    }
+  });
+  AppendBlockCountLine(w, 0);
+  return read && records == summary.records && emitted && emit(w.bytes);
+}
+
+// The extent line, the first of the figure list, as it is written.
+std::string ExtentLineText(const SelectionSummary& summary) {
+  const ExtentBox& b = summary.extent.box;
+  FigureListWriter w;
+  w.referenceX = (b.minX + b.maxX) / 2;
+  w.referenceY = (b.minY + b.maxY) / 2;
+  AppendExtentLine(w, b);
+  return std::move(w.bytes);
+}
+
+// The selection's size, as the written figure list will be measured.
+FigureSize SelectionSize(const SelectionSummary& summary) {
+  return MeasureExtentLine(ExtentLineText(summary));
+}
+
 }  // namespace
 
 void GrowExtent(SelectionExtent& extent, double x, double y) {
@@ -350,19 +411,30 @@ void GrowExtent(SelectionExtent& extent, double x, double y) {
   if (y > b.maxY) b.maxY = y;
 }
 
+SelectionReplay SelectionInMemory(const ExchangeData& data) {
+  return [&data](const ExchangeBatchConsumer& consume) {
+    consume(data);
+    return true;
+  };
+}
+
+SelectionReplay SelectionOfExchangeFile(const std::filesystem::path& path) {
+  return [path](const ExchangeBatchConsumer& consume) {
+    ExchangeData data;
+    return ReadExchangeFileInBatches(data, path, kSelectionBatchEntities, consume);
+  };
+}
+
 std::string SelectionFigureText(const ExchangeData& data) {
-  const SelectionExtent extent = SelectionExtentOf(data);
-  const ExtentBox& b = extent.box;
-  FigureListWriter w;
-  // Every position is written relative to the centre of the extent.
-  w.referenceX = (b.minX + b.maxX) / 2;
-  w.referenceY = (b.minY + b.maxY) / 2;
-  AppendExtentLine(w, b);
-  AppendScaleLine(w, data.layer_group_scales);
-  AppendCountLine(w, WrittenRecordCount(data));
-  AppendRecords(w, data);
-  AppendBlockCountLine(w, 0);
-  return std::move(w.bytes);
+  const SelectionReplay selection = SelectionInMemory(data);
+  SelectionSummary summary;
+  Summarize(selection, summary);
+  std::string bytes;
+  EmitSelectionFigure(selection, summary, [&bytes](std::string_view piece) {
+    bytes += piece;
+    return true;
+  });
+  return bytes;
 }
 
 bool RegisterSelection(const ExchangeData& data, const std::filesystem::path& path) {
@@ -374,8 +446,11 @@ bool SelectionIsEmpty(const ExchangeData& data) {
 }
 
 // Each failure keeps the figure and sizes the user registered before: a
-// row drawn afterwards still matches them.
-bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths) {
+// row drawn afterwards still matches them. The figure is written to a
+// temporary file first and takes sel.txt's place only once the settings
+// hold its size, so the old figure never has to be kept in memory.
+bool RegistrationRun(const SelectionReplay& selection, PatternSettings& settings,
+                     const ToolPaths& paths) {
   namespace rt = reply_texts;
   // sel.txt and the sizes in the settings are replaced together: a drawing
   // run reads both or neither of them new.
@@ -389,17 +464,24 @@ bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const 
     WriteReply(paths.exchange_file, ReplyKind::kError, rt::kSettingsNotRead);
     return false;
   }
-  if (SelectionIsEmpty(data)) {
+  // A selection that cannot be read whole is not registered in part.
+  SelectionSummary summary;
+  if (!Summarize(selection, summary) || summary.records == 0) {
     WriteReply(paths.exchange_file, ReplyKind::kError, rt::kNothingSelected);
     return false;
   }
-  std::string previous_figure;
-  const bool had_figure = ReadWholeFile(paths.selected_figure, previous_figure);
-  if (!WriteWholeFile(paths.selected_figure, SelectionFigureText(data), OnWriteFailure::kKeepOld)) {
+  StreamedFile figure;
+  const bool written = figure.Open(paths.selected_figure) &&
+                       EmitSelectionFigure(selection, summary, [&figure](std::string_view piece) {
+                         return figure.Append(piece);
+                       });
+  if (!written) {
+    figure.Abandon();
     WriteReply(paths.exchange_file, ReplyKind::kError, rt::kFigureNotWritten);
     return false;
   }
-  const FigureSize size = MeasureFigure(kFigureSelected, paths);
+  const PatternSettings previous = settings;
+  const FigureSize size = SelectionSize(summary);
   for (Pattern& pattern : settings.patterns) {
     if (pattern.figure_kind != kFigureSelected) continue;
     pattern.width = size.width;
@@ -407,14 +489,22 @@ bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const 
   }
   if (!SaveSettings(paths.settings_file, settings)) {
     // The sizes kept in the settings belong to the previous figure.
-    if (had_figure) {
-      WriteWholeFile(paths.selected_figure, previous_figure, OnWriteFailure::kKeepOld);
-    } else {
-      DeleteFileAt(paths.selected_figure);
-    }
+    figure.Abandon();
+    settings = previous;
     WriteReply(paths.exchange_file, ReplyKind::kError, rt::kRegistrationUndone);
+    return false;
+  }
+  if (!figure.Commit()) {
+    // The previous figure is still in place: so are its sizes again.
+    SaveSettings(paths.settings_file, previous);
+    settings = previous;
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kFigureNotWritten);
     return false;
   }
   WriteReply(paths.exchange_file, ReplyKind::kNotice, RegisteredNotice(size.width, size.height));
   return true;
+}
+
+bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths) {
+  return RegistrationRun(SelectionInMemory(data), settings, paths);
 }

@@ -3,8 +3,10 @@
 // relative to the centre of the selection's extent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "common/figure_record_layout.h"
@@ -22,6 +24,22 @@ struct SelectionExtent {
 // The first point sets the box; every further point widens it. No limit
 // applies: the selection's coordinates are Jw_cad's own.
 void GrowExtent(SelectionExtent& extent, double x, double y);
+
+// The selection, handed to a consumer in parts in file order: each call sees
+// the entity tables of one part, the last call the drawing values at the
+// file's end. False when the selection could not be read whole. Every call
+// of a replay hands over the same selection.
+using SelectionReplay = std::function<bool(const ExchangeBatchConsumer&)>;
+
+// Entities held at a time when a selection is read from its file.
+inline constexpr std::size_t kSelectionBatchEntities = 4096;
+
+// The selection held whole by data, in one part; data must outlive it.
+SelectionReplay SelectionInMemory(const ExchangeData& data);
+// The selection of an exchange file, read anew on every replay,
+// kSelectionBatchEntities at a time: a selection of any size takes no more
+// memory than that.
+SelectionReplay SelectionOfExchangeFile(const std::filesystem::path& path);
 
 // The bytes of the figure list file of the selection held by data.
 std::string SelectionFigureText(const ExchangeData& data);
@@ -41,5 +59,9 @@ bool SelectionIsEmpty(const ExchangeData& data);
 // settings file that cannot be written keep the previous sel.txt and
 // settings as they were and answer with an error; false is returned. The
 // whole run holds the lock of the tool's files exclusive (LockToolFiles);
-// when another run keeps it too long nothing is replaced either.
+// when another run keeps it too long nothing is replaced either. The
+// selection is read twice: once for its extent, once to write it.
+bool RegistrationRun(const SelectionReplay& selection, PatternSettings& settings,
+                     const ToolPaths& paths);
+// The same for a selection held whole in memory.
 bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths);

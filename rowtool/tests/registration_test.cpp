@@ -463,4 +463,86 @@ TEST(RegistrationRun, AReaderUnderTheLockSeesFigureAndSizesTogether) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// A selection read from its file part by part, across many parts, gives
+// the figure list of the whole selection held in memory, and the sizes
+// measured from it.
+TEST(RegistrationRun, SelectionReadInPartsGivesTheWholeFigure) {
+  ScratchFolder folder("register_parts");
+  const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  std::string file = "hq\r\nhs 1 2 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n";
+  const std::size_t entities = 3 * kSelectionBatchEntities + 7;
+  for (std::size_t i = 0; i < entities; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 6) {
+      case 0:
+        file += n + " 0 -" + n + " 5\r\n";
+        break;
+      case 1:
+        file += "ci " + n + " 3 2.5\r\n";
+        break;
+      case 2:
+        file += "ch 1 " + n + " 1 0 \"\x95\x94\x95\x69 " + n + "\r\n";
+        break;
+      case 3:
+        file += "BL " + n + " 9 blk\r\n";
+        break;
+      case 4:
+        file += "msg\r\n0 " + n + " 10 " + n + "\r\ncs 5 " + n + " 1 0 \"10\r\n";
+        break;
+      default:
+        file += "pl\r\n0 0 " + n + " 1\r\n" + n + " 1 2 2\r\n#\r\n";
+        break;
+    }
+  }
+  // A drawing value after the last entity: the scales at the file's end hold.
+  file += "hs 1 1 4 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n";
+  folder.Write("JWC_TEMP.TXT", file);
+  ExchangeData whole;
+  ResetExchange(whole);
+  ASSERT_TRUE(ReadExchangeFile(whole, paths.exchange_file));
+  const std::string expected = SelectionFigureText(whole);
+  PatternSettings settings;
+  ASSERT_TRUE(RegistrationRun(SelectionOfExchangeFile(paths.exchange_file), settings, paths));
+  EXPECT_EQ(folder.Read("sel.txt"), expected);
+  EXPECT_NE(expected.find("\r\n1,1,4,1,"), std::string::npos);
+  const FigureSize size = MeasureFigureFile(paths.selected_figure);
+  EXPECT_GT(size.width, 4000);
+  EXPECT_EQ(settings.patterns[0].width, size.width);
+  EXPECT_EQ(settings.patterns[0].height, size.height);
+}
+
+// A selection that reads differently the second time (its file changed
+// between the readings, or a read failed) is not registered: the count of
+// records written first would not be the count that follows.
+TEST(RegistrationRun, SelectionThatChangesBetweenReadingsIsNotRegistered) {
+  ScratchFolder folder("register_changed");
+  const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+  const std::string previous_figure =
+      CrLf({"-5,-5,5,5", kScales, "N,1", "L,0,0,0,1,1,0,0,-5,-5,5,5", "BD,0"});
+  folder.Write("sel.txt", previous_figure);
+  PatternSettings stored;
+  const std::string stored_text = SettingsFileText(stored);
+  folder.Write("k318.dat", stored_text);
+  const ExchangeData first = ExchangeFrom({"0 0 30 20"});
+  const ExchangeData second = ExchangeFrom({"0 0 30 20", "0 0 10 5"});
+  struct Case {
+    const char* what;
+    bool second_read_fails;
+  };
+  for (const Case c : {Case{"more records", false}, Case{"read fails", true}}) {
+    SCOPED_TRACE(c.what);
+    int readings = 0;
+    const SelectionReplay changing = [&](const ExchangeBatchConsumer& consume) {
+      consume(++readings == 1 || c.second_read_fails ? first : second);
+      return readings == 1 || !c.second_read_fails;
+    };
+    PatternSettings settings;
+    EXPECT_FALSE(RegistrationRun(changing, settings, paths));
+    EXPECT_EQ(folder.Read("sel.txt"), previous_figure);
+    EXPECT_EQ(folder.Read("k318.dat"), stored_text);
+    EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
+              "he図形を登録できません（sel.txt を書けません）\r\n");
+  }
+}
+
 }  // namespace
