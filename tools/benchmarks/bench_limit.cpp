@@ -6,6 +6,15 @@
 //   bench_limit write REALS BYTES OUT   formats REALS reals (shortest form) and
 //                                       writes BYTES bytes to OUT
 //   bench_limit read-format FILE REALS  reads FILE whole and formats REALS reals
+//   bench_limit peak PROGRAM ARGS...    runs PROGRAM and prints its peak
+//                                       resident KiB: started from this small
+//                                       process, the peak holds no memory of
+//                                       a larger parent (a forked child counts
+//                                       the parent's pages until it execs)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +62,20 @@ std::string FormatReals(std::size_t count) {
   return out;
 }
 
+int Peak(char** argv) {
+  const pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return 1;
+  std::printf("%ld\n", usage.ru_maxrss);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +96,9 @@ int main(int argc, char** argv) {
     std::printf("%zu %zu\n", bytes.size(), out.size());
     return 0;
   }
+  if (what == "peak" && argc >= 3) return Peak(argv + 2);
   std::fprintf(stderr,
-               "usage: bench_limit count FILE | write REALS BYTES OUT | read-format FILE REALS\n");
+               "usage: bench_limit count FILE | write REALS BYTES OUT | read-format FILE REALS"
+               " | peak PROGRAM ARGS...\n");
   return 2;
 }

@@ -2,6 +2,8 @@
 //
 //   bench_make_inputs row DIR COPIES SEGMENTS   JWC_TEMP.TXT, k318.dat and sel.txt
 //                                               of a drawing run in DIR
+//   bench_make_inputs selection DIR ENTITIES    JWC_TEMP.TXT and k318.dat of a
+//                                               registration of ENTITIES entities
 //   bench_make_inputs jws FILE ENTITIES         a JWS figure file
 //   bench_make_inputs mixed-jws FILE            the JWS figure file of mixed entities
 #include <cstdio>
@@ -26,6 +28,7 @@ bool Write(const std::filesystem::path& path, const std::string& bytes) {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_make_inputs row|path DIR COPIES SEGMENTS [RECORDS]\n"
+               "       bench_make_inputs selection DIR ENTITIES\n"
                "       bench_make_inputs jws FILE ENTITIES\n"
                "       bench_make_inputs mixed-jws FILE\n");
   return 2;
@@ -45,6 +48,14 @@ int main(int argc, char** argv) {
     const bool ok = Write(dir / "JWC_TEMP.TXT", files.exchange) &&
                     Write(dir / "k318.dat", files.settings) &&
                     Write(dir / "sel.txt", MakeFigureList(records, 11));
+    return ok ? 0 : 1;
+  }
+  if (what == "selection" && argc == 4) {
+    const std::filesystem::path dir = argv[2];
+    std::filesystem::create_directories(dir);
+    const auto entities = static_cast<std::size_t>(std::atoll(argv[3]));
+    const bool ok = Write(dir / "JWC_TEMP.TXT", MakeExchangeFile(entities, 7)) &&
+                    Write(dir / "k318.dat", MakeDrawRunFiles(1, 1, false).settings);
     return ok ? 0 : 1;
   }
   if (what == "jws" && argc == 4) {
