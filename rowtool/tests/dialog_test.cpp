@@ -60,6 +60,7 @@ const char* const kHelpText[] = {
     "図形の配置方法を",
     "　「間隔指定」",
     "　「均等配置」",
+    "　「個数指定」",
     "のいずれかで指示して下さい。",
     "指定2点と丁度にならない場合、",
     "　間隔指定を行った場合は",
@@ -67,6 +68,15 @@ const char* const kHelpText[] = {
     "　均等配置を行った場合は",
     "　　各間隔値が自動追加",
     "されます。",
+    "「個数指定」では、間隔の欄に",
+    "入れた数の図形を両端に",
+    "そろえて並べます。",
+    "　",
+    "向きには、以下の",
+    "　　沿う（列の向きに回転）",
+    "　　上向き（逆さにしない）",
+    "　　回転しない",
+    "のいずれかを指示して下さい。",
     "　",
     "基準点には、以下の",
     "　　上",
@@ -120,7 +130,8 @@ const char* const kHelpText[] = {
     "　",
     "※K318_4 では、指示点の代わりに",
     "　選択した線・円弧に沿って",
-    "　図形を並べます。",
+    "　図形を並べます。（円・楕円・",
+    "　楕円弧にも沿います）",
     "　",
     "◆ブロック図形内のものは",
     "　処理出来ませんので",
@@ -270,13 +281,13 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   EXPECT_EQ(f.Memo1.Color(), 16051131u);
   const std::vector<std::string> lines = f.Memo1.Lines()->ToVector();
   ASSERT_EQ(lines.size(), std::size(kHelpText));
-  ASSERT_EQ(lines.size(), 113u);
+  ASSERT_EQ(lines.size(), 124u);
   int separators = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(SjisToUtf8(lines[i]), kHelpText[i]) << "line " << i + 1;
     if (lines[i] == Sjis("　")) ++separators;
   }
-  EXPECT_EQ(separators, 14);
+  EXPECT_EQ(separators, 15);
 
   EXPECT_TRUE(f.Edit1.ReadOnly());
   EXPECT_TRUE(f.Button1.Default());
