@@ -36,8 +36,12 @@ bool ZeroLength(double r) {
 // Called after every finished line: a streaming writer hands on a full
 // buffer. Only whole lines go, so the next line starts on an empty buffer.
 void HandOnFullBlock(WriterBuffer& buffer) {
-  if (buffer.stream == nullptr || buffer.bytes.size() < kWriterBlockBytes) return;
-  buffer.stream->Append(buffer.bytes);  // a failure shows when the run finishes
+  if (buffer.bytes.size() < kWriterBlockBytes) return;
+  if (buffer.stream != nullptr) {
+    buffer.stream->Append(buffer.bytes);  // a failure shows when the run finishes
+  } else if (!buffer.count_only) {
+    return;
+  }
   buffer.handed_on += buffer.bytes.size();
   buffer.bytes.clear();
 }

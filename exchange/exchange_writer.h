@@ -37,7 +37,10 @@ struct WriterBuffer {
   std::size_t line_count = 0;
   bool join_next = false;  // the last line ended in a double quote
   StreamedFile* stream = nullptr;
-  std::uint64_t handed_on = 0;  // bytes already given to stream
+  std::uint64_t handed_on = 0;  // bytes already given to stream, or dropped
+  // A buffer that only counts: every full block is dropped instead of handed
+  // on, so what a long row writes is measured without being held.
+  bool count_only = false;
 };
 
 // The block a streaming writer hands on at a time.

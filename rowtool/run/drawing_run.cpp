@@ -22,10 +22,6 @@ namespace {
 
 namespace rt = reply_texts;
 
-// A row line in a gap is written as about this many bytes: four coordinates
-// of up to 15 digits.
-constexpr std::uint64_t kBytesPerRowLine = 64;
-
 bool Refuse(const ToolPaths& paths, std::string_view reason) {
   WriteReply(paths.exchange_file, ReplyKind::kError, reason);
   return false;
@@ -74,9 +70,8 @@ std::string_view PatternReason(const Pattern& pattern, const ToolPaths& paths) {
 
 struct RowCount {
   std::int64_t copies = 0;
-  std::int64_t pieces = 0;  // segments or path pieces, each with its own row lines
-  bool any_fits = false;    // some path takes a copy, or would take too many
-  bool finite = true;       // every length along the course is a number
+  bool any_fits = false;  // some path takes a copy, or would take too many
+  bool finite = true;     // every length along the course is a number
 };
 
 RowCount CountRow(const RowCourse& course, const ExchangeData& input, const Pattern& pattern) {
@@ -87,7 +82,6 @@ RowCount CountRow(const RowCourse& course, const ExchangeData& input, const Patt
       count.finite = count.finite && std::isfinite(layout.length);
       if (layout.too_many || layout.count > 0) count.any_fits = true;
       if (!layout.too_many) count.copies += layout.count;
-      count.pieces += static_cast<std::int64_t>(path.pieces.size());
     }
     return count;
   }
@@ -95,46 +89,12 @@ RowCount CountRow(const RowCourse& course, const ExchangeData& input, const Patt
     const RowLayout layout = ComputeRowLayout(pattern, a, b);
     count.finite = count.finite && std::isfinite(layout.length);
     count.copies += CopiesOf(layout);
-    ++count.pieces;
   });
   count.any_fits = true;  // a segment that takes no copy is still drawn as one gap
   return count;
 }
 
-// ---- size ----
-
-// One copy written to memory shows what every copy writes; the row lines
-// add one line per line in the gaps for each copy and three per piece.
-RowSize EstimateRowSize(const ExchangeData& input, const StampRun& stamp, const Pattern& pattern,
-                        const WritingAttributes& writing, const RowCount& count) {
-  ExchangeWriter probe(input.initial);
-  EmitWritingAttributes(probe, writing);
-  const std::uint64_t lines_before = probe.buffer.line_count;
-  const std::uint64_t bytes_before = probe.buffer.bytes.size();
-  StampLoadedFigure(probe, stamp.figure, stamp.attributes, 0.0, 0.0, 0.0);
-  EmitWritingAttributes(probe, writing);
-  std::uint64_t gap_lines = 0;
-  for (const RowLine& line : RowLines(pattern)) gap_lines += line.value == kLineInGaps ? 1 : 0;
-  const std::uint64_t copy_lines = probe.buffer.line_count - lines_before + gap_lines;
-  const std::uint64_t copy_bytes =
-      probe.buffer.bytes.size() - bytes_before + gap_lines * kBytesPerRowLine;
-  const auto copies = static_cast<std::uint64_t>(count.copies);
-  const auto pieces = static_cast<std::uint64_t>(count.pieces);
-  RowSize size;
-  size.copies = count.copies;
-  size.lines = copies * copy_lines + pieces * 3;
-  size.bytes = copies * copy_bytes + pieces * 3 * kBytesPerRowLine;
-  return size;
-}
-
-bool TooLargeForJwCad(const RowSize& size, const StampRun& stamp) {
-  const auto visits =
-      static_cast<double>(size.copies) * static_cast<double>(stamp.figure.lines.size());
-  return size.lines > kMaxRowLines || size.bytes > kMaxRowBytes ||
-         visits > static_cast<double>(stamp.max_lines_visited);
-}
-
-// ---- write ----
+// ---- draw ----
 
 void BeginRowDrawing(ExchangeWriter& out, const ExchangeData& input, const RunState& run) {
   if (input.paper_size) AppendLine(out, "bz");
@@ -153,10 +113,75 @@ void DrawRow(ExchangeWriter& out, const ExchangeData& input, const RowCourse& co
   });
 }
 
+// ---- size ----
+
+// What the row writes without its copies: the attribute lines, the row lines
+// (a line in the gaps offset from a curve is a chain of short lines, as many
+// as the curve needs) and "hr", drawn with a figure of nothing into a writer
+// that only counts. Counting stops with the writer at one line past `most`.
+struct Counted {
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+};
+
+Counted CountRowWithoutCopies(const ExchangeData& input, const RowCourse& course,
+                              const StampRun& stamp, const Pattern& pattern, const RunState& run,
+                              std::uint64_t most) {
+  ExchangeWriter counter(input.initial);
+  counter.buffer.count_only = true;
+  counter.max_lines = most + 1;
+  StampRun no_copies;
+  no_copies.attributes = stamp.attributes;
+  BeginRowDrawing(counter, input, run);
+  DrawRow(counter, input, course, no_copies, pattern, run.writing);
+  if (run.repeat) AppendLine(counter, "hr");
+  if (!WriterTakesLines(counter)) return {most + 1, WrittenBytes(counter.buffer)};
+  return {counter.buffer.line_count, WrittenBytes(counter.buffer)};
+}
+
+// Copies written to memory show what every copy writes: its figure, and the
+// attribute lines that take the writing back to the row's own. The second
+// copy is the one measured, as the first also writes the attributes that
+// every later copy finds in place. It is written at a position and angle of
+// full-length numbers, as the copies of most rows are.
+RowSize EstimateRowSize(const ExchangeData& input, const RowCourse& course, const StampRun& stamp,
+                        const Pattern& pattern, const RunState& run, const RowCount& count,
+                        const RowBounds& bounds) {
+  ExchangeWriter probe(input.initial);
+  EmitWritingAttributes(probe, run.writing);
+  Counted first, later;
+  for (Counted* copy : {&first, &later}) {
+    const std::uint64_t lines_before = probe.buffer.line_count;
+    const std::uint64_t bytes_before = probe.buffer.bytes.size();
+    StampLoadedFigure(probe, stamp.figure, stamp.attributes, 1000.0 / 3, 1000.0 / 7, 0.1);
+    EmitWritingAttributes(probe, run.writing);
+    *copy = {probe.buffer.line_count - lines_before, probe.buffer.bytes.size() - bytes_before};
+  }
+  const Counted rest = CountRowWithoutCopies(input, course, stamp, pattern, run, bounds.max_lines);
+  RowSize size;
+  size.copies = count.copies;
+  size.lines = rest.lines;
+  size.bytes = rest.bytes;
+  if (count.copies > 0) {
+    const auto later_copies = static_cast<std::uint64_t>(count.copies - 1);
+    size.lines += first.lines + later_copies * later.lines;
+    size.bytes += first.bytes + later_copies * later.bytes;
+  }
+  return size;
+}
+
+bool TooLargeForJwCad(const RowSize& size, const StampRun& stamp, const RowBounds& bounds) {
+  const auto visits =
+      static_cast<double>(size.copies) * static_cast<double>(stamp.figure.lines.size());
+  return size.lines > bounds.max_lines || size.bytes > bounds.max_bytes ||
+         visits > static_cast<double>(stamp.max_lines_visited);
+}
+
 }  // namespace
 
 bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, RunState& run,
-             const ToolPaths& paths, const ConfirmLargeRow& confirm_large) {
+             const ToolPaths& paths, const ConfirmLargeRow& confirm_large,
+             const RowBounds& bounds) {
   // The sizes in the settings and the figure are read under one lock: no
   // registration replaces the figure between them.
   FileLock lock = LockToolFiles(paths, LockMode::kShared);
@@ -201,9 +226,9 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
   if (!count.any_fits) return Refuse(paths, rt::kPathTooShort);
 
   // Size.
-  const RowSize size = EstimateRowSize(input, stamp, pattern, run.writing, count);
-  if (TooLargeForJwCad(size, stamp)) return Refuse(paths, RowTooLargeText(size.copies));
-  if (size.lines > kAskRowLines && !(confirm_large && confirm_large(size))) {
+  const RowSize size = EstimateRowSize(input, course, stamp, pattern, run, count, bounds);
+  if (TooLargeForJwCad(size, stamp, bounds)) return Refuse(paths, RowTooLargeText(size.copies));
+  if (size.lines > bounds.ask_lines && !(confirm_large && confirm_large(size))) {
     return Refuse(paths, rt::kRowDeclined);
   }
 
@@ -213,8 +238,8 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
   StreamedFile output;
   if (!output.Open(paths.exchange_file)) return Refuse(paths, rt::kDrawingNotWritten);
   ExchangeWriter out(input.initial);
-  out.max_lines = kMaxRowLines;
-  out.max_bytes = kMaxRowBytes;
+  out.max_lines = bounds.max_lines;
+  out.max_bytes = bounds.max_bytes;
   StreamWriterTo(out, output);
   BeginRowDrawing(out, input, run);
   DrawRow(out, input, course, stamp, pattern, run.writing);

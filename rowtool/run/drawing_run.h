@@ -37,6 +37,13 @@ inline constexpr std::uint64_t kMaxRowBytes = std::uint64_t{1} << 30;  // 1 GiB
 // Jw_cad 47 s to load under emulation, long enough to look like a hang.
 inline constexpr std::uint64_t kAskRowLines = 1'000'000;
 
+// The bounds a drawing run keeps (the constants above); tests lower them.
+struct RowBounds {
+  std::uint64_t ask_lines = kAskRowLines;
+  std::uint64_t max_lines = kMaxRowLines;
+  std::uint64_t max_bytes = kMaxRowBytes;
+};
+
 // What a row will write, estimated from one copy of its figure before
 // anything is written.
 struct RowSize {
@@ -55,4 +62,5 @@ using ConfirmLargeRow = std::function<bool(const RowSize&)>;
 // the row was drawn; false when a "he" line answered instead (or nothing
 // could be written).
 bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, RunState& run,
-             const ToolPaths& paths, const ConfirmLargeRow& confirm_large = {});
+             const ToolPaths& paths, const ConfirmLargeRow& confirm_large = {},
+             const RowBounds& bounds = {});

@@ -323,6 +323,51 @@ TEST(DrawRun, LargeRowsAreAskedForAndTooLargeOnesRefused) {
   EXPECT_EQ(f.Answer(), ErrorLine(RowTooLargeText(5100)));
 }
 
+// The size a row is asked about is the size it writes, line for line, also
+// where its row lines run along curves: a line in the gaps offset from an
+// ellipse is a chain of short lines, many to a gap.
+TEST(DrawRun, AskedSizeIsTheWrittenSize) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::initializer_list<std::string_view> exchange;
+  };
+  const Case cases[] = {
+      {"two points", 1, {"hp1 0 0", "hp2 200 0"}},
+      {"picked points", 2, {"hp1 0 0", "hp2 200 0", "hp3 200 150"}},
+      {"a line and an arc", 4, {"0 0 100 0", "ci 100 50 50 270 90"}},
+      {"an ellipse", 4, {"ci 0 0 300 0 360 0.3 20"}},
+      {"an elliptic arc", 4, {"ci 0 0 300 10 250 0.4 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pattern pattern = MakePattern(6, 6, 0, 4, 1);
+    pattern.upper_line = 1;
+    pattern.middle_line = 2;
+    pattern.lower_line = 1;
+    DrawFolder f(c.exchange, pattern);
+    f.folder.Write("sel.txt", PointsFigure(3));
+    std::vector<RowSize> asked;
+    RowBounds bounds;
+    bounds.ask_lines = 0;
+    ASSERT_TRUE(DrawRun(
+        c.mode, f.data, f.settings, f.run, f.paths,
+        [&](const RowSize& size) {
+          asked.push_back(size);
+          return true;
+        },
+        bounds));
+    const std::string drawn = f.folder.Read("JWC_TEMP.TXT");
+    ASSERT_EQ(asked.size(), 1u);
+    const auto lines = static_cast<std::uint64_t>(std::count(drawn.begin(), drawn.end(), '\n'));
+    EXPECT_EQ(asked[0].lines, lines);
+    // Bytes are reckoned with copies at full-length numbers: never much
+    // fewer than written, more for a row at round numbers like these.
+    EXPECT_GE(asked[0].bytes, drawn.size() * 9 / 10);
+    EXPECT_LE(asked[0].bytes, drawn.size() * 3);
+  }
+}
+
 // A row whose output spans several of the writer's blocks: the file holds
 // every copy in order, and nothing but the finished file replaces the input.
 struct LongRow : DrawFolder {
