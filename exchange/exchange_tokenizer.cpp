@@ -46,10 +46,10 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
 
 // ---- Eight bytes at a time ----
 //
-// The line of keys and numbers is split, and a number read, eight bytes at
-// a time: each test below sets the top bit of every byte of a word that
-// passes it, so one word answers for eight bytes, and the lowest set bit
-// names the first byte in line order (the word is loaded little-endian).
+// A line of keys and numbers is split eight bytes at a time: each test
+// below sets the top bit of every byte of a word that passes it, so one
+// word answers for eight bytes, and the lowest set bit names the first
+// byte in line order (the word is loaded little-endian).
 
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kTops = 0x8080808080808080;
