@@ -546,7 +546,32 @@ ExchangeData::ExchangeData() {
 }
 
 void ResetExchange(ExchangeData& data) {
-  data = ExchangeData();
+  // The tables are emptied but keep their memory (ReleaseExchange frees
+  // it): a file read again into the same record then fills pages it already
+  // has, where a fresh table of many megabytes would fault in every page
+  // anew.
+  ExchangeData fresh;
+  const auto keep = [](auto& emptied, auto& table) {
+    table.clear();
+    emptied.swap(table);
+  };
+  keep(fresh.lines, data.lines);
+  keep(fresh.circles, data.circles);
+  keep(fresh.arcs, data.arcs);
+  keep(fresh.texts, data.texts);
+  keep(fresh.points, data.points);
+  keep(fresh.coded_points, data.coded_points);
+  keep(fresh.dimensions, data.dimensions);
+  keep(fresh.block_references, data.block_references);
+  keep(fresh.solids2, data.solids2);
+  keep(fresh.solids3, data.solids3);
+  keep(fresh.solids4, data.solids4);
+  keep(fresh.solids_sc, data.solids_sc);
+  keep(fresh.solids_se, data.solids_se);
+  keep(fresh.solids_so, data.solids_so);
+  keep(fresh.solids_sg, data.solids_sg);
+  keep(fresh.order_list, data.order_list);
+  data = std::move(fresh);
 }
 
 void ReleaseExchange(ExchangeData& data) {

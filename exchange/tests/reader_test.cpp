@@ -74,11 +74,16 @@ TEST_F(ReaderTest, MissingFileReturnsFalseAndChangesNothing) {
 }
 
 TEST_F(ReaderTest, ResetAndReleaseEmptyEverything) {
-  ExchangeData d = Read("bz\nlc3\nci 0 0 5\nhp1 1 2\n");
+  ExchangeData d = Read("bz\nlc3\nci 0 0 5\n0 0 1 1\nhp1 1 2\n");
   ResetExchange(d);
   EXPECT_FALSE(d.paper_size);
   EXPECT_TRUE(d.circles.empty());
+  EXPECT_TRUE(d.lines.empty());
   EXPECT_TRUE(d.order_list.empty());
+  // Emptied, the tables keep their memory for the next reading.
+  EXPECT_GE(d.circles.capacity(), 1u);
+  EXPECT_GE(d.lines.capacity(), 1u);
+  EXPECT_GE(d.order_list.capacity(), 2u);
   EXPECT_FALSE(d.picked[1].set);
   EXPECT_TRUE(d.initial.first_colour);
   d = Read("ci 0 0 5\n");
