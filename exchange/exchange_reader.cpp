@@ -460,32 +460,67 @@ bool ParseKeyedEntity(ExchangeData& data, std::string_view key, const Fields& f)
   return true;
 }
 
+// The tests a key can pass, by its first byte. Each group of tests knows
+// only keys of a few first bytes, so a key goes only to the groups that can
+// claim it, in the order of the full chain (drawing values, attributes,
+// marks and groups, picked points, per-entity numbers, keyed entities);
+// skipping a group that could never claim the key leaves the outcome as it
+// was, and the key still goes on to the later tests when its field count
+// does not fit.
+bool DispatchKey(ExchangeData& data, std::string_view key, const Fields& f) {
+  const int c = f.count;
+  switch (key[0]) {
+    case 'h':  // hk hs hzs hcw hch hcd hcc hn hrgb, hp..., hhp...
+      if (ParseDrawingValue(data, key, f)) return true;
+      if (StartsWith(key, "hp") && c >= 3) {
+        ParsePickedPoint(data, key, f);
+        return true;
+      }
+      if (StartsWith(key, "hhp")) {
+        ParsePerEntityNumber(data, key);
+        return true;
+      }
+      return false;
+    case 'b':  // bz
+      return ParseDrawingValue(data, key, f);
+    case 'l':  // lgn lyn lg ly lc lt lw
+      return ParseAttribute(data, key, f);
+    case 'c':  // cn$ cn cc, then ci and the text keys
+      return ParseAttribute(data, key, f) || ParseKeyedEntity(data, key, f);
+    case 'z':  // z1..z5
+    case 'm':  // msg
+    case '#':
+      return ParseMarkOrGroup(data, key);
+    case 'p':  // pn pl, then pt
+      return ParseMarkOrGroup(data, key) || ParseKeyedEntity(data, key, f);
+    case 'B':  // BL
+    case 's':  // sl sc se so sg
+      return ParseKeyedEntity(data, key, f);
+    default:
+      return false;
+  }
+}
+
 void Dispatch(ExchangeData& data, const Fields& f) {
   const std::string_view key = f[0];
   const int c = f.count;
-  if (key.find("file=") != std::string_view::npos) {
+  // An equals sign ends the splitting, so a key that holds "file=" is
+  // always the only field: the search is only needed on such lines.
+  if (c == 1 && key.find("file=") != std::string_view::npos) {
     data.file_name = CutText(key.substr(5));
+    return;
+  }
+  if (key.empty()) {
+    if (c == 4) StoreLine(data, f);
     return;
   }
   // Every key is a word (or "#"): a line that starts with a number is a
   // line segment or nothing, whatever the tests below would look at.
-  if (!key.empty() &&
-      ((key[0] >= '0' && key[0] <= '9') || key[0] == '-' || key[0] == '+' || key[0] == '.')) {
+  if ((key[0] >= '0' && key[0] <= '9') || key[0] == '-' || key[0] == '+' || key[0] == '.') {
     if (c == 4) StoreLine(data, f);
     return;
   }
-  if (ParseDrawingValue(data, key, f)) return;
-  if (ParseAttribute(data, key, f)) return;
-  if (ParseMarkOrGroup(data, key)) return;
-  if (StartsWith(key, "hp") && c >= 3) {
-    ParsePickedPoint(data, key, f);
-    return;
-  }
-  if (StartsWith(key, "hhp")) {
-    ParsePerEntityNumber(data, key);
-    return;
-  }
-  if (ParseKeyedEntity(data, key, f)) return;
+  if (DispatchKey(data, key, f)) return;
   if (c == 4) StoreLine(data, f);
 }
 
@@ -512,7 +547,32 @@ ExchangeData::ExchangeData() {
 }
 
 void ResetExchange(ExchangeData& data) {
-  data = ExchangeData();
+  // The tables are emptied but keep their memory (ReleaseExchange frees
+  // it): a file read again into the same record then fills pages it already
+  // has, where a fresh table of many megabytes would fault in every page
+  // anew.
+  ExchangeData fresh;
+  const auto keep = [](auto& emptied, auto& table) {
+    table.clear();
+    emptied.swap(table);
+  };
+  keep(fresh.lines, data.lines);
+  keep(fresh.circles, data.circles);
+  keep(fresh.arcs, data.arcs);
+  keep(fresh.texts, data.texts);
+  keep(fresh.points, data.points);
+  keep(fresh.coded_points, data.coded_points);
+  keep(fresh.dimensions, data.dimensions);
+  keep(fresh.block_references, data.block_references);
+  keep(fresh.solids2, data.solids2);
+  keep(fresh.solids3, data.solids3);
+  keep(fresh.solids4, data.solids4);
+  keep(fresh.solids_sc, data.solids_sc);
+  keep(fresh.solids_se, data.solids_se);
+  keep(fresh.solids_so, data.solids_so);
+  keep(fresh.solids_sg, data.solids_sg);
+  keep(fresh.order_list, data.order_list);
+  data = std::move(fresh);
 }
 
 void ReleaseExchange(ExchangeData& data) {

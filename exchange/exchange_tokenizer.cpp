@@ -1,8 +1,10 @@
 #include "exchange/exchange_tokenizer.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "common/numtext.h"
@@ -42,29 +44,123 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
   return classes;
 }();
 
+// ---- Eight bytes at a time ----
+//
+// A line of keys and numbers is split eight bytes at a time: each test
+// below sets the top bit of every byte of a word that passes it, so one
+// word answers for eight bytes, and the lowest set bit names the first
+// byte in line order (the word is loaded little-endian).
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kTops = 0x8080808080808080;
+constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
+
+// Eight bytes from p, the first one lowest.
+std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
+    word = swapped;
+  }
+  return word;
+}
+
+// The top bit of every byte that is 0, and of no other (no carry crosses
+// from one byte into the next).
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
+  return ~(((word & kLows) + kLows) | word | kLows);
+}
+
+constexpr std::uint64_t BytesEqualTo(std::uint64_t word, unsigned char b) {
+  return ZeroBytes(word ^ (kOnes * b));
+}
+
+// Bytes that a plain line cannot hold: below 0x20 (tab and CR included),
+// 0x7F and up (lead bytes, the one-byte kana and the dropped 0xFE, 0xFF
+// among them), the double quote and the equals sign. A line with any of
+// them takes the general way, which handles every byte; the plain way only
+// has to be right for the lines it keeps.
+constexpr std::uint64_t NotPlainBytes(std::uint64_t word) {
+  const std::uint64_t low7 = word & kLows;
+  const std::uint64_t at_least_20 = (low7 + kOnes * (0x80 - 0x20)) & kTops;
+  const std::uint64_t is_7f = (low7 + kOnes) & kTops;
+  return (word & kTops) | (~at_least_20 & kTops) | is_7f | BytesEqualTo(word, '"') |
+         BytesEqualTo(word, '=');
+}
+
+// Where the next field starts and which field that is, while the blanks of
+// a plain line are met in order.
+struct PlainFieldCursor {
+  const char* begin;
+  std::size_t current = 0;
+};
+
+// A blank at `blank`: it ends the field begun before it, or is one more of
+// a run (or of the blanks before the first field). False once the 400th
+// field is reached, when the rest of the line is dropped.
+bool MeetBlank(const char* blank, PlainFieldCursor& cursor, ExchangeFields& fields) {
+  if (blank != cursor.begin) {
+    fields.views[cursor.current] =
+        std::string_view(cursor.begin, static_cast<std::size_t>(blank - cursor.begin));
+    if (cursor.current + 1 == static_cast<std::size_t>(kMaxExchangeFields)) return false;
+    ++cursor.current;
+  }
+  cursor.begin = blank + 1;
+  return true;
+}
+
 // A line of keys and numbers only, the most of every file: every field is a
-// run of bytes between blanks, and its view points into the line. False,
-// with nothing decided, for a line that holds any other byte than a blank or
-// a byte kept as it is (besides one CR at its end, which would be dropped).
+// run of bytes between spaces, and its view points into the line. False,
+// with nothing decided, for a line that holds any byte NotPlainBytes names
+// (besides one CR at its end, which would be dropped).
 bool SplitPlainLine(std::string_view line, ExchangeFields& fields) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const char* p = line.data();
   const char* const end = p + line.size();
-  const auto kind = [](char b) { return kByteClasses[static_cast<unsigned char>(b)]; };
-  std::size_t current = 0;
-  while (true) {
-    while (p < end && (kind(*p) == kSpace || kind(*p) == kTab)) ++p;  // runs count once
-    const char* const begin = p;
-    while (p < end && kind(*p) == kCopy) ++p;
-    if (p < end && kind(*p) != kSpace && kind(*p) != kTab) return false;
-    fields.views[current] = std::string_view(begin, static_cast<std::size_t>(p - begin));
-    // A blank after a field opens the next one, even at the end of the line.
-    if (p == end) break;
-    if (current + 1 == static_cast<std::size_t>(kMaxExchangeFields)) break;  // the rest is dropped
-    ++current;
-    ++p;
+  PlainFieldCursor cursor{p};
+  // The blanks of eight bytes at a time; the last word of a line of eight
+  // bytes or more is the line's last eight bytes, with the bytes already
+  // seen shifted out.
+  while (p < end) {
+    std::uint64_t word;
+    std::size_t taken = 8;
+    if (end - p >= 8) {
+      word = Load8(p);
+    } else if (line.size() >= 8) {
+      taken = static_cast<std::size_t>(end - p);
+      word = Load8(end - 8) >> (8 * (8 - taken));
+    } else {
+      break;  // a short line: byte by byte below
+    }
+    std::uint64_t not_plain = NotPlainBytes(word);
+    if (taken < 8) not_plain &= (std::uint64_t{1} << (8 * taken)) - 1;  // the shifted-in zeros
+    if (not_plain != 0) return false;
+    for (std::uint64_t blanks = BytesEqualTo(word, ' '); blanks != 0; blanks &= blanks - 1) {
+      const char* const blank = p + std::countr_zero(blanks) / 8;
+      if (!MeetBlank(blank, cursor, fields)) {
+        fields.count = kMaxExchangeFields;
+        return true;
+      }
+    }
+    p += taken;
   }
-  fields.count = static_cast<int>(current) + 1;
+  for (; p < end; ++p) {
+    const std::uint8_t c = kByteClasses[static_cast<unsigned char>(*p)];
+    if (c == kSpace || c == kTab) {
+      if (!MeetBlank(p, cursor, fields)) {
+        fields.count = kMaxExchangeFields;
+        return true;
+      }
+    } else if (c != kCopy) {
+      return false;
+    }
+  }
+  // A blank after a field opens the next one, even at the end of the line.
+  fields.views[cursor.current] =
+      std::string_view(cursor.begin, static_cast<std::size_t>(end - cursor.begin));
+  fields.count = static_cast<int>(cursor.current) + 1;
   return true;
 }
 

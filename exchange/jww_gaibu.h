@@ -299,8 +299,8 @@ struct ExchangeData {
 
 // ---- Reader ----
 
-// Every field at its default, all tables and the order list empty, all
-// first-seen flags true.
+// Every field at its default, all tables and the order list empty (their
+// memory kept for the next reading), all first-seen flags true.
 void ResetExchange(ExchangeData& data);
 // The size of the blocks ReadExchangeFile reads the file in.
 inline constexpr std::size_t kExchangeReadBlockSize = std::size_t{1} << 20;

@@ -76,11 +76,16 @@ TEST_F(ReaderTest, MissingFileReturnsFalseAndChangesNothing) {
 }
 
 TEST_F(ReaderTest, ResetAndReleaseEmptyEverything) {
-  ExchangeData d = Read("bz\nlc3\nci 0 0 5\nhp1 1 2\n");
+  ExchangeData d = Read("bz\nlc3\nci 0 0 5\n0 0 1 1\nhp1 1 2\n");
   ResetExchange(d);
   EXPECT_FALSE(d.paper_size);
   EXPECT_TRUE(d.circles.empty());
+  EXPECT_TRUE(d.lines.empty());
   EXPECT_TRUE(d.order_list.empty());
+  // Emptied, the tables keep their memory for the next reading.
+  EXPECT_GE(d.circles.capacity(), 1u);
+  EXPECT_GE(d.lines.capacity(), 1u);
+  EXPECT_GE(d.order_list.capacity(), 2u);
   EXPECT_FALSE(d.picked[1].set);
   EXPECT_TRUE(d.initial.first_colour);
   d = Read("ci 0 0 5\n");
@@ -554,6 +559,66 @@ TEST_F(ReaderTest, AnyFourFieldLineIsALineSegment) {
   EXPECT_EQ(d.lines[0].x1, 0.0);
   EXPECT_EQ(d.lines[0].y2, 3.0);
   EXPECT_EQ(d.lines[1].x1, 1.0);
+}
+
+// Four fields after keys of every first byte a command has, and keys that
+// only look like commands: the commands that take the line keep it (an
+// entity or none), the rest fall through to a line segment.
+TEST(ReaderKeys, FourFieldLinesGoToTheCommandThatFitsOrAreLineSegments) {
+  const std::vector<EntityKind> kLine = {EntityKind::kLine};
+  const std::vector<EntityKind> kNone = {};
+  const struct {
+    const char* key;
+    std::vector<EntityKind> kinds;
+  } kCases[] = {
+      {"hk", kNone},
+      {"hs", kLine},
+      {"hzs", kNone},
+      {"hcw", kLine},
+      {"hn", kLine},
+      {"hrgb", kLine},
+      {"hx", kLine},
+      {"hp1", kNone},
+      {"hp", kNone},
+      {"hhp5", kNone},
+      {"bz", kNone},
+      {"bx", kLine},
+      {"lgn", kNone},
+      {"lc2", kNone},
+      {"lx", kLine},
+      {"cn$x", kNone},
+      {"cn1", kNone},
+      {"cc2", kNone},
+      {"ci", {EntityKind::kCircle}},
+      {"ch", kLine},
+      {"c2", kLine},
+      {"cx", kLine},
+      {"z1", kNone},
+      {"z6", kLine},
+      {"msg", kNone},
+      {"mx", kLine},
+      {"#", kNone},
+      {"pn2", kNone},
+      {"pl", kNone},
+      {"pt", kLine},
+      {"px", kLine},
+      {"BL", {EntityKind::kBlockReference}},
+      {"Bx", kLine},
+      {"sl", kLine},
+      {"sc", kLine},
+      {"so", kLine},
+      {"foo", kLine},
+      {"1", kLine},
+      {"-", kLine},
+      {".", kLine},
+      {"file=x", kNone},
+      {"a=b", kNone},
+  };
+  for (const auto& [key, kinds] : kCases) {
+    ExchangeData d;
+    ParseExchangeLine(d, std::string(key) + " 1 2 3");
+    EXPECT_EQ(Kinds(d), kinds) << key;
+  }
 }
 
 TEST_F(ReaderTest, LfAndCrLfReadAlike) {

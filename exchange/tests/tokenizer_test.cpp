@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -140,6 +141,50 @@ TEST(SplitRules, AgreeWithTheSplitterOnRandomLines) {
     std::vector<std::string> got;
     for (int i = 0; i < fields.count; ++i) got.emplace_back(fields[i]);
     ASSERT_EQ(got, SplitByTheRules(line)) << testing::PrintToString(line);
+  }
+}
+
+// Lines of every length around the eight-byte steps of the plain way, each
+// also with one byte that sends it the general way (or, past the 400th
+// field, may be dropped) put at every offset: the splitter agrees with the
+// rules wherever the byte falls within a step.
+TEST(SplitRules, AgreeWithTheSplitterAtEveryOffsetOfEveryByteKind) {
+  std::string many_fields = "hrgb";
+  for (int i = 0; i < 405; ++i) many_fields += " " + std::to_string(i % 10);
+  const std::string lines[] = {
+      "0 0 1 1",
+      "1234.5678 -0.25 +3 .5",
+      "-1234.56789012345 9876.54321098765 -0.000123456789 1e-5",
+      "ci 12.5 -7.25 3  ",
+      "   pt   1   2   ",
+      "lc1",
+      "ch 1 2 3 4 \"\x95\x94\x95\x69 A-1 = 2",
+      "12345678 12345678 1234567 123456789",
+      "        ",
+      many_fields,
+  };
+  static constexpr char kOddBytes[] = {'\t',   '\r',   '"',    '=',    '\x01', '\x7F',
+                                       '\x81', '\xA0', '\xDF', '\xFE', ' '};
+  ExchangeFields fields;  // reused, as the reader does
+  const auto agree = [&](const std::string& line) {
+    SplitExchangeLine(line, fields);
+    std::vector<std::string> got;
+    for (int i = 0; i < fields.count; ++i) got.emplace_back(fields[i]);
+    EXPECT_EQ(got, SplitByTheRules(line)) << testing::PrintToString(line);
+  };
+  for (const std::string& full : lines) {
+    // Every length up to 40 bytes, then the whole line.
+    for (std::size_t size = 0; size <= full.size(); size = size < 40 ? size + 1 : full.size() + 1) {
+      const std::string line = full.substr(0, std::min(size, full.size()));
+      agree(line);
+      agree(line + "\r");
+      for (const char odd : kOddBytes) {
+        for (std::size_t at = 0; at <= std::min<std::size_t>(line.size(), 40); ++at) {
+          agree(line.substr(0, at) + odd + line.substr(at));
+        }
+        if (line.size() > 40) agree(line + odd);  // far past the 400th field
+      }
+    }
   }
 }
 
