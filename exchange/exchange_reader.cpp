@@ -65,6 +65,28 @@ void Store(ExchangeData& data, std::vector<Record>& table, EntityKind kind, Reco
   table.push_back(std::move(record));
 }
 
+// Calls f with the member pointer of every entity table and of the order
+// list.
+template <typename F>
+void ForEachEntityTable(F f) {
+  f(&ExchangeData::lines);
+  f(&ExchangeData::circles);
+  f(&ExchangeData::arcs);
+  f(&ExchangeData::texts);
+  f(&ExchangeData::points);
+  f(&ExchangeData::coded_points);
+  f(&ExchangeData::dimensions);
+  f(&ExchangeData::block_references);
+  f(&ExchangeData::solids2);
+  f(&ExchangeData::solids3);
+  f(&ExchangeData::solids4);
+  f(&ExchangeData::solids_sc);
+  f(&ExchangeData::solids_se);
+  f(&ExchangeData::solids_so);
+  f(&ExchangeData::solids_sg);
+  f(&ExchangeData::order_list);
+}
+
 // Per-entity values live until the next stored entity; a group ("pl") and a
 // pending dimension end at any entity other than a line.
 void AfterEntity(AttributeState& s, bool was_line) {
@@ -552,26 +574,10 @@ void ResetExchange(ExchangeData& data) {
   // has, where a fresh table of many megabytes would fault in every page
   // anew.
   ExchangeData fresh;
-  const auto keep = [](auto& emptied, auto& table) {
-    table.clear();
-    emptied.swap(table);
-  };
-  keep(fresh.lines, data.lines);
-  keep(fresh.circles, data.circles);
-  keep(fresh.arcs, data.arcs);
-  keep(fresh.texts, data.texts);
-  keep(fresh.points, data.points);
-  keep(fresh.coded_points, data.coded_points);
-  keep(fresh.dimensions, data.dimensions);
-  keep(fresh.block_references, data.block_references);
-  keep(fresh.solids2, data.solids2);
-  keep(fresh.solids3, data.solids3);
-  keep(fresh.solids4, data.solids4);
-  keep(fresh.solids_sc, data.solids_sc);
-  keep(fresh.solids_se, data.solids_se);
-  keep(fresh.solids_so, data.solids_so);
-  keep(fresh.solids_sg, data.solids_sg);
-  keep(fresh.order_list, data.order_list);
+  ForEachEntityTable([&](auto table) {
+    (data.*table).clear();
+    (fresh.*table).swap(data.*table);
+  });
   data = std::move(fresh);
 }
 
@@ -669,22 +675,7 @@ bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size
 
 // Empties the entity tables and the order list, keeping their room.
 void ClearEntities(ExchangeData& data) {
-  data.lines.clear();
-  data.circles.clear();
-  data.arcs.clear();
-  data.texts.clear();
-  data.points.clear();
-  data.coded_points.clear();
-  data.dimensions.clear();
-  data.block_references.clear();
-  data.solids2.clear();
-  data.solids3.clear();
-  data.solids4.clear();
-  data.solids_sc.clear();
-  data.solids_se.clear();
-  data.solids_so.clear();
-  data.solids_sg.clear();
-  data.order_list.clear();
+  ForEachEntityTable([&](auto table) { (data.*table).clear(); });
 }
 
 }  // namespace
