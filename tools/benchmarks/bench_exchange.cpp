@@ -2,6 +2,14 @@
 // bench script measures it against: reading the same file, splitting it into
 // lines and blank-separated fields and converting every number with
 // std::from_chars.
+//
+// Both sides reuse their memory from one iteration to the next (the reader
+// its tables, ResetExchange keeping them; the limit its string, which the
+// allocator hands back), so the ratio compares the work of reading. A read
+// into fresh tables, as the first reading of a process does, also pays for
+// faulting in their pages: BM_ReadExchangeFileFresh shows that cost. The
+// drawing runs keep no tables and registration keeps one small batch, so
+// they read as the reused case does.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -54,6 +62,16 @@ void BM_ReadExchangeFile(benchmark::State& state) {
   state.counters["entities"] = static_cast<double>(data.order_list.size());
 }
 
+void BM_ReadExchangeFileFresh(benchmark::State& state) {
+  const auto& path = Input().path();
+  ExchangeData data;
+  for (auto _ : state) {
+    ReleaseExchange(data);
+    ReadExchangeFile(data, path);
+    benchmark::DoNotOptimize(data.order_list.data());
+  }
+}
+
 void BM_SplitAndFromChars(benchmark::State& state) {
   const auto& path = Input().path();
   for (auto _ : state) {
@@ -87,6 +105,7 @@ void BM_SplitAndFromChars(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadExchangeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadExchangeFileFresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitAndFromChars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
