@@ -7,10 +7,12 @@
 //                                       writes BYTES bytes to OUT
 //   bench_limit read-format FILE REALS  reads FILE whole and formats REALS reals
 //   bench_limit peak PROGRAM ARGS...    runs PROGRAM and prints its peak
-//                                       resident KiB: started from this small
-//                                       process, the peak holds no memory of
-//                                       a larger parent (a forked child counts
-//                                       the parent's pages until it execs)
+//                                       resident KiB on stderr (its stdout is
+//                                       the program's): started from this
+//                                       small process, the peak holds no
+//                                       memory of a larger parent (a forked
+//                                       child counts the parent's pages until
+//                                       it execs)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +74,7 @@ int Peak(char** argv) {
   int status = 0;
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return 1;
-  std::printf("%ld\n", usage.ru_maxrss);
+  std::fprintf(stderr, "%ld\n", usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
