@@ -139,6 +139,13 @@ Counted CountRowWithoutCopies(const ExchangeData& input, const RowCourse& course
   return {counter.buffer.line_count, WrittenBytes(counter.buffer)};
 }
 
+bool TooLargeForJwCad(const RowSize& size, const StampRun& stamp, const RowBounds& bounds) {
+  const auto visits =
+      static_cast<double>(size.copies) * static_cast<double>(stamp.figure.lines.size());
+  return size.lines > bounds.max_lines || size.bytes > bounds.max_bytes ||
+         visits > static_cast<double>(stamp.max_lines_visited);
+}
+
 // Copies written to memory show what every copy writes: its figure, and the
 // attribute lines that take the writing back to the row's own. The second
 // copy is the one measured, as the first also writes the attributes that
@@ -157,24 +164,20 @@ RowSize EstimateRowSize(const ExchangeData& input, const RowCourse& course, cons
     EmitWritingAttributes(probe, run.writing);
     *copy = {probe.buffer.line_count - lines_before, probe.buffer.bytes.size() - bytes_before};
   }
-  const Counted rest = CountRowWithoutCopies(input, course, stamp, pattern, run, bounds.max_lines);
   RowSize size;
   size.copies = count.copies;
-  size.lines = rest.lines;
-  size.bytes = rest.bytes;
   if (count.copies > 0) {
     const auto later_copies = static_cast<std::uint64_t>(count.copies - 1);
-    size.lines += first.lines + later_copies * later.lines;
-    size.bytes += first.bytes + later_copies * later.bytes;
+    size.lines = first.lines + later_copies * later.lines;
+    size.bytes = first.bytes + later_copies * later.bytes;
   }
+  // Copies that are too many already are not counted one by one: the row's
+  // lines could only add to them.
+  if (TooLargeForJwCad(size, stamp, bounds)) return size;
+  const Counted rest = CountRowWithoutCopies(input, course, stamp, pattern, run, bounds.max_lines);
+  size.lines += rest.lines;
+  size.bytes += rest.bytes;
   return size;
-}
-
-bool TooLargeForJwCad(const RowSize& size, const StampRun& stamp, const RowBounds& bounds) {
-  const auto visits =
-      static_cast<double>(size.copies) * static_cast<double>(stamp.figure.lines.size());
-  return size.lines > bounds.max_lines || size.bytes > bounds.max_bytes ||
-         visits > static_cast<double>(stamp.max_lines_visited);
 }
 
 }  // namespace

@@ -368,6 +368,25 @@ TEST(DrawRun, AskedSizeIsTheWrittenSize) {
   }
 }
 
+// A row along many paths is refused by the copies of all of them: 100,000
+// separate lines of 10,000 copies each are a billion copies. Copies that
+// are too many already are refused before the row's lines are counted one
+// copy at a time, which took seconds for this row.
+TEST(DrawRun, RowOfABillionCopiesIsRefusedAtOnce) {
+  std::string selection;
+  for (int i = 0; i < 100'000; ++i) {
+    const std::string y = std::to_string(i * 100);
+    selection += "0 " + y + " 10000 " + y + "\r\n";
+  }
+  Pattern pattern = MakePattern(1, 1, 0, 0, 1);
+  pattern.upper_line = 1;
+  DrawFolder f({}, pattern);
+  f.folder.Write("JWC_TEMP.TXT", selection);
+  f.Reread();
+  EXPECT_FALSE(f.Draw(4, [](const RowSize&) { return true; }));
+  EXPECT_EQ(f.Answer(), ErrorLine(RowTooLargeText(1'000'000'000)));
+}
+
 // A row whose output spans several of the writer's blocks: the file holds
 // every copy in order, and nothing but the finished file replaces the input.
 struct LongRow : DrawFolder {
