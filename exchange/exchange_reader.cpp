@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -629,11 +628,9 @@ namespace {
 // memory as bytes. Only a regular file is read (a FIFO or device in its place
 // would block or never end), and no more of it than kMaxDrawingFileBytes.
 template <typename OnLine>
-bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size,
-                       const std::function<void()>& before_first_line, OnLine on_line) {
+bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size, OnLine on_line) {
   FileHandle file = OpenRegularFileForReading(path);
   if (!file.IsOpen()) return false;
-  before_first_line();
   // A block of no bytes would read nothing and pass for an empty file.
   std::vector<char> block(std::max<std::size_t>(block_size, 1));
   std::string cut_line;  // the start of a line that the block's end cut
@@ -683,9 +680,9 @@ void ClearEntities(ExchangeData& data) {
 bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
                       std::size_t block_size) {
   ExchangeFields scratch;
-  return ReadExchangeLines(
-      path, block_size, [&] { ReserveForFileSize(data, path); },
-      [&](std::string_view line) { ParseExchangeLine(data, line, scratch); });
+  ReserveForFileSize(data, path);  // nothing for a missing file or no regular file
+  return ReadExchangeLines(path, block_size,
+                           [&](std::string_view line) { ParseExchangeLine(data, line, scratch); });
 }
 
 bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& path,
@@ -694,15 +691,13 @@ bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& 
   const std::size_t batch = std::max<std::size_t>(batch_entities, 1);
   ExchangeFields scratch;
   data.keep_entities = true;
-  const bool whole = ReadExchangeLines(
-      path, block_size, [] {},
-      [&](std::string_view line) {
-        ParseExchangeLine(data, line, scratch);
-        if (data.order_list.size() >= batch) {
-          consume(data);
-          ClearEntities(data);
-        }
-      });
+  const bool whole = ReadExchangeLines(path, block_size, [&](std::string_view line) {
+    ParseExchangeLine(data, line, scratch);
+    if (data.order_list.size() >= batch) {
+      consume(data);
+      ClearEntities(data);
+    }
+  });
   // The last batch, even an empty one: it shows the state at the file's end.
   consume(data);
   ClearEntities(data);

@@ -354,17 +354,24 @@ bool Summarize(const SelectionReplay& selection, SelectionSummary& summary) {
 // The figure list is handed on in pieces of about this size.
 constexpr std::size_t kFigurePieceBytes = std::size_t{1} << 20;
 
-// Second reading: the figure list of the summarised selection, handed to
-// emit piece by piece, every position relative to the centre of the extent.
-// False when the reading fails, finds other records than the summary (a
-// file that changed in between), or emit fails.
-bool EmitSelectionFigure(const SelectionReplay& selection, const SelectionSummary& summary,
-                         const std::function<bool(std::string_view)>& emit) {
+// The figure list's writer, every position relative to the centre of the
+// extent, holding its first line, the extent.
+FigureListWriter StartSelectionFigure(const SelectionSummary& summary) {
   const ExtentBox& b = summary.extent.box;
   FigureListWriter w;
   w.referenceX = (b.minX + b.maxX) / 2;
   w.referenceY = (b.minY + b.maxY) / 2;
   AppendExtentLine(w, b);
+  return w;
+}
+
+// Second reading: the figure list of the summarised selection, handed to
+// emit piece by piece.
+// False when the reading fails, finds other records than the summary (a
+// file that changed in between), or emit fails.
+bool EmitSelectionFigure(const SelectionReplay& selection, const SelectionSummary& summary,
+                         const std::function<bool(std::string_view)>& emit) {
+  FigureListWriter w = StartSelectionFigure(summary);
   AppendScaleLine(w, summary.scales);
   AppendCountLine(w, summary.records);
   std::int64_t records = 0;
@@ -381,19 +388,9 @@ bool EmitSelectionFigure(const SelectionReplay& selection, const SelectionSummar
   return read && records == summary.records && emitted && emit(w.bytes);
 }
 
-// The extent line, the first of the figure list, as it is written.
-std::string ExtentLineText(const SelectionSummary& summary) {
-  const ExtentBox& b = summary.extent.box;
-  FigureListWriter w;
-  w.referenceX = (b.minX + b.maxX) / 2;
-  w.referenceY = (b.minY + b.maxY) / 2;
-  AppendExtentLine(w, b);
-  return std::move(w.bytes);
-}
-
 // The selection's size, as the written figure list will be measured.
 FigureSize SelectionSize(const SelectionSummary& summary) {
-  return MeasureExtentLine(ExtentLineText(summary));
+  return MeasureExtentLine(StartSelectionFigure(summary).bytes);
 }
 
 }  // namespace
