@@ -264,8 +264,11 @@ constexpr double kMaxPictureSlots = 100;
 double PictureRowLength(const Pattern& pattern) {
   const double w = pattern.width;
   if (pattern.layout == kLayoutCount) {
+    // A figure without width (a tick, a point) still gets room to show its
+    // count: slots as wide as it is high, or 1 mm.
+    const double slot = w > 1e-8 ? w : std::max(pattern.height, 1.0);
     const double n = std::min(CopiesByCount(pattern), kMaxPictureSlots);
-    return n * w + (n - 1) * w / 4;
+    return n * slot + (n - 1) * slot / 4;
   }
   const double d = std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
   return kPictureCopies * w + (kPictureCopies - 1) * d + w / 2;
@@ -312,7 +315,7 @@ PatternPicture DrawPatternPicture(const Pattern& pattern, const PictureFigure& f
   if (const std::string_view missing = MissingText(figure); !missing.empty()) {
     return Message(missing, height);
   }
-  if (!SlotHasSize(pattern)) return Message(pt::kFigureHasNoSize, height);
+  if (!RowHasPitch(pattern)) return Message(pt::kRowHasNoPitch, height);
 
   const double w = pattern.width, h = pattern.height;
   const double length = PictureRowLength(pattern);
@@ -340,7 +343,7 @@ PatternPicture DrawPatternPicture(const Pattern& pattern, const PictureFigure& f
 
   // The row's slots and the picked points with room for their marks.
   const double k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
-  const double margin = std::max(w, h) * 0.05;
+  const double margin = (std::max(w, h) > 0 ? std::max(w, h) : length) * 0.05;
   const View view =
       FitView(-margin, -k * h - margin, length + margin, (1 - k) * h + margin, width, height);
 

@@ -510,8 +510,13 @@ void StampFigure(ExchangeWriter& out, StampRun& run, double x, double y, double 
     return;
   }
   const std::size_t before = out.buffer.bytes.size();
+  const std::uint64_t lines_before = out.buffer.line_count;
+  const std::uint64_t bytes_before = WrittenBytes(out.buffer);
   StampLoadedFigure(out, run.figure, run.attributes, x, y, angle);
   run.lines_visited += run.figure.lines.size();
+  ++run.copies_stamped;
+  run.copy_lines += out.buffer.line_count - lines_before;
+  run.copy_bytes += WrittenBytes(out.buffer) - bytes_before;
   // A streaming writer holds one block at a time: nothing to reserve.
   if (run.copies_to_reserve > 1 && out.buffer.stream == nullptr) {
     ReserveForCopies(out.buffer.bytes, out.buffer.bytes.size() - before, run.copies_to_reserve - 1);

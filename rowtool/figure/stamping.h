@@ -73,6 +73,12 @@ struct StampRun {
   std::uint64_t lines_visited = 0;
   std::uint64_t max_lines_visited = kMaxRunLinesVisited;
   bool work_exceeded = false;
+  // What the copies stamped so far wrote, their attribute lines included:
+  // a row that passes its bounds says whether its copies or its row lines
+  // were too many.
+  std::int64_t copies_stamped = 0;
+  std::uint64_t copy_lines = 0;
+  std::uint64_t copy_bytes = 0;
 };
 
 // One copy of the run's figure at (x, y), turned by angle (radians), while

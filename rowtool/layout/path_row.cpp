@@ -241,7 +241,7 @@ PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) 
     // N copies evenly round: N equal steps of length / N, the gaps negative
     // where the copies overlap.
     const double copies = CopiesByCount(pattern);
-    if (!(copies <= static_cast<double>(kMaxCopiesPerSegment))) {
+    if (!(copies <= static_cast<double>(kMaxCopiesCounted))) {
       layout.too_many = true;
       return layout;
     }
@@ -257,7 +257,7 @@ PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) 
   // in the middle of that gap.
   const double d = straight.spacing;
   const double quotient = std::trunc(layout.length / (w + d));
-  if (!(quotient <= static_cast<double>(kMaxCopiesPerSegment))) {
+  if (!(quotient <= static_cast<double>(kMaxCopiesCounted))) {
     layout.too_many = true;
     return layout;
   }
@@ -282,20 +282,31 @@ PathStation PathStationAt(const RowPath& path, double along, double offset) {
   return StationOnPiece(path.pieces[at.piece], at.t, offset);
 }
 
+namespace {
+
+// Copy i (from 0) of the layout, from the pieces' start distances measured
+// once for the row.
+PathCopy PathCopyAt(const Pattern& pattern, const RowPath& path, const std::vector<double>& starts,
+                    const PathRowLayout& layout, std::int32_t i) {
+  const double w = pattern.width;
+  const double step = w + layout.gap;
+  double along = layout.first_start + i * step + w / 2;
+  if (path.closed && along > layout.length) along -= layout.length;
+  const PiecePosition at = Locate(path, starts, along);
+  const PathStation station = StationOnPiece(path.pieces[at.piece], at.t, layout.centre_offset);
+  return {along, station.point, CopyAngle(pattern.orientation, station.angle)};
+}
+
+}  // namespace
+
 std::vector<PathCopy> PathCopies(const Pattern& pattern, const RowPath& path,
                                  const PathRowLayout& layout) {
   std::vector<PathCopy> copies;
   if (layout.too_many || layout.count <= 0 || path.pieces.empty()) return copies;
   const std::vector<double> starts = PieceStarts(path);
-  const double w = pattern.width;
-  const double step = w + layout.gap;
   copies.reserve(static_cast<std::size_t>(layout.count));
   for (std::int32_t i = 0; i < layout.count; ++i) {
-    double along = layout.first_start + i * step + w / 2;
-    if (path.closed && along > layout.length) along -= layout.length;
-    const PiecePosition at = Locate(path, starts, along);
-    const PathStation station = StationOnPiece(path.pieces[at.piece], at.t, layout.centre_offset);
-    copies.push_back({along, station.point, CopyAngle(pattern.orientation, station.angle)});
+    copies.push_back(PathCopyAt(pattern, path, starts, layout, i));
   }
   return copies;
 }
@@ -315,7 +326,7 @@ std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset) {
 
 void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                   const WritingAttributes& writing, const RowPath& path) {
-  if (!SlotHasSize(pattern) || path.pieces.empty()) return;
+  if (!RowHasPitch(pattern) || path.pieces.empty()) return;
   if (IsStraightOpenPath(path)) {
     // A single line is a segment between two points: the same row as run
     // mode 1 draws between them.
@@ -331,11 +342,12 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
   EmitWritingAttributes(out, writing);
 
   if (!layout.too_many) {
-    const std::vector<PathCopy> copies = PathCopies(pattern, path, layout);
+    // The copies are placed one at a time, never held all at once: a row
+    // may hold millions.
     const auto slot_start = [&](std::int32_t i) {
       return layout.first_start + i * (w + layout.gap);
     };
-    const std::int32_t n = static_cast<std::int32_t>(copies.size());
+    const std::int32_t n = std::max(layout.count, 0);
     if (n == 0) {
       // Nothing fits: with given spacing the whole path is one gap.
       if (pattern.layout == 0) {
@@ -349,8 +361,10 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
       if (has_lead) {
         EmitPathGapLines(out, measured, lines, layout.base_offset, 0.0, layout.first_start);
       }
-      for (std::int32_t i = 0; i < n; ++i) {
-        const PathCopy& copy = copies[static_cast<std::size_t>(i)];
+      // A writer that stopped taking lines (the row passed its bounds) ends
+      // the copies: the run refuses the row.
+      for (std::int32_t i = 0; i < n && WriterTakesLines(out); ++i) {
+        const PathCopy copy = PathCopyAt(pattern, path, measured.starts, layout, i);
         StampFigure(out, stamp, copy.centre.x, copy.centre.y, copy.angle);
         // The figure's entities may have changed the attributes.
         EmitWritingAttributes(out, writing);

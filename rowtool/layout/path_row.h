@@ -19,7 +19,7 @@
 struct PathRowLayout {
   double length = 0.0;
   std::int32_t count = 0;
-  bool too_many = false;     // more than kMaxCopiesPerSegment copies would fit
+  bool too_many = false;     // more than kMaxCopiesCounted copies would fit
   double first_start = 0.0;  // where slot 1 begins
   double gap = 0.0;          // between consecutive slots
   double end_gap = 0.0;      // after the last slot: to the path's end, or round to slot 1

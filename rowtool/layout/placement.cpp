@@ -75,7 +75,7 @@ RowLayout WithCopiesByCount(RowLayout r, const Pattern& pattern) {
   const double w = pattern.width;
   const double copies = CopiesByCount(pattern);
   r.spacing = 0.0;
-  if (!(copies <= static_cast<double>(kMaxCopiesPerSegment))) {
+  if (!(copies <= static_cast<double>(kMaxCopiesCounted))) {
     r.too_many = true;
     return r;
   }
@@ -154,9 +154,9 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
 
   // The largest n with n*W + (n - 1)*D <= Len. The quotient is checked
   // before it becomes an integer: a segment that would hold more than
-  // kMaxCopiesPerSegment copies (or an infinite length) gets none.
+  // kMaxCopiesCounted copies (or an infinite length) gets none.
   const double quotient = std::trunc((r.length + d) / (w + d));
-  if (!(quotient <= static_cast<double>(kMaxCopiesPerSegment))) {
+  if (!(quotient <= static_cast<double>(kMaxCopiesCounted))) {
     r.too_many = true;
     r.count = 0;
     r.gap = d;
@@ -187,16 +187,20 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   return r;
 }
 
-bool SlotHasSize(const Pattern& pattern) {
+bool RowHasPitch(const Pattern& pattern) {
   const double w = pattern.width;
   const double h = pattern.height;
-  return w > 1e-8 && h > 1e-8 && std::isfinite(w) && std::isfinite(h);
+  if (!(w >= 0.0 && h >= 0.0 && std::isfinite(w) && std::isfinite(h))) return false;
+  if (pattern.layout == kLayoutCount) return true;
+  // The spacing as the layout takes it: below 0, or no number, it is 0.
+  const double d = std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
+  return w + d > 1e-8;
 }
 
 void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                      const WritingAttributes& writing, RowPoint a, RowPoint b,
                      const SegmentNeighbours& neighbours) {
-  if (!SlotHasSize(pattern)) return;
+  if (!RowHasPitch(pattern)) return;
   const double w = pattern.width;
   const double h = pattern.height;
 
@@ -224,7 +228,9 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
     RowPoint slot = s1;
     RowPoint slot_end = r.a0;  // E(n)
     const double step = w + r.gap;
-    for (std::int32_t i = 1; i <= copies; ++i) {
+    // A writer that stopped taking lines (the row passed its bounds) ends
+    // the copies: the run refuses the row.
+    for (std::int32_t i = 1; i <= copies && WriterTakesLines(out); ++i) {
       // Half the width along, half the height up, added in this order.
       const RowPoint centre{slot.x + (w / 2) * r.u.x + (h / 2) * r.v.x,
                             slot.y + (w / 2) * r.u.y + (h / 2) * r.v.y};
@@ -275,7 +281,7 @@ void PlaceRow(ExchangeWriter& out, const ExchangeData& input, StampRun& stamp,
 }
 
 int CountRunPoints(const ExchangeData& input, int mode) {
-  if (mode == 1) return 2;
+  if (mode == 1) return input.picked[1].set && input.picked[2].set ? 2 : 0;
   int n = 0;
   while (n < kMaxPickedPoint && input.picked[static_cast<std::size_t>(n + 1)].set) ++n;
   return n;

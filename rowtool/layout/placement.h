@@ -17,11 +17,12 @@
 #include "rowtool/figure/stamping.h"
 #include "rowtool/patterns.h"
 
-// Most copies that one segment may hold. A longer row (a tiny figure along a
-// very long segment) would make an output Jw_cad cannot use, and would make
-// the run's time and memory unbounded: such a segment gets no copies and no
-// gap lines; its full-length lines are still drawn.
-inline constexpr std::int32_t kMaxCopiesPerSegment = 10000;
+// Most copies that one segment's layout counts. A row is bounded by what it
+// writes as a whole (see drawing_run.h), far below this; a segment that would
+// hold more (a count of 1e300, a point figure along an infinite line) is
+// marked too_many without its copies being counted one by one, and the run
+// refuses it. The placement itself draws no copies and no gap lines for it.
+inline constexpr std::int32_t kMaxCopiesCounted = std::int32_t{1} << 30;
 
 // Line values of a pattern's upper, middle and lower line.
 inline constexpr int kLineInGaps = 1;
@@ -54,7 +55,7 @@ struct RowLayout {
   double k = 0.0;          // share of the height below the picked line
   double spacing = 0.0;    // D as used (never negative)
   std::int32_t count = 0;  // n
-  bool too_many = false;   // more than kMaxCopiesPerSegment copies would fit
+  bool too_many = false;   // more than kMaxCopiesCounted copies would fit
   double spare = 0.0;
   double lead = 0.0;
   double gap = 0.0;
@@ -84,11 +85,14 @@ inline std::int32_t CopiesOf(const RowLayout& layout) {
   return !layout.too_many && layout.count > 0 ? layout.count : 0;
 }
 
-// Whether the pattern's slot, width by height, can hold a copy: both sizes
-// above 1e-8 and finite (a hand-edited settings file may hold anything). A
-// drawing run with a slot that cannot is refused before anything is drawn;
-// the placement itself leaves such a segment empty.
-bool SlotHasSize(const Pattern& pattern);
+// Whether the pattern's copies follow each other at some distance: its width
+// and height finite and not negative and, in the spacing layouts, the width
+// and the spacing together above 1e-8 (a count spreads its copies over the
+// length, so it always has one). A figure without height or width (a line,
+// a tick, a point) makes a row like any other. A drawing run whose row has
+// no pitch is refused before anything is drawn; the placement itself leaves
+// such a segment empty.
+bool RowHasPitch(const Pattern& pattern);
 
 // A straight piece of a row from `from` to `to`.
 struct RowSegment {
@@ -114,8 +118,9 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
 void PlaceRow(ExchangeWriter& out, const ExchangeData& input, StampRun& stamp,
               const Pattern& pattern, const WritingAttributes& writing, int j, int point_count);
 
-// Number of picked points a drawing run uses: 2 in run mode 1; in run mode 2
-// the set slots from 1 upwards up to the first unset one.
+// Number of picked points a drawing run uses: 2 in run mode 1 when both
+// are set (else 0); in run mode 2 the set slots from 1 upwards up to the
+// first unset one.
 int CountRunPoints(const ExchangeData& input, int mode);
 
 // The segments a drawing run draws, in order, as visit(j, a, b) for the

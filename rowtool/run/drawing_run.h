@@ -2,15 +2,18 @@
 // points (run mode 2) or along the selected lines and arcs (run mode 4), all
 // through one pipeline that owns the run's files:
 //
-//   check    the settings, the run's own input (picked points, a selected
-//            path) and the current pattern: its figure file, a slot that can
-//            hold a copy (SlotHasSize);
-//   load     the pattern's figure, once;
-//   lay out  what the row runs along and how many copies it takes;
-//   size     the answer against what Jw_cad can load, asking before a large
-//            one;
+//   check    the settings, the run's own input (two picked points apart, a
+//            selected path) and the current pattern's figure file;
+//   load     the pattern's figure, once, and measure it: a copy takes the
+//            size of the figure as loaded, never the size the settings
+//            stored; a row whose copies have no pitch (RowHasPitch) is
+//            refused;
+//   lay out  what the row runs along and how many copies it takes, counted
+//            from the layouts without stepping through the copies;
 //   write    through one writer streamed to a temporary file, bounded in
 //            lines and bytes, with one bound on the stamping's work;
+//   size     the answer as written, asked about before a large one is
+//            committed;
 //   commit   the temporary over JWC_TEMP.TXT by rename, or answer with one
 //            "he" line (and when even that cannot be written, Jw_cad's own
 //            file stays as it was).
@@ -44,8 +47,7 @@ struct RowBounds {
   std::uint64_t max_bytes = kMaxRowBytes;
 };
 
-// What a row will write, estimated from one copy of its figure before
-// anything is written.
+// What a row writes: its copies, and its lines and bytes as written.
 struct RowSize {
   std::int64_t copies = 0;
   std::uint64_t lines = 0;

@@ -1,5 +1,7 @@
 #include "rowtool/run/run_reply.h"
 
+#include <cmath>
+
 #include "common/file_io.h"
 #include "common/numtext.h"
 #include "common/sjis.h"
@@ -9,8 +11,10 @@ std::string RegisteredNotice(double width, double height) {
          RealToShortText(2, height) + ")";
 }
 
-std::string RowTooLargeText(std::int64_t copies) {
-  return "図形が多すぎます（約 " + std::to_string(copies) + " 個）。間隔を見直してください";
+std::string RowTooLargeText(double copies) {
+  const std::string count =
+      copies < 1e15 ? std::to_string(std::llround(copies)) : RealToGeneralText(copies);
+  return "図形が多すぎます（約 " + count + " 個）。間隔を見直してください";
 }
 
 std::string LargeRowQuestion(std::int64_t copies, std::uint64_t bytes) {

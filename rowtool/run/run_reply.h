@@ -34,8 +34,12 @@ inline constexpr std::string_view kNoSettings = "設定がありません。K318
 inline constexpr std::string_view kNoSelectedFigure = "図形がありません。K318_3 で登録してください";
 inline constexpr std::string_view kNoJwsFigure = "JWS図形がありません。K318_SET で選んでください";
 inline constexpr std::string_view kFigureNotRead = "図形ファイルを読み込めません";
-inline constexpr std::string_view kFigureHasNoSize =
-    "図形の幅か高さが 0 です。K318_SET で大きさを入れてください";
+inline constexpr std::string_view kRowHasNoPitch =
+    "図形に幅がありません。K318_SET で間隔を入れてください";
+inline constexpr std::string_view kFigureVanishes =
+    "図形が小さすぎて作図できません。縮尺を確かめてください";
+inline constexpr std::string_view kTooManyLines =
+    "作図する線が多すぎます。線の設定を見直してください";
 inline constexpr std::string_view kTooFewPoints = "点を 2 つ以上指示してください";
 inline constexpr std::string_view kDrawingNotWritten = "作図データを書き込めません";
 inline constexpr std::string_view kJwsFigureNotReplaced = "JWS図形を更新できません";
@@ -53,8 +57,9 @@ inline constexpr std::string_view kTakingUndone = "設定を保存できない�
 }  // namespace reply_texts
 
 // "図形が多すぎます（約 12000000 個）。間隔を見直してください": the answer
-// of a row larger than Jw_cad can load, UTF-8.
-std::string RowTooLargeText(std::int64_t copies);
+// of a row whose copies are more than Jw_cad can load, UTF-8. A count beyond
+// any integer (a count of 1e300 asked for) is shown in exponent form.
+std::string RowTooLargeText(double copies);
 
 // "約 1200000 個（120 MB）作図します。よろしいですか": the question
 // before a row that takes Jw_cad long to load, UTF-8.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numtext.h"
 #include "common/sjis.h"
 #include "exchange/exchange_writer.h"
 #include "rowtool/run/run_reply.h"
@@ -26,8 +27,23 @@
 
 namespace {
 
+// The extent line of a figure w wide and h high about the origin.
+std::string ExtentLine(double w, double h) {
+  return RealToGeneralText(-w / 2) + "," + RealToGeneralText(-h / 2) + "," +
+         RealToGeneralText(w / 2) + "," + RealToGeneralText(h / 2);
+}
+
+// A figure list of `records` point records, every one at the centre of a
+// w x h extent.
+std::string PointsFigure(int records, double w = 1, double h = 1) {
+  std::string figure = CrLf({ExtentLine(w, h), "1"}) + "N," + std::to_string(records) + "\r\n";
+  for (int i = 0; i < records; ++i) figure += "T,0,0,0,1,1,0,0,0,0,0,0,0,1\r\n";
+  return figure;
+}
+
 // A k318 folder with JWC_TEMP.TXT, k318.dat holding one pattern, and a
-// figure of one point at its centre (each copy shows as "pt" at its centre).
+// figure of the pattern's size with one point at its centre (each copy
+// shows as "pt" at its centre).
 struct DrawFolder {
   ScratchFolder folder{"drawrun"};
   ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
@@ -38,13 +54,17 @@ struct DrawFolder {
   DrawFolder(std::initializer_list<std::string_view> exchange_lines, const Pattern& pattern) {
     folder.Write("JWC_TEMP.TXT", CrLf(exchange_lines));
     SetPattern(pattern);
-    folder.Write("sel.txt", CrLf({"0,0,0,0", "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
+    folder.Write("sel.txt", PointsFigure(1, pattern.width, pattern.height));
     Reread();
   }
   void SetPattern(const Pattern& pattern) const {
     PatternSettings s;
     s.patterns[0] = pattern;
     folder.Write("k318.dat", SettingsFileText(s));
+  }
+  void SetExchange(std::initializer_list<std::string_view> exchange_lines) {
+    folder.Write("JWC_TEMP.TXT", CrLf(exchange_lines));
+    Reread();
   }
   void Reread() {
     ResetExchange(data);
@@ -58,13 +78,6 @@ struct DrawFolder {
 
 std::string ErrorLine(std::string_view text) {
   return "he" + std::string(text) + "\r\n";
-}
-
-// A figure list of `records` point records, every one at the centre.
-std::string PointsFigure(int records) {
-  std::string figure = CrLf({"0,0,0,0", "1"}) + "N," + std::to_string(records) + "\r\n";
-  for (int i = 0; i < records; ++i) figure += "T,0,0,0,1,1,0,0,0,0,0,0,0,1\r\n";
-  return figure;
 }
 
 TEST(DrawRun, ModeTwoPointCountAndSkippedSegments) {
@@ -83,8 +96,8 @@ TEST(DrawRun, ModeTwoPointCountAndSkippedSegments) {
 }
 
 // Every reason not to draw is answered with one "he" line, in this order:
-// the settings, the run's own input, the figure file, the slot, the figure's
-// reading, the path's length.
+// the settings, the run's own input, the figure file, the figure's reading
+// and size, the row's pitch, the path's length.
 TEST(DrawRun, RefusalsAnswerInOrder) {
   namespace rt = reply_texts;
   DrawFolder f({"hp1 0 0", "hp2 10 0"}, MakePattern(10, 10, 0, 0, 1));
@@ -93,7 +106,7 @@ TEST(DrawRun, RefusalsAnswerInOrder) {
   EXPECT_FALSE(f.Draw(2));
   EXPECT_EQ(f.Answer(), ErrorLine(rt::kNoSettings));
 
-  f.SetPattern(MakePattern(0, 10, 0, 5, 1));  // no figure and no width
+  f.SetPattern(MakePattern(0, 10, 0, 0, 1));  // no figure, and a point drawn without spacing
   f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0"}));
   f.Reread();
   EXPECT_FALSE(f.Draw(2));
@@ -112,10 +125,11 @@ TEST(DrawRun, RefusalsAnswerInOrder) {
   f.Reread();
   f.folder.Write("sel.txt", CrLf({"0,0,0,0", "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
   EXPECT_FALSE(f.Draw(1));
-  EXPECT_EQ(f.Answer(), ErrorLine(rt::kFigureHasNoSize));
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kRowHasNoPitch));
 
   // Every path shorter than one figure (10 wide).
   f.SetPattern(MakePattern(10, 10, 0, 0, 1));
+  f.folder.Write("sel.txt", PointsFigure(1, 10, 10));
   f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 10 0", "0 0 9 0", "20 0 20 9.9"}));
   f.Reread();
   EXPECT_FALSE(f.Draw(4));
@@ -153,29 +167,182 @@ TEST(DrawRun, UnreadableFigureDrawsNothingAndSaysWhy) {
 }
 #endif
 
-// A slot that cannot hold a copy (a registered point or line measures 0 in
-// one direction; a hand-edited file may hold anything) would draw a row of
-// nothing but attributes: every drawing run says so instead, whatever the
-// spacing.
-TEST(DrawRun, SlotWithoutSizeIsRefusedInEveryMode) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+// A figure of no height or no width (a line, a tick, a point) is drawn like
+// any other; only a row whose copies would all stand at one place (no width
+// and no spacing between them) is refused, with what to change.
+TEST(DrawRun, FiguresWithoutHeightOrWidthAreDrawnUnlessTheRowHasNoPitch) {
   struct Case {
     const char* name;
-    double width, height, spacing;
+    const char* extent;
+    int layout;
+    double spacing;
+    int copies;  // in 100 mm; -1: refused
   };
   const Case cases[] = {
-      {"horizontal line", 10, 0, 0},       {"vertical line with spacing", 0, 10, 5},
-      {"point with spacing", 0, 0, 5},     {"negative width", -5, 10, 0},
-      {"height not a number", 10, nan, 0},
+      {"horizontal line", "-15,0,15,0", 0, 0, 3},
+      {"vertical line with spacing", "0,-5,0,5", 0, 5, 21},
+      {"point with spacing", "0,0,0,0", 1, 10, 11},
+      {"point by count", "0,0,0,0", kLayoutCount, 4, 4},
+      {"point without spacing", "0,0,0,0", 0, 0, -1},
+      {"point with a spacing of nothing", "0,0,0,0", 1, 1e-9, -1},
   };
   for (const Case& c : cases) {
     for (int mode : {1, 2, 4}) {
       SCOPED_TRACE(std::string(c.name) + " in run mode " + std::to_string(mode));
       DrawFolder f({"hp1 0 0", "hp2 100 0", "0 0 100 0"},
-                   MakePattern(c.width, c.height, 0, c.spacing, 1));
-      EXPECT_FALSE(f.Draw(mode));
-      EXPECT_EQ(f.Answer(), ErrorLine(reply_texts::kFigureHasNoSize));
+                   MakePattern(10, 10, c.layout, c.spacing, 1));
+      f.folder.Write("sel.txt", CrLf({c.extent, "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
+      if (c.copies < 0) {
+        EXPECT_FALSE(f.Draw(mode));
+        EXPECT_EQ(f.Answer(), ErrorLine(reply_texts::kRowHasNoPitch));
+        continue;
+      }
+      EXPECT_TRUE(f.Draw(mode));
+      const std::string drawn = f.folder.Read("JWC_TEMP.TXT");
+      std::size_t points = 0;
+      for (std::size_t at = drawn.find("pt "); at != std::string::npos;
+           at = drawn.find("pt ", at + 1))
+        ++points;
+      EXPECT_EQ(points, static_cast<std::size_t>(c.copies)) << drawn;
     }
+  }
+}
+
+// A copy's size is the figure's own as this run loads it, whatever the
+// settings file stored when it was chosen: the stored sizes may be of a
+// paper-size run, of a JWS file changed since, or damaged. A figure whose
+// size is no number, or which its scales shrink to nothing, is refused.
+TEST(DrawRun, CopySizeComesFromTheLoadedFigure) {
+  const auto jws = [](std::string_view extent, std::string_view scale) {
+    std::string scales(scale);
+    for (int i = 1; i < 16; ++i) scales += "," + std::string(scale);
+    return CrLf({extent, scales, "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"});
+  };
+  struct Case {
+    const char* name;
+    double stored_width;
+    std::string jws_figure;
+    std::initializer_list<std::string_view> exchange;
+    std::string answer;  // the points drawn, or the "he" line
+  };
+  const Case cases[] = {
+      {"stored at paper size",
+       1,
+       jws("-0.5,-0.5,0.5,0.5", "100"),
+       {"hp1 0 0", "hp2 300 0"},
+       CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 50 0", "pt 150 0", "pt 250 0"})},
+      {"paper-size run of a figure stored at real size",
+       100,
+       jws("-0.5,-0.5,0.5,0.5", "100"),
+       {"hs 100 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "bz", "lg0", "hp1 0 0", "hp2 2 0"},
+       CrLf({"bz", "lg0", "ly0", "lc1", "lt1", "pn1", "pt 0.5 0", "pt 1.5 0"})},
+      {"scales that shrink it to nothing",
+       100,
+       jws("-0.5,-0.5,0.5,0.5", "1e-308"),
+       {"hp1 0 0", "hp2 300 0"},
+       ErrorLine(reply_texts::kFigureVanishes)},
+      {"an extent without end",
+       100,
+       jws("-1e308,-0.5,1.7e308,0.5", "10"),
+       {"hp1 0 0", "hp2 300 0"},
+       ErrorLine(reply_texts::kNotANumber)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pattern p = MakePattern(c.stored_width, c.stored_width, 0, 0, 1);
+    p.figure_kind = kFigureJws;
+    DrawFolder f(c.exchange, p);
+    f.folder.Write("jws.txt", c.jws_figure);
+    f.Draw(1);
+    EXPECT_EQ(f.Answer(), c.answer);
+  }
+}
+
+// A row is bounded by what it writes as a whole, not by the copies of one
+// segment: 20,000 copies of a point are drawn, between two points, round a
+// square, round a circle and by count; a count beyond any bound is refused
+// without stepping through its copies.
+TEST(DrawRun, LongSegmentsGetAllTheirCopies) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::initializer_list<std::string_view> exchange;
+    int layout;
+    double spacing;
+  };
+  const Case cases[] = {
+      {"two points", 1, {"hp1 0 0", "hp2 20000 0"}, 0, 0},
+      {"by count", 1, {"hp1 0 0", "hp2 100 0"}, kLayoutCount, 20000},
+      {"closed square",
+       2,
+       {"hp1 0 0", "hp2 5000 0", "hp3 5000 5000", "hp4 0 5000", "hp5 0 0"},
+       0,
+       0},
+      {"circle by count", 4, {"ci 0 0 1000"}, kLayoutCount, 20000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawFolder f(c.exchange, MakePattern(1, 1, c.layout, c.spacing, 1));
+    ASSERT_TRUE(f.Draw(c.mode)) << f.Answer();
+    const std::string drawn = f.folder.Read("JWC_TEMP.TXT");
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 5 + 20000);
+  }
+  DrawFolder huge({"hp1 0 0", "hp2 100 0"}, MakePattern(1, 1, kLayoutCount, 1e300, 1));
+  EXPECT_FALSE(huge.Draw(1, [](const RowSize&) { return true; }));
+  EXPECT_EQ(huge.Answer(), ErrorLine(RowTooLargeText(1e300)));
+}
+
+// One point picked twice, or a single point, is too few points: nothing to
+// draw along, and no copy towards the drawing's origin.
+TEST(DrawRun, OnePointIsTooFewPoints) {
+  const std::initializer_list<std::string_view> inputs[] = {
+      {"hp1 10 10", "hp2 10 10"}, {"hp1 10 10"}, {"bz", "lg2"}};
+  for (const auto& input : inputs) {
+    for (int mode : {1, 2}) {
+      SCOPED_TRACE(*input.begin());
+      DrawFolder f(input, MakePattern(10, 10, 0, 0, 1));
+      EXPECT_FALSE(f.Draw(mode));
+      EXPECT_EQ(f.Answer(), ErrorLine(reply_texts::kTooFewPoints));
+    }
+  }
+}
+
+// The reason given is the row's own: coordinates Jw_cad cannot read are
+// not "too many figures", and a few copies with too many row lines are a
+// row of too many lines.
+TEST(DrawRun, RefusalsNameTheRealReason) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::string exchange;
+    std::string answer;
+  };
+  std::string ellipses;
+  for (int i = 0; i < 100; ++i) {
+    ellipses += "ci " + std::to_string(i * 1000) + " 0 100 0 360 0.5 0\r\n";
+  }
+  const Case cases[] = {
+      {"a full-length line at the largest coordinate", 1,
+       CrLf({"hp1 1.797693134862315e308 0", "hp2 1.797693134862315e308 5"}),
+       ErrorLine(reply_texts::kNotANumber)},
+      {"an elliptic arc turned without end", 4, CrLf({"ci 0 0 100 0 180 0.5 1e308"}),
+       ErrorLine(reply_texts::kNotANumber)},
+      {"ellipses of one copy each with long row lines", 4, ellipses,
+       ErrorLine(reply_texts::kTooManyLines)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pattern p = MakePattern(10, 10, kLayoutCount, 1, 1);
+    p.upper_line = 2;
+    p.lower_line = 2;
+    DrawFolder f({}, p);
+    f.folder.Write("JWC_TEMP.TXT", c.exchange);
+    f.Reread();
+    RowBounds bounds;
+    bounds.max_lines = 20000;
+    EXPECT_FALSE(DrawRun(
+        c.mode, f.data, f.settings, f.run, f.paths, [](const RowSize&) { return true; }, bounds));
+    EXPECT_EQ(f.Answer(), c.answer);
   }
 }
 
@@ -223,16 +390,6 @@ TEST(DrawRun, CoordinatesBeyondTheLargestNumberAreRefused) {
   }
 }
 
-TEST(DrawRun, ModeOneWithoutPointsAndPaperSizeFlag) {
-  // No picked points: both at (0, 0); a zero-length segment gets no copy,
-  // and "bz" comes first.
-  DrawFolder f({"bz", "lg2", "ly3", "lc4", "lt5", "lw6"}, MakePattern(10, 10, 0, 0, 1));
-  EXPECT_TRUE(f.Draw(1));
-  EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"), CrLf({"bz", "lg2", "ly3", "lc4", "lt5", "lw6"}));
-  EXPECT_EQ(f.run.writing.layer_group, 2);
-  EXPECT_EQ(f.run.writing.line_width, 6);
-}
-
 // The converted figure (2 paper millimetres at 1:100) is drawn at its real
 // size, or in a paper-size run at the size it takes at the writing layer
 // group's scale.
@@ -274,13 +431,13 @@ TEST(DrawRun, ConvertedFigureAtItsTrueSize) {
 }
 
 TEST(DrawRun, PatternOutsideTheTwelveUsesDefaults) {
-  DrawFolder f({"hp1 0 0", "hp2 20 0"}, MakePattern(3, 3, 0, 0, 1));
+  DrawFolder f({"hp1 0 0", "hp2 20 0"}, MakePattern(10, 10, kLayoutCount, 5, 1));
   PatternSettings s;
   s.current_pattern = 0;
-  s.patterns[0] = MakePattern(3, 3, 0, 0, 1);
+  s.patterns[0] = MakePattern(10, 10, kLayoutCount, 5, 1);
   f.folder.Write("k318.dat", SettingsFileText(s));
   EXPECT_TRUE(f.Draw(1));
-  // 10 x 10 slots, given spacing 0: two copies.
+  // Given spacing 0, not the five copies of pattern 1: two copies.
   EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"),
             CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0", "pt 15 0"}));
 }
@@ -346,7 +503,7 @@ TEST(DrawRun, AskedSizeIsTheWrittenSize) {
     pattern.middle_line = 2;
     pattern.lower_line = 1;
     DrawFolder f(c.exchange, pattern);
-    f.folder.Write("sel.txt", PointsFigure(3));
+    f.folder.Write("sel.txt", PointsFigure(3, 6, 6));
     std::vector<RowSize> asked;
     RowBounds bounds;
     bounds.ask_lines = 0;
@@ -361,10 +518,7 @@ TEST(DrawRun, AskedSizeIsTheWrittenSize) {
     ASSERT_EQ(asked.size(), 1u);
     const auto lines = static_cast<std::uint64_t>(std::count(drawn.begin(), drawn.end(), '\n'));
     EXPECT_EQ(asked[0].lines, lines);
-    // Bytes are reckoned with copies at full-length numbers: never much
-    // fewer than written, more for a row at round numbers like these.
-    EXPECT_GE(asked[0].bytes, drawn.size() * 9 / 10);
-    EXPECT_LE(asked[0].bytes, drawn.size() * 3);
+    EXPECT_EQ(asked[0].bytes, drawn.size());
   }
 }
 
@@ -394,7 +548,7 @@ struct LongRow : DrawFolder {
   static constexpr int kRecords = 300;
   explicit LongRow(std::initializer_list<std::string_view> exchange = {"hp1 0 0", "hp2 10000 0"})
       : DrawFolder(exchange, MakePattern(10, 10, 0, 0, 1)) {
-    folder.Write("sel.txt", PointsFigure(kRecords));
+    folder.Write("sel.txt", PointsFigure(kRecords, 10, 10));
   }
   static std::string Expected() {
     std::string bytes = CrLf({"lg0", "ly0", "lc1", "lt1", "pn1"});

@@ -261,11 +261,25 @@ TEST(PatternPicture, TheJwsFigureShowsAtItsTrueSizeAndAMissingFigureSaysSo) {
   EXPECT_EQ(Caption(selected), std::string(pt::kWidth) + "6" + std::string(pt::kHeight) + "6");
 }
 
-TEST(PatternPicture, ASlotWithoutSizeSaysSoAndAHugeFigureShowsItsFirstRecords) {
+TEST(PatternPicture, ARowWithoutPitchSaysSoAndAHugeFigureShowsItsFirstRecords) {
+  // A figure without height is drawn; one without width only with a
+  // spacing or a count.
   Pattern flat = SquarePattern(0, 1);
   flat.height = 0;
-  EXPECT_EQ(DrawPatternPicture(flat, Loaded(kSquare), 400, 200).message,
-            std::string(pt::kFigureHasNoSize));
+  const PatternPicture flat_row = DrawPatternPicture(flat, Loaded(kSquare), 400, 200);
+  EXPECT_TRUE(flat_row.message.empty());
+  EXPECT_EQ(flat_row.copies, 3);
+  Pattern point = SquarePattern(0, 1);
+  point.width = 0;
+  point.height = 0;
+  point.spacing = 0;
+  EXPECT_EQ(DrawPatternPicture(point, Loaded(kSquare), 400, 200).message,
+            std::string(pt::kRowHasNoPitch));
+  point.layout = kLayoutCount;
+  point.spacing = 4;
+  const PatternPicture counted = DrawPatternPicture(point, Loaded(kSquare), 400, 200);
+  EXPECT_TRUE(counted.message.empty());
+  EXPECT_EQ(counted.copies, 4);
 
   std::string huge = CrLf({"-300,-300,300,300", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,10000"});
   for (int i = 0; i < 10000; ++i) {

@@ -84,11 +84,11 @@ TEST(RowLayout, DirectionUpSideAndBaseLine) {
 TEST(RowLayout, CountIsBoundedAndNeverUndefined) {
   const double huge = 1e300;
   const double inf = std::numeric_limits<double>::infinity();
-  const double copies_at_bound = kMaxCopiesPerSegment * 1.0;
+  const double copies_at_bound = kMaxCopiesCounted * 1.0;
   // Exactly at the bound still fits; one more copy does not.
   const RowLayout at = ComputeRowLayout(MakePattern(1, 1, 0, 0, 1), {0, 0}, {copies_at_bound, 0});
   EXPECT_FALSE(at.too_many);
-  EXPECT_EQ(at.count, kMaxCopiesPerSegment);
+  EXPECT_EQ(at.count, kMaxCopiesCounted);
   for (double len : {copies_at_bound + 1, 3e9, huge, inf}) {
     const RowLayout r = ComputeRowLayout(MakePattern(1, 1, 1, 0, 1), {0, 0}, {len, 0});
     EXPECT_TRUE(r.too_many) << len;
@@ -102,8 +102,8 @@ TEST(RowLayout, CopiesByCountAreBounded) {
   const auto layout = [](double count) {
     return ComputeRowLayout(MakePattern(30, 10, kLayoutCount, count, 1), {0, 0}, {100, 0});
   };
-  EXPECT_EQ(layout(kMaxCopiesPerSegment).count, kMaxCopiesPerSegment);
-  for (double count : {kMaxCopiesPerSegment + 1.0, 1e300, inf}) {
+  EXPECT_EQ(layout(kMaxCopiesCounted).count, kMaxCopiesCounted);
+  for (double count : {kMaxCopiesCounted + 1.0, 1e300, inf}) {
     EXPECT_TRUE(layout(count).too_many) << count;
     EXPECT_EQ(CopiesOf(layout(count)), 0) << count;
   }
@@ -215,25 +215,36 @@ TEST(PlaceRow, TouchingCopiesHaveOnlyEndLines) {
                                     "pt 50 5", "pt 80 5", "95 0 100 0"}));
 }
 
-TEST(PlaceRow, NothingForAnUnusableSlotSize) {
+// Nothing is drawn for a row without pitch (no width and no spacing) or a
+// size that is no usable number; a figure without height is drawn.
+TEST(PlaceRow, NothingForARowWithoutPitch) {
   for (double w : {0.0, 1e-8, -3.0, std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::infinity()}) {
     RowFixture f({"hp1 0 0", "hp2 100 0"});
     Pattern p = MakePattern(w, 10, 0, 0, 1);
     p.lower_line = 2;
     EXPECT_EQ(f.Place(p, 1, 2), "hq\r\n") << w;
-    Pattern q = MakePattern(10, w, 0, 0, 1);
-    q.lower_line = 2;
-    EXPECT_EQ(f.Place(q, 1, 2), "hq\r\n") << w;
   }
+  for (double h :
+       {-3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    RowFixture f({"hp1 0 0", "hp2 100 0"});
+    Pattern q = MakePattern(10, h, 0, 0, 1);
+    q.lower_line = 2;
+    EXPECT_EQ(f.Place(q, 1, 2), "hq\r\n") << h;
+  }
+  RowFixture f({"hp1 0 0", "hp2 30 0"});
+  Pattern flat = MakePattern(10, 0, 0, 0, 1);
+  flat.lower_line = 2;
+  EXPECT_EQ(f.Place(flat, 1, 2),
+            CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0", "pt 15 0", "pt 25 0", "0 0 30 0"}));
 }
 
 TEST(PlaceRow, TooManyCopiesDrawOnlyTheFullLengthLines) {
-  RowFixture f({"hp1 0 0", "hp2 1e9 0"});
+  RowFixture f({"hp1 0 0", "hp2 3e9 0"});
   Pattern p = MakePattern(1, 1, 0, 0, 2);
   p.upper_line = 1;
   p.lower_line = 2;
-  EXPECT_EQ(f.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 1000000000 0"}));
+  EXPECT_EQ(f.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 3000000000 0"}));
 }
 
 // Copies by count: gap lines between copies with a gap, none at the ends

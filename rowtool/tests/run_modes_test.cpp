@@ -140,7 +140,7 @@ TEST_F(RunModes, NothingToDrawAnswersWithOneErrorLine) {
        "heJWS図形がありません。K318_SET で選んでください\r\n"},
       // A registered point: width 0, and no spacing given.
       {"figure of width 0", "1", "hp1 0 0\r\nhp2 100 0\r\n", 0, 0, kPoint, nullptr, true,
-       "he図形の幅か高さが 0 です。K318_SET で大きさを入れてください\r\n"},
+       "he図形に幅がありません。K318_SET で間隔を入れてください\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -374,9 +374,8 @@ TEST_F(RunModes, MissingExchangeFileStillRunsTheJob) {
   Put("sel.txt", kDiagonalFigure);
   PutSettings(RowPattern(Pattern{0, 10, 10, 0, 0, 1, 0, 0, 2}));
   RunProgram({"1"});
-  // Points 1 and 2 both default to (0, 0): a segment of no length, so only
-  // the default attributes are written.
-  EXPECT_EQ(Get("JWC_TEMP.TXT"), Lines({"lg0", "ly0", "lc1", "lt1"}));
+  // No points picked: nothing to draw along, and the run says so.
+  EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), "he点を 2 つ以上指示してください\r\n");
 
   std::filesystem::remove(dir_ / "JWC_TEMP.TXT");
   const std::string settings = Get("k318.dat");
