@@ -256,18 +256,16 @@ PatternPicture Message(std::string_view text, int height) {
 }
 
 // The length between the picked points. Copies by count get their count
-// with a quarter of a copy's width between them (at most kMaxPictureSlots
-// slots long: a larger count overlaps its copies, as the row itself would).
+// (at most kMaxPictureCopies) with a quarter of a copy's width between them.
 // Otherwise kPictureCopies copies with half a copy's width spare: given
 // spacing shows it at both ends, even distribution in the gaps.
-constexpr double kMaxPictureSlots = 100;
 double PictureRowLength(const Pattern& pattern) {
   const double w = pattern.width;
   if (pattern.layout == kLayoutCount) {
     // A figure without width (a tick, a point) still gets room to show its
     // count: slots as wide as it is high, or 1 mm.
     const double slot = w > 1e-8 ? w : std::max(pattern.height, 1.0);
-    const double n = std::min(CopiesByCount(pattern), kMaxPictureSlots);
+    const double n = std::min(CopiesByCount(pattern), double{kMaxPictureCopies});
     return n * slot + (n - 1) * slot / 4;
   }
   const double d = std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
@@ -310,8 +308,14 @@ PictureFigure LoadPictureFigure(int figure_kind, const ToolPaths& paths, double 
   return picture;
 }
 
-PatternPicture DrawPatternPicture(const Pattern& pattern, const PictureFigure& figure, int width,
+PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure& figure, int width,
                                   int height) {
+  // A count beyond what the picture shows: the first part of its row.
+  Pattern pattern = whole_row;
+  const bool row_part_only =
+      pattern.layout == kLayoutCount && CopiesByCount(pattern) > kMaxPictureCopies;
+  if (row_part_only) pattern.spacing = kMaxPictureCopies;
+
   if (const std::string_view missing = MissingText(figure); !missing.empty()) {
     return Message(missing, height);
   }
@@ -340,6 +344,7 @@ PatternPicture DrawPatternPicture(const Pattern& pattern, const PictureFigure& f
   ExchangeData written;
   ParseWritten(written, out.buffer.bytes);
   picture.copies = copies;
+  picture.part_only = picture.part_only || row_part_only;
 
   // The row's slots and the picked points with room for their marks.
   const double k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;

@@ -33,6 +33,10 @@ PictureFigure LoadPictureFigure(int figure_kind, const ToolPaths& paths, double 
 
 // Copies of the row the picture shows (copies by count: their count).
 inline constexpr int kPictureCopies = 3;
+// Most copies by count the picture shows: a larger count shows the first
+// part of its row, this many copies with a quarter of a copy's width
+// between them.
+inline constexpr int kMaxPictureCopies = 100;
 // Most figure lines the picture stamps over all copies: a larger figure
 // shows the first of its records in each copy, so a redraw stays quick
 // whatever the figure's size.
@@ -43,7 +47,9 @@ struct PatternPicture {
   // Why no row is drawn (Shift-JIS); empty when the row is drawn.
   std::string message;
   int copies = 0;
-  bool part_only = false;  // the figure was cut to kPictureFigureLines
+  // Only a part is shown: the figure was cut to kPictureFigureLines, or the
+  // row to kMaxPictureCopies.
+  bool part_only = false;
 };
 
 // Colours of the picture.

@@ -488,6 +488,7 @@ TEST(DrawRun, AskedSizeIsTheWrittenSize) {
     const char* what;
     int mode;
     std::initializer_list<std::string_view> exchange;
+    bool tiny_lines = false;  // a figure of lines that vanish at some turns
   };
   const Case cases[] = {
       {"two points", 1, {"hp1 0 0", "hp2 200 0"}},
@@ -495,6 +496,8 @@ TEST(DrawRun, AskedSizeIsTheWrittenSize) {
       {"a line and an arc", 4, {"0 0 100 0", "ci 100 50 50 270 90"}},
       {"an ellipse", 4, {"ci 0 0 300 0 360 0.3 20"}},
       {"an elliptic arc", 4, {"ci 0 0 300 10 250 0.4 0"}},
+      {"lines of 1.35e-8 mm along the row", 1, {"hp1 0 0", "hp2 200 0"}, true},
+      {"lines of 1.35e-8 mm turned by 39.27 degrees", 1, {"hp1 0 0", "hp2 154.8 126.6"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -504,6 +507,11 @@ TEST(DrawRun, AskedSizeIsTheWrittenSize) {
     pattern.lower_line = 1;
     DrawFolder f(c.exchange, pattern);
     f.folder.Write("sel.txt", PointsFigure(3, 6, 6));
+    if (c.tiny_lines) {
+      std::string figure = CrLf({ExtentLine(6, 6), "1", "N,120"});
+      for (int i = 0; i < 120; ++i) figure += "L,0,0,0,1,1,0,0,0,0,1.35e-8,0\r\n";
+      f.folder.Write("sel.txt", figure);
+    }
     std::vector<RowSize> asked;
     RowBounds bounds;
     bounds.ask_lines = 0;

@@ -194,6 +194,19 @@ TEST(PatternPicture, CopiesByCountShowTheirCountFromEndToEnd) {
   }
 }
 
+// A count larger than the picture can show draws the row's first part, its
+// first copies at the spacing of a long row, and says that it is a part.
+TEST(PatternPicture, ALargeCountShowsTheFirstPartOfItsRow) {
+  Pattern pattern = MakePattern(600, 600, kLayoutCount, 20000, 1);
+  pattern.lower_line = kLineInGaps;
+  const PatternPicture picture = DrawPatternPicture(pattern, Loaded(kSquare), 400, 200);
+  EXPECT_TRUE(picture.part_only);
+  EXPECT_EQ(picture.copies, kMaxPictureCopies);
+  EXPECT_EQ(SquareCopies(picture).size(), static_cast<std::size_t>(kMaxPictureCopies));
+  EXPECT_EQ(RowLineSegments(picture).size(), static_cast<std::size_t>(kMaxPictureCopies - 1));
+  EXPECT_NE(Caption(picture).find(std::string(pt::kPartOnly)), std::string::npos);
+}
+
 TEST(PatternPicture, ACircleShowsAsCirclesAndTheSizeIsWrittenUnderTheRow) {
   const PatternPicture circle = DrawPatternPicture(SquarePattern(0, 1), Loaded(kCircle), 400, 200);
   const PatternPicture square = DrawPatternPicture(SquarePattern(0, 1), Loaded(kSquare), 400, 200);
