@@ -15,7 +15,9 @@
 #include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/dialog/picture_texts.h"
+#include "rowtool/figure/figure_source.h"
 #include "rowtool/layout/placement.h"
+#include "rowtool/plan/row_plan.h"
 
 namespace {
 
@@ -319,6 +321,12 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   if (const std::string_view missing = MissingText(figure); !missing.empty()) {
     return Message(missing, height);
   }
+  // The copies take the loaded figure's size, as the row itself does.
+  const bool loaded = figure.state == PictureFigure::State::kLoaded;
+  if (loaded && figure.figure.has_extent) {
+    pattern.width = ExtentWidth(figure.figure);
+    pattern.height = ExtentHeight(figure.figure);
+  }
   if (!RowHasPitch(pattern)) return Message(pt::kRowHasNoPitch, height);
 
   const double w = pattern.width, h = pattern.height;
@@ -329,7 +337,7 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   StampRun stamp;
   stamp.attributes.writing = {0, 0, kRowPen, 1, 0};
   const int copies = CopiesOf(ComputeRowLayout(pattern, a, b));
-  if (figure.state == PictureFigure::State::kLoaded) {
+  if (loaded) {
     const std::size_t per_copy =
         kPictureFigureLines / static_cast<std::size_t>(std::max(1, copies));
     if (figure.figure.lines.size() > per_copy) {
@@ -339,8 +347,18 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
       stamp.figure = figure.figure;
     }
   }
+  // The row drawn from its plan, as a run between the two points draws it.
+  ExchangeData between;
+  ResetExchange(between);
+  between.picked[1] = {true, a.x, a.y};
+  between.picked[2] = {true, b.x, b.y};
+  const RowFigure row_figure{loaded ? &stamp.figure : nullptr, 0.0, 0.0};
+  const PlanOutcome planned =
+      PlanRowFrom(CourseSource::kTwoPoints, between, pattern, row_figure, RowBounds{});
   ExchangeWriter out;
-  PlaceSegmentRow(out, stamp, pattern, stamp.attributes.writing, a, b, {});
+  if (planned.refusal == RowRefusal::kNone) {
+    WriteRowPlan(out, planned.plan, stamp, stamp.attributes.writing);
+  }
   ExchangeData written;
   ParseWritten(written, out.buffer.bytes);
   picture.copies = copies;

@@ -91,3 +91,26 @@ BrowseStart JwsBrowseStart(const ToolPaths& paths, std::string_view jws_file) {
   // at all: the dialog starts where the system chooses.
   return {PathFitsSjis(paths.tool_folder) ? ToolFolderText(paths) : std::string(), {}};
 }
+
+std::optional<LoadedFigure> LoadFigureFile(int figure_kind,
+                                           const std::filesystem::path& selected_figure,
+                                           const std::filesystem::path& jws_figure) {
+  if (figure_kind != kFigureSelected && figure_kind != kFigureJws) return std::nullopt;
+  std::string bytes;
+  if (!ReadWholeFile(figure_kind == kFigureSelected ? selected_figure : jws_figure, bytes)) {
+    return std::nullopt;
+  }
+  return ParseFigureList(bytes);
+}
+
+std::optional<LoadedFigure> LoadFigureOfKind(int figure_kind,
+                                             const std::filesystem::path& selected_figure,
+                                             const std::filesystem::path& jws_figure,
+                                             double output_scale) {
+  std::optional<LoadedFigure> figure = LoadFigureFile(figure_kind, selected_figure, jws_figure);
+  // A converted figure holds paper millimetres of its own layer groups.
+  if (figure && figure_kind == kFigureJws) {
+    ScaleLoadedFigure(*figure, MakeFigureScaling(figure->scales, output_scale));
+  }
+  return figure;
+}

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/figure_list_reader.h"
 #include "rowtool/tool_paths.h"
 
 struct FigureSize {
@@ -26,6 +28,21 @@ FigureSize MeasureExtentLine(std::string_view line);
 // output_scale of a paper-size run (1 in a real-size run). 0 x 0 as above.
 FigureSize MeasureConvertedFigureFile(const std::filesystem::path& figure_list,
                                       double output_scale);
+
+// The figure list file of figure kind 0 (sel.txt) or 1 (jws.txt) as it
+// stands, unscaled. Nothing for any other kind or a file that cannot be read.
+std::optional<LoadedFigure> LoadFigureFile(int figure_kind,
+                                           const std::filesystem::path& selected_figure,
+                                           const std::filesystem::path& jws_figure);
+
+// The figure of figure kind 0 (kFigureSelected: the registered selection at
+// selected_figure) or 1 (kFigureJws: the converted figure at jws_figure,
+// scaled to its true size at the drawing's output_scale, see
+// figure_scale.h). Nothing for any other kind or a file that cannot be read.
+std::optional<LoadedFigure> LoadFigureOfKind(int figure_kind,
+                                             const std::filesystem::path& selected_figure,
+                                             const std::filesystem::path& jws_figure,
+                                             double output_scale);
 
 // Makes jws.txt afresh from the JWS file (deleting the old one first).
 using ConverterRunner = std::function<void()>;

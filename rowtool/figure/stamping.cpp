@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "common/figure_list.h"
-#include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/mathfn.h"
 
@@ -485,23 +484,6 @@ void ReserveForCopies(std::string& bytes, std::size_t per_copy, std::int64_t cop
 }
 
 }  // namespace
-
-std::optional<LoadedFigure> LoadFigureOfKind(int figure_kind,
-                                             const std::filesystem::path& selected_figure,
-                                             const std::filesystem::path& jws_figure,
-                                             double output_scale) {
-  if (figure_kind != kFigureSelected && figure_kind != kFigureJws) return std::nullopt;
-  std::string bytes;
-  if (!ReadWholeFile(figure_kind == kFigureSelected ? selected_figure : jws_figure, bytes)) {
-    return std::nullopt;
-  }
-  LoadedFigure figure = ParseFigureList(bytes);
-  // A converted figure holds paper millimetres of its own layer groups.
-  if (figure_kind == kFigureJws) {
-    ScaleLoadedFigure(figure, MakeFigureScaling(figure.scales, output_scale));
-  }
-  return figure;
-}
 
 void StampFigure(ExchangeWriter& out, StampRun& run, double x, double y, double angle) {
   if (!run.figure.drawable || !WriterTakesLines(out)) return;

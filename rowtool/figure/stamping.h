@@ -4,16 +4,14 @@
 //
 // A drawing run stamps the same figure hundreds or thousands of times, so the
 // run reads and splits the file once, before the row is laid out
-// (LoadFigureOfKind, with ParseFigureList of common/figure_list_reader.h),
-// and every copy is drawn from memory. Drawing from memory walks the same lines
+// (ParseFigureList of common/figure_list_reader.h), and every copy is drawn
+// from memory: stamping never sees a path or a file. Drawing from memory walks the same lines
 // in the same order as reading the file again would, so a record cut short ends every copy at the
 // same place.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,15 +38,6 @@ struct StampAttributes {
 // turns counter-clockwise by angle (radians) about that point.
 void StampLoadedFigure(ExchangeWriter& out, const LoadedFigure& figure,
                        const StampAttributes& attributes, double x, double y, double angle);
-
-// The figure of figure kind 0 (kFigureSelected: the registered selection at
-// selected_figure) or 1 (kFigureJws: the converted figure at jws_figure,
-// scaled to its true size at the drawing's output_scale, see
-// figure_scale.h). Nothing for any other kind or a file that cannot be read.
-std::optional<LoadedFigure> LoadFigureOfKind(int figure_kind,
-                                             const std::filesystem::path& selected_figure,
-                                             const std::filesystem::path& jws_figure,
-                                             double output_scale);
 
 // Most figure lines a drawing run visits before it stops stamping copies.
 // Lines that write nothing (a zero-length line, a record left with nothing

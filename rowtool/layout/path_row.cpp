@@ -212,11 +212,6 @@ void EmitPathGapLines(ExchangeWriter& out, const MeasuredPath& measured,
   }
 }
 
-bool IsStraightOpenPath(const RowPath& path) {
-  const PathPiece& only = path.pieces.front();
-  return !path.closed && path.pieces.size() == 1 && !only.is_arc && !only.is_ellipse;
-}
-
 }  // namespace
 
 PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) {
@@ -298,6 +293,22 @@ PathCopy PathCopyAt(const Pattern& pattern, const RowPath& path, const std::vect
 }
 
 }  // namespace
+
+bool IsStraightOpenPath(const RowPath& path) {
+  if (path.pieces.empty()) return false;
+  const PathPiece& only = path.pieces.front();
+  return !path.closed && path.pieces.size() == 1 && !only.is_arc && !only.is_ellipse;
+}
+
+void ForEachPathCopy(const Pattern& pattern, const RowPath& path, const PathRowLayout& layout,
+                     const std::function<bool()>& keep_going,
+                     const std::function<void(const PathCopy&)>& visit) {
+  if (layout.too_many || layout.count <= 0 || path.pieces.empty()) return;
+  const std::vector<double> starts = PieceStarts(path);
+  for (std::int32_t i = 0; i < layout.count && keep_going(); ++i) {
+    visit(PathCopyAt(pattern, path, starts, layout, i));
+  }
+}
 
 std::vector<PathCopy> PathCopies(const Pattern& pattern, const RowPath& path,
                                  const PathRowLayout& layout) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "exchange/exchange_writer.h"
@@ -51,6 +52,16 @@ struct PathCopy {
 
 std::vector<PathCopy> PathCopies(const Pattern& pattern, const RowPath& path,
                                  const PathRowLayout& layout);
+
+// The same one copy at a time, while keep_going() holds: a row may hold
+// millions.
+void ForEachPathCopy(const Pattern& pattern, const RowPath& path, const PathRowLayout& layout,
+                     const std::function<bool()>& keep_going,
+                     const std::function<void(const PathCopy&)>& visit);
+
+// A path of one line: drawn as the segment between its ends (PlaceSegmentRow),
+// the same row as between two picked points there.
+bool IsStraightOpenPath(const RowPath& path);
 
 // A part of a row line beside the path: a line, an arc concentric with an
 // arc of the path (counter-clockwise from start_deg to end_deg; a full circle

@@ -24,12 +24,6 @@ void EmitGapLines(ExchangeWriter& out, const std::array<RowLine, 3>& lines, RowP
   }
 }
 
-RowPoint Picked(const ExchangeData& input, int number) {
-  if (number < 1 || number > kMaxPickedPoint) return {};
-  const PickedPoint& p = input.picked[static_cast<std::size_t>(number)];
-  return {p.x, p.y};
-}
-
 // Moves the end `t` of a full-length line to where it meets the same line of
 // the neighbouring segment p -> q; parallel lines leave it as it is.
 void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2, RowPoint& end) {
@@ -42,30 +36,6 @@ void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2,
   const int result =
       SegmentIntersection(t1.x, t1.y, t2.x, t2.y, from.x, from.y, to.x, to.y, px, py);
   if (result == 1 || result == 2) end = {px, py};
-}
-
-// The nearest segment before (step -1) or after (step +1) segment j that has
-// a length, going round a closed polyline: a point picked twice makes a
-// segment of no length, which is never drawn and has no direction to join
-// with. Empty when there is none. Segment i runs from point i to i + 1; going
-// backwards round a closed polyline, the last segment ends at point 1.
-std::optional<RowSegment> NeighbourSegment(const ExchangeData& input, int j, int point_count,
-                                           bool closed, int step) {
-  int i = j;
-  for (int tried = 0; tried < point_count; ++tried) {
-    i += step;
-    bool wrapped = false;
-    if (i < 1 || i > point_count - 1) {
-      if (!closed) return std::nullopt;
-      i = i < 1 ? point_count - 1 : 1;
-      wrapped = true;
-    }
-    if (i == j) return std::nullopt;
-    const RowPoint p = Picked(input, i);
-    const RowPoint q = wrapped && step < 0 ? Picked(input, 1) : Picked(input, i + 1);
-    if (!SamePoint(p.x, p.y, q.x, q.y)) return RowSegment{p, q};
-  }
-  return std::nullopt;
 }
 
 // Copies by count: the spacing value holds the number of copies, and they
@@ -201,7 +171,6 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
                      const WritingAttributes& writing, RowPoint a, RowPoint b,
                      const SegmentNeighbours& neighbours) {
   if (!RowHasPitch(pattern)) return;
-  const double w = pattern.width;
   const double h = pattern.height;
 
   const RowLayout r = ComputeRowLayout(pattern, a, b);
@@ -222,26 +191,18 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
     const double turn = CopyAngle(pattern.orientation, r.angle);
     if (has_lead) EmitGapLines(out, lines, r.a0, s1, r.v);
 
-    // Each slot starts one step after the one before, added up copy by copy
-    // rather than computed as s1 + i * step: the written coordinates keep
-    // the bits of this order of additions.
-    RowPoint slot = s1;
     RowPoint slot_end = r.a0;  // E(n)
-    const double step = w + r.gap;
     // A writer that stopped taking lines (the row passed its bounds) ends
     // the copies: the run refuses the row.
-    for (std::int32_t i = 1; i <= copies && WriterTakesLines(out); ++i) {
-      // Half the width along, half the height up, added in this order.
-      const RowPoint centre{slot.x + (w / 2) * r.u.x + (h / 2) * r.v.x,
-                            slot.y + (w / 2) * r.u.y + (h / 2) * r.v.y};
-      StampFigure(out, stamp, centre.x, centre.y, turn);
-      // The figure's entities may have changed the attributes.
-      EmitWritingAttributes(out, writing);
-      slot_end = {slot.x + w * r.u.x, slot.y + w * r.u.y};
-      const RowPoint next{slot.x + step * r.u.x, slot.y + step * r.u.y};
-      if (has_gap && i < copies) EmitGapLines(out, lines, slot_end, next, r.v);
-      slot = next;
-    }
+    ForEachSegmentSlot(
+        pattern, r, [&] { return WriterTakesLines(out); },
+        [&](const SegmentSlot& slot) {
+          StampFigure(out, stamp, slot.centre.x, slot.centre.y, turn);
+          // The figure's entities may have changed the attributes.
+          EmitWritingAttributes(out, writing);
+          slot_end = slot.end;
+          if (has_gap && slot.number < copies) EmitGapLines(out, lines, slot.end, slot.next, r.v);
+        });
     if (has_lead) EmitGapLines(out, lines, slot_end, r.b0, r.v);
   }
 
@@ -263,26 +224,4 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
     }
     EmitLine(out, t1.x, t1.y, t2.x, t2.y);
   }
-}
-
-void PlaceRow(ExchangeWriter& out, const ExchangeData& input, StampRun& stamp,
-              const Pattern& pattern, const WritingAttributes& writing, int j, int point_count) {
-  SegmentNeighbours neighbours;
-  if (point_count != 2) {
-    const bool closed = [&] {
-      const RowPoint first = Picked(input, 1);
-      const RowPoint last = Picked(input, point_count);
-      return SamePoint(first.x, first.y, last.x, last.y);
-    }();
-    neighbours.previous = NeighbourSegment(input, j, point_count, closed, -1);
-    neighbours.next = NeighbourSegment(input, j, point_count, closed, +1);
-  }
-  PlaceSegmentRow(out, stamp, pattern, writing, Picked(input, j), Picked(input, j + 1), neighbours);
-}
-
-int CountRunPoints(const ExchangeData& input, int mode) {
-  if (mode == 1) return input.picked[1].set && input.picked[2].set ? 2 : 0;
-  int n = 0;
-  while (n < kMaxPickedPoint && input.picked[static_cast<std::size_t>(n + 1)].set) ++n;
-  return n;
 }

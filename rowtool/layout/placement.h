@@ -1,5 +1,5 @@
-// Placement: laying out figure rows along the picked points (run modes 1
-// and 2). Each straight segment between two picked points gets as many
+// Placement: laying out figure rows along straight segments. Each segment
+// between two points gets as many
 // copies of the current pattern's figure as fit, spread at the ends (given
 // spacing) or over the gaps (even distribution), and the pattern's upper,
 // middle and lower lines, in the gaps or over the full length; full-length
@@ -107,41 +107,44 @@ struct SegmentNeighbours {
   std::optional<RowSegment> next;
 };
 
+// One copy's slot along a segment: where it starts, its centre, where it
+// ends and where the next one starts.
+struct SegmentSlot {
+  std::int32_t number = 1;  // from 1
+  RowPoint start;
+  RowPoint centre;
+  RowPoint end;
+  RowPoint next;
+};
+
+// Visits the copies' slots of a segment laid out as r, in order, while
+// keep_going() holds. Each slot starts one step after the one before, added
+// up copy by copy rather than computed as start + i * step: the written
+// coordinates keep the bits of this order of additions.
+template <typename KeepGoing, typename Visit>
+void ForEachSegmentSlot(const Pattern& pattern, const RowLayout& r, KeepGoing keep_going,
+                        Visit visit) {
+  const std::int32_t copies = CopiesOf(r);
+  const double w = pattern.width;
+  const double h = pattern.height;
+  RowPoint slot{r.a0.x + r.lead * r.u.x, r.a0.y + r.lead * r.u.y};
+  const double step = w + r.gap;
+  for (std::int32_t i = 1; i <= copies && keep_going(); ++i) {
+    SegmentSlot s;
+    s.number = i;
+    s.start = slot;
+    // Half the width along, half the height up, added in this order.
+    s.centre = {slot.x + (w / 2) * r.u.x + (h / 2) * r.v.x,
+                slot.y + (w / 2) * r.u.y + (h / 2) * r.v.y};
+    s.end = {slot.x + w * r.u.x, slot.y + w * r.u.y};
+    s.next = {slot.x + step * r.u.x, slot.y + step * r.u.y};
+    visit(s);
+    slot = s.next;
+  }
+}
+
 // Draws one straight segment from a to b: copies, gap lines and full-length
 // lines, whose ends meet the same lines of the given neighbours.
 void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                      const WritingAttributes& writing, RowPoint a, RowPoint b,
                      const SegmentNeighbours& neighbours);
-
-// Draws segment j (picked point j to j + 1 of the input) of a polyline of
-// point_count points with the given pattern.
-void PlaceRow(ExchangeWriter& out, const ExchangeData& input, StampRun& stamp,
-              const Pattern& pattern, const WritingAttributes& writing, int j, int point_count);
-
-// Number of picked points a drawing run uses: 2 in run mode 1 when both
-// are set (else 0); in run mode 2 the set slots from 1 upwards up to the
-// first unset one.
-int CountRunPoints(const ExchangeData& input, int mode);
-
-// The segments a drawing run draws, in order, as visit(j, a, b) for the
-// segment j from picked point j (a) to j + 1 (b): in run mode 1 segment 1; in
-// run mode 2 every segment of the point_count points that has a length (a
-// point picked twice makes a segment of none, which is never drawn). Both
-// the drawing and the count of its copies walk the segments through this.
-template <typename Visit>
-void ForEachRunSegment(const ExchangeData& input, int mode, int point_count, Visit visit) {
-  const auto picked = [&](int number) {
-    const PickedPoint& p = input.picked[static_cast<std::size_t>(number)];
-    return RowPoint{p.x, p.y};
-  };
-  if (mode == 1) {
-    visit(1, picked(1), picked(2));
-    return;
-  }
-  for (int j = 1; j <= point_count - 1 && j + 1 <= kMaxPickedPoint; ++j) {
-    const RowPoint a = picked(j);
-    const RowPoint b = picked(j + 1);
-    if (SamePoint(a.x, a.y, b.x, b.y)) continue;
-    visit(j, a, b);
-  }
-}

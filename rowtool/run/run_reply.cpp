@@ -17,6 +17,33 @@ std::string RowTooLargeText(double copies) {
   return "図形が多すぎます（約 " + count + " 個）。間隔を見直してください";
 }
 
+std::string RowRefusalText(RowRefusal refusal, double copies) {
+  namespace rt = reply_texts;
+  switch (refusal) {
+    case RowRefusal::kNone:
+      return {};
+    case RowRefusal::kTooFewPoints:
+      return std::string(rt::kTooFewPoints);
+    case RowRefusal::kNoPath:
+      return std::string(rt::kNoPath);
+    case RowRefusal::kFigureNotRead:
+      return std::string(rt::kFigureNotRead);
+    case RowRefusal::kNotANumber:
+      return std::string(rt::kNotANumber);
+    case RowRefusal::kFigureVanishes:
+      return std::string(rt::kFigureVanishes);
+    case RowRefusal::kRowHasNoPitch:
+      return std::string(rt::kRowHasNoPitch);
+    case RowRefusal::kPathTooShort:
+      return std::string(rt::kPathTooShort);
+    case RowRefusal::kTooManyCopies:
+      return RowTooLargeText(copies);
+    case RowRefusal::kTooManyLines:
+      return std::string(rt::kTooManyLines);
+  }
+  return {};
+}
+
 std::string LargeRowQuestion(std::int64_t copies, std::uint64_t bytes) {
   const std::uint64_t megabytes = (bytes + 999'999) / 1'000'000;
   return "約 " + std::to_string(copies) + " 個（" + std::to_string(megabytes) +

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "rowtool/plan/row_refusal.h"
+
 enum class ReplyKind {
   kError,   // "he": shown as an error
   kNotice,  // "h#": shown as a notice
@@ -60,6 +62,10 @@ inline constexpr std::string_view kTakingUndone = "設定を保存できない�
 // of a row whose copies are more than Jw_cad can load, UTF-8. A count beyond
 // any integer (a count of 1e300 asked for) is shown in exponent form.
 std::string RowTooLargeText(double copies);
+
+// The answer to a row plan's refusal (kNone has none: empty); copies are
+// the row's, shown when they are too many.
+std::string RowRefusalText(RowRefusal refusal, double copies);
 
 // "約 1200000 個（120 MB）作図します。よろしいですか": the question
 // before a row that takes Jw_cad long to load, UTF-8.

@@ -167,47 +167,6 @@ TEST(DrawRun, UnreadableFigureDrawsNothingAndSaysWhy) {
 }
 #endif
 
-// A figure of no height or no width (a line, a tick, a point) is drawn like
-// any other; only a row whose copies would all stand at one place (no width
-// and no spacing between them) is refused, with what to change.
-TEST(DrawRun, FiguresWithoutHeightOrWidthAreDrawnUnlessTheRowHasNoPitch) {
-  struct Case {
-    const char* name;
-    const char* extent;
-    int layout;
-    double spacing;
-    int copies;  // in 100 mm; -1: refused
-  };
-  const Case cases[] = {
-      {"horizontal line", "-15,0,15,0", 0, 0, 3},
-      {"vertical line with spacing", "0,-5,0,5", 0, 5, 21},
-      {"point with spacing", "0,0,0,0", 1, 10, 11},
-      {"point by count", "0,0,0,0", kLayoutCount, 4, 4},
-      {"point without spacing", "0,0,0,0", 0, 0, -1},
-      {"point with a spacing of nothing", "0,0,0,0", 1, 1e-9, -1},
-  };
-  for (const Case& c : cases) {
-    for (int mode : {1, 2, 4}) {
-      SCOPED_TRACE(std::string(c.name) + " in run mode " + std::to_string(mode));
-      DrawFolder f({"hp1 0 0", "hp2 100 0", "0 0 100 0"},
-                   MakePattern(10, 10, c.layout, c.spacing, 1));
-      f.folder.Write("sel.txt", CrLf({c.extent, "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
-      if (c.copies < 0) {
-        EXPECT_FALSE(f.Draw(mode));
-        EXPECT_EQ(f.Answer(), ErrorLine(reply_texts::kRowHasNoPitch));
-        continue;
-      }
-      EXPECT_TRUE(f.Draw(mode));
-      const std::string drawn = f.folder.Read("JWC_TEMP.TXT");
-      std::size_t points = 0;
-      for (std::size_t at = drawn.find("pt "); at != std::string::npos;
-           at = drawn.find("pt ", at + 1))
-        ++points;
-      EXPECT_EQ(points, static_cast<std::size_t>(c.copies)) << drawn;
-    }
-  }
-}
-
 // A copy's size is the figure's own as this run loads it, whatever the
 // settings file stored when it was chosen: the stored sizes may be of a
 // paper-size run, of a JWS file changed since, or damaged. A figure whose
@@ -254,94 +213,6 @@ TEST(DrawRun, CopySizeComesFromTheLoadedFigure) {
     DrawFolder f(c.exchange, p);
     f.folder.Write("jws.txt", c.jws_figure);
     f.Draw(1);
-    EXPECT_EQ(f.Answer(), c.answer);
-  }
-}
-
-// A row is bounded by what it writes as a whole, not by the copies of one
-// segment: 20,000 copies of a point are drawn, between two points, round a
-// square, round a circle and by count; a count beyond any bound is refused
-// without stepping through its copies.
-TEST(DrawRun, LongSegmentsGetAllTheirCopies) {
-  struct Case {
-    const char* name;
-    int mode;
-    std::initializer_list<std::string_view> exchange;
-    int layout;
-    double spacing;
-  };
-  const Case cases[] = {
-      {"two points", 1, {"hp1 0 0", "hp2 20000 0"}, 0, 0},
-      {"by count", 1, {"hp1 0 0", "hp2 100 0"}, kLayoutCount, 20000},
-      {"closed square",
-       2,
-       {"hp1 0 0", "hp2 5000 0", "hp3 5000 5000", "hp4 0 5000", "hp5 0 0"},
-       0,
-       0},
-      {"circle by count", 4, {"ci 0 0 1000"}, kLayoutCount, 20000},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DrawFolder f(c.exchange, MakePattern(1, 1, c.layout, c.spacing, 1));
-    ASSERT_TRUE(f.Draw(c.mode)) << f.Answer();
-    const std::string drawn = f.folder.Read("JWC_TEMP.TXT");
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 5 + 20000);
-  }
-  DrawFolder huge({"hp1 0 0", "hp2 100 0"}, MakePattern(1, 1, kLayoutCount, 1e300, 1));
-  EXPECT_FALSE(huge.Draw(1, [](const RowSize&) { return true; }));
-  EXPECT_EQ(huge.Answer(), ErrorLine(RowTooLargeText(1e300)));
-}
-
-// One point picked twice, or a single point, is too few points: nothing to
-// draw along, and no copy towards the drawing's origin.
-TEST(DrawRun, OnePointIsTooFewPoints) {
-  const std::initializer_list<std::string_view> inputs[] = {
-      {"hp1 10 10", "hp2 10 10"}, {"hp1 10 10"}, {"bz", "lg2"}};
-  for (const auto& input : inputs) {
-    for (int mode : {1, 2}) {
-      SCOPED_TRACE(*input.begin());
-      DrawFolder f(input, MakePattern(10, 10, 0, 0, 1));
-      EXPECT_FALSE(f.Draw(mode));
-      EXPECT_EQ(f.Answer(), ErrorLine(reply_texts::kTooFewPoints));
-    }
-  }
-}
-
-// The reason given is the row's own: coordinates Jw_cad cannot read are
-// not "too many figures", and a few copies with too many row lines are a
-// row of too many lines.
-TEST(DrawRun, RefusalsNameTheRealReason) {
-  struct Case {
-    const char* name;
-    int mode;
-    std::string exchange;
-    std::string answer;
-  };
-  std::string ellipses;
-  for (int i = 0; i < 100; ++i) {
-    ellipses += "ci " + std::to_string(i * 1000) + " 0 100 0 360 0.5 0\r\n";
-  }
-  const Case cases[] = {
-      {"a full-length line at the largest coordinate", 1,
-       CrLf({"hp1 1.797693134862315e308 0", "hp2 1.797693134862315e308 5"}),
-       ErrorLine(reply_texts::kNotANumber)},
-      {"an elliptic arc turned without end", 4, CrLf({"ci 0 0 100 0 180 0.5 1e308"}),
-       ErrorLine(reply_texts::kNotANumber)},
-      {"ellipses of one copy each with long row lines", 4, ellipses,
-       ErrorLine(reply_texts::kTooManyLines)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Pattern p = MakePattern(10, 10, kLayoutCount, 1, 1);
-    p.upper_line = 2;
-    p.lower_line = 2;
-    DrawFolder f({}, p);
-    f.folder.Write("JWC_TEMP.TXT", c.exchange);
-    f.Reread();
-    RowBounds bounds;
-    bounds.max_lines = 20000;
-    EXPECT_FALSE(DrawRun(
-        c.mode, f.data, f.settings, f.run, f.paths, [](const RowSize&) { return true; }, bounds));
     EXPECT_EQ(f.Answer(), c.answer);
   }
 }
@@ -528,25 +399,6 @@ TEST(DrawRun, AskedSizeIsTheWrittenSize) {
     EXPECT_EQ(asked[0].lines, lines);
     EXPECT_EQ(asked[0].bytes, drawn.size());
   }
-}
-
-// A row along many paths is refused by the copies of all of them: 100,000
-// separate lines of 10,000 copies each are a billion copies. Copies that
-// are too many already are refused before the row's lines are counted one
-// copy at a time, which took seconds for this row.
-TEST(DrawRun, RowOfABillionCopiesIsRefusedAtOnce) {
-  std::string selection;
-  for (int i = 0; i < 100'000; ++i) {
-    const std::string y = std::to_string(i * 100);
-    selection += "0 " + y + " 10000 " + y + "\r\n";
-  }
-  Pattern pattern = MakePattern(1, 1, 0, 0, 1);
-  pattern.upper_line = 1;
-  DrawFolder f({}, pattern);
-  f.folder.Write("JWC_TEMP.TXT", selection);
-  f.Reread();
-  EXPECT_FALSE(f.Draw(4, [](const RowSize&) { return true; }));
-  EXPECT_EQ(f.Answer(), ErrorLine(RowTooLargeText(1'000'000'000)));
 }
 
 // A row whose output spans several of the writer's blocks: the file holds

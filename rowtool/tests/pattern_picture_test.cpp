@@ -276,23 +276,24 @@ TEST(PatternPicture, TheJwsFigureShowsAtItsTrueSizeAndAMissingFigureSaysSo) {
 
 TEST(PatternPicture, ARowWithoutPitchSaysSoAndAHugeFigureShowsItsFirstRecords) {
   // A figure without height is drawn; one without width only with a
-  // spacing or a count.
-  Pattern flat = SquarePattern(0, 1);
-  flat.height = 0;
-  const PatternPicture flat_row = DrawPatternPicture(flat, Loaded(kSquare), 400, 200);
+  // spacing or a count. The copies take the figure's size, not the one the
+  // pattern stored.
+  const std::string line = CrLf(
+      {"-300,0,300,0", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1", "L,0,0,0,1,1,0,0,-300,0,300,0"});
+  const std::string point =
+      CrLf({"0,0,0,0", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"});
+  const PatternPicture flat_row = DrawPatternPicture(SquarePattern(0, 1), Loaded(line), 400, 200);
   EXPECT_TRUE(flat_row.message.empty());
   EXPECT_EQ(flat_row.copies, 3);
-  Pattern point = SquarePattern(0, 1);
-  point.width = 0;
-  point.height = 0;
-  point.spacing = 0;
-  EXPECT_EQ(DrawPatternPicture(point, Loaded(kSquare), 400, 200).message,
+  Pattern no_spacing = SquarePattern(0, 1);
+  no_spacing.spacing = 0;
+  EXPECT_EQ(DrawPatternPicture(no_spacing, Loaded(point), 400, 200).message,
             std::string(pt::kRowHasNoPitch));
-  point.layout = kLayoutCount;
-  point.spacing = 4;
-  const PatternPicture counted = DrawPatternPicture(point, Loaded(kSquare), 400, 200);
-  EXPECT_TRUE(counted.message.empty());
-  EXPECT_EQ(counted.copies, 4);
+  Pattern counted = SquarePattern(kLayoutCount, 1);
+  counted.spacing = 4;
+  const PatternPicture points = DrawPatternPicture(counted, Loaded(point), 400, 200);
+  EXPECT_TRUE(points.message.empty());
+  EXPECT_EQ(points.copies, 4);
 
   std::string huge = CrLf({"-300,-300,300,300", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,10000"});
   for (int i = 0; i < 10000; ++i) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "rowtool/plan/row_course.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {
@@ -135,10 +136,10 @@ TEST(CopyAngle, UprightAndUnturned) {
 
 // ---- Drawing one segment ----
 
-// A run whose figure is a single point at the figure's centre, so every
-// copy shows as "pt" at its centre.
+// The picked points of the exchange lines, and a figure of one point at its
+// centre, so every copy shows as "pt" at its centre (none: the row lines
+// alone).
 struct RowFixture {
-  ScratchFolder folder{"row"};
   ExchangeData data;
   ExchangeWriter out;
   StampRun stamp;
@@ -149,13 +150,22 @@ struct RowFixture {
     for (std::string_view line : exchange_lines) ParseExchangeLine(data, line);
     out = ExchangeWriter(data.initial);
     if (figure) {
-      folder.Write("sel.txt", CrLf({"0,0,0,0", "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
+      stamp.figure = ParseFigureList(CrLf({"0,0,0,0", "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"}));
     }
-    stamp.figure = LoadFigureOfKind(kFigureSelected, folder.path() / "sel.txt", {}, 1)
-                       .value_or(LoadedFigure{});
   }
-  std::string Place(const Pattern& p, int j, int n) {
-    PlaceRow(out, data, stamp, p, writing, j, n);
+  // Segment j of the picked points' course, with its neighbours, as a run
+  // draws it; nothing for a segment of no length.
+  void PlaceSegment(const Pattern& p, int j) {
+    RowCourse course;
+    TakeCourse(CourseSource::kPickedPoints, data, course);
+    for (const CourseSegment& s : course.segments) {
+      if (s.number == j) {
+        PlaceSegmentRow(out, stamp, p, writing, s.segment.from, s.segment.to, s.neighbours);
+      }
+    }
+  }
+  std::string Place(const Pattern& p, int j) {
+    PlaceSegment(p, j);
     return ExchangeFileBytes(out);
   }
 };
@@ -168,9 +178,9 @@ TEST(PlaceRow, GivenSpacingWithGapLinesAndFullLengthLine) {
   Pattern p = MakePattern(30, 10, 0, 2, 1);
   p.upper_line = 1;
   p.lower_line = 2;
-  EXPECT_EQ(f.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "3.06161699786838E-16 5 3 5", "pn1",
-                                    "pt 18 0", "33 5 35 5", "pt 50 0", "65 5 67 5", "pt 82 0",
-                                    "97 5 100 5", "-3.06161699786838E-16 -5 100 -5"}));
+  EXPECT_EQ(f.Place(p, 1), CrLf({"lg0", "ly0", "lc1", "lt1", "3.06161699786838E-16 5 3 5", "pn1",
+                                 "pt 18 0", "33 5 35 5", "pt 50 0", "65 5 67 5", "pt 82 0",
+                                 "97 5 100 5", "-3.06161699786838E-16 -5 100 -5"}));
 }
 
 TEST(PlaceRow, EvenDistributionFillsTheSegment) {
@@ -179,16 +189,16 @@ TEST(PlaceRow, EvenDistributionFillsTheSegment) {
   p.middle_line = 1;
   // Slots at 0, 35, 70: the first starts at A0 and the last ends at B0, so
   // there are no end lines, only gap lines of 5.
-  EXPECT_EQ(f.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 15 0", "30 0 35 0",
-                                    "pt 50 0", "65 0 70 0", "pt 85 0"}));
+  EXPECT_EQ(f.Place(p, 1), CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 15 0", "30 0 35 0",
+                                 "pt 50 0", "65 0 70 0", "pt 85 0"}));
 }
 
 TEST(PlaceRow, OneCopyWithEvenDistributionIsCentred) {
   RowFixture f({"hp1 0 0", "hp2 50 0"});
   Pattern p = MakePattern(30, 10, 1, 5, 1);
   p.lower_line = 1;
-  EXPECT_EQ(f.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "-3.06161699786838E-16 -5 10 -5",
-                                    "pn1", "pt 25 0", "40 -5 50 -5"}));
+  EXPECT_EQ(f.Place(p, 1), CrLf({"lg0", "ly0", "lc1", "lt1", "-3.06161699786838E-16 -5 10 -5",
+                                 "pn1", "pt 25 0", "40 -5 50 -5"}));
 }
 
 TEST(PlaceRow, SegmentShorterThanTheFigure) {
@@ -198,21 +208,20 @@ TEST(PlaceRow, SegmentShorterThanTheFigure) {
   // Given spacing: the whole segment is one gap, drawn once from A0 to B0;
   // no figure; the full-length line as usual.
   RowFixture given({"hp1 0 0", "hp2 20 0"});
-  EXPECT_EQ(given.Place(p, 1, 2),
+  EXPECT_EQ(given.Place(p, 1),
             CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 20 0", "6.12323399573677E-16 10 20 10"}));
   // Even distribution: no gap line at all.
   p.layout = 1;
   RowFixture even({"hp1 0 0", "hp2 20 0"});
-  EXPECT_EQ(even.Place(p, 1, 2),
-            CrLf({"lg0", "ly0", "lc1", "lt1", "6.12323399573677E-16 10 20 10"}));
+  EXPECT_EQ(even.Place(p, 1), CrLf({"lg0", "ly0", "lc1", "lt1", "6.12323399573677E-16 10 20 10"}));
 }
 
 TEST(PlaceRow, TouchingCopiesHaveOnlyEndLines) {
   RowFixture f({"hp1 0 0", "hp2 100 0"});
   Pattern p = MakePattern(30, 10, 0, 0, 2);
   p.lower_line = 1;
-  EXPECT_EQ(f.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 5 0", "pn1", "pt 20 5",
-                                    "pt 50 5", "pt 80 5", "95 0 100 0"}));
+  EXPECT_EQ(f.Place(p, 1), CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 5 0", "pn1", "pt 20 5", "pt 50 5",
+                                 "pt 80 5", "95 0 100 0"}));
 }
 
 // Nothing is drawn for a row without pitch (no width and no spacing) or a
@@ -223,19 +232,19 @@ TEST(PlaceRow, NothingForARowWithoutPitch) {
     RowFixture f({"hp1 0 0", "hp2 100 0"});
     Pattern p = MakePattern(w, 10, 0, 0, 1);
     p.lower_line = 2;
-    EXPECT_EQ(f.Place(p, 1, 2), "hq\r\n") << w;
+    EXPECT_EQ(f.Place(p, 1), "hq\r\n") << w;
   }
   for (double h :
        {-3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     RowFixture f({"hp1 0 0", "hp2 100 0"});
     Pattern q = MakePattern(10, h, 0, 0, 1);
     q.lower_line = 2;
-    EXPECT_EQ(f.Place(q, 1, 2), "hq\r\n") << h;
+    EXPECT_EQ(f.Place(q, 1), "hq\r\n") << h;
   }
   RowFixture f({"hp1 0 0", "hp2 30 0"});
   Pattern flat = MakePattern(10, 0, 0, 0, 1);
   flat.lower_line = 2;
-  EXPECT_EQ(f.Place(flat, 1, 2),
+  EXPECT_EQ(f.Place(flat, 1),
             CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0", "pt 15 0", "pt 25 0", "0 0 30 0"}));
 }
 
@@ -244,7 +253,7 @@ TEST(PlaceRow, TooManyCopiesDrawOnlyTheFullLengthLines) {
   Pattern p = MakePattern(1, 1, 0, 0, 2);
   p.upper_line = 1;
   p.lower_line = 2;
-  EXPECT_EQ(f.Place(p, 1, 2), CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 3000000000 0"}));
+  EXPECT_EQ(f.Place(p, 1), CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 3000000000 0"}));
 }
 
 // Copies by count: gap lines between copies with a gap, none at the ends
@@ -270,7 +279,7 @@ TEST(PlaceRow, CopiesByCountDrawGapLinesOnlyInGaps) {
     RowFixture f({"hp1 0 0", "hp2 " + std::to_string(static_cast<int>(c.len)) + " 0"});
     Pattern p = MakePattern(30, 10, kLayoutCount, c.count, 1);
     p.lower_line = 1;
-    EXPECT_EQ(f.Place(p, 1, 2), c.expected);
+    EXPECT_EQ(f.Place(p, 1), c.expected);
   }
 }
 
@@ -280,11 +289,8 @@ TEST(PlaceRow, CopiesByCountDrawGapLinesOnlyInGaps) {
 // copies never turned more than 90 degrees from the x axis, unturned ones
 // not at all, both where the copies along the row sit.
 TEST(PlaceRowProperties, CountAndOrientationOnGeneratedSegments) {
-  ScratchFolder folder("arrow");
-  folder.Write("sel.txt", CrLf({"-1,-1,1,1", "1", "N,1", "L,0,0,0,1,1,0,0,0,0,1,0"}));
   StampRun stamp;
-  stamp.figure =
-      LoadFigureOfKind(kFigureSelected, folder.path() / "sel.txt", {}, 1).value_or(LoadedFigure{});
+  stamp.figure = ParseFigureList(CrLf({"-1,-1,1,1", "1", "N,1", "L,0,0,0,1,1,0,0,0,0,1,0"}));
   struct Copy {
     RowPoint centre;
     double angle;
@@ -354,8 +360,8 @@ TEST(PlaceRow, RightAngleJoinsFullLengthLinesAtOneCorner) {
   RowFixture f({"hp1 0 0", "hp2 100 0", "hp3 100 100"}, false);
   Pattern p = MakePattern(10, 10, 0, 0, 2);
   p.upper_line = 2;
-  PlaceRow(f.out, f.data, f.stamp, p, f.writing, 1, 3);
-  PlaceRow(f.out, f.data, f.stamp, p, f.writing, 2, 3);
+  f.PlaceSegment(p, 1);
+  f.PlaceSegment(p, 2);
   EXPECT_EQ(ExchangeFileBytes(f.out),
             CrLf({"lg0", "ly0", "lc1", "lt1", "6.12323399573677E-16 10 90 10", "90 10 90 100"}));
 }
@@ -386,12 +392,7 @@ TEST(PlaceRow, RepeatedPointStillJoinsTheCorner) {
     RowFixture f(c.points, false);
     Pattern p = MakePattern(10, 10, 0, 0, 2);
     p.upper_line = 2;
-    for (int j = 1; j < c.point_count; ++j) {
-      const PickedPoint& a = f.data.picked[static_cast<std::size_t>(j)];
-      const PickedPoint& b = f.data.picked[static_cast<std::size_t>(j + 1)];
-      if (a.x == b.x && a.y == b.y) continue;  // as the drawing run skips it
-      PlaceRow(f.out, f.data, f.stamp, p, f.writing, j, c.point_count);
-    }
+    for (int j = 1; j < c.point_count; ++j) f.PlaceSegment(p, j);
     EXPECT_EQ(ExchangeFileBytes(f.out), c.expected);
   }
 }
@@ -405,8 +406,8 @@ TEST(PlaceRow, CornersOfAReferenceOutsideTheListAreThoseOfTheBottom) {
     RowFixture f({"hp1 0 0", "hp2 100 0", "hp3 100 100"}, false);
     Pattern p = MakePattern(10, 10, 0, 0, references[i]);
     p.upper_line = 2;
-    PlaceRow(f.out, f.data, f.stamp, p, f.writing, 1, 3);
-    PlaceRow(f.out, f.data, f.stamp, p, f.writing, 2, 3);
+    f.PlaceSegment(p, 1);
+    f.PlaceSegment(p, 2);
     bytes[i] = ExchangeFileBytes(f.out);
   }
   EXPECT_EQ(bytes[1], bytes[0]);
@@ -417,7 +418,7 @@ TEST(PlaceRow, ClosedPolylineJoinsFirstAndLastSegments) {
   RowFixture f({"hp1 0 0", "hp2 100 0", "hp3 100 100", "hp4 0 100", "hp5 0 0"}, false);
   Pattern p = MakePattern(10, 10, 0, 0, 2);
   p.upper_line = 2;
-  for (int j = 1; j <= 4; ++j) PlaceRow(f.out, f.data, f.stamp, p, f.writing, j, 5);
+  for (int j = 1; j <= 4; ++j) f.PlaceSegment(p, j);
   EXPECT_EQ(ExchangeFileBytes(f.out), CrLf({"lg0", "ly0", "lc1", "lt1", "10 10 90 10",
                                             "90 10 90 90", "90 90 10 90", "10 90 10 10"}));
 }
@@ -427,7 +428,7 @@ TEST(PlaceRow, OpenPolylineKeepsItsOuterEnds) {
   Pattern p = MakePattern(10, 10, 0, 0, 1);
   p.lower_line = 2;
   p.middle_line = 2;
-  PlaceRow(f.out, f.data, f.stamp, p, f.writing, 1, 3);
+  f.PlaceSegment(p, 1);
   // Middle line: the picked line itself; lower line 5 below, meeting the
   // second segment's lower line at x = 105.
   EXPECT_EQ(ExchangeFileBytes(f.out),

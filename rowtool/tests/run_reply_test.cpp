@@ -73,6 +73,33 @@ TEST(ReplyLine, EveryReplyTextFitsWhole) {
   EXPECT_EQ(RegisteredNotice(20, 0.5), "図形を登録しました (幅 20 高さ 0.5)");
 }
 
+// Every refusal of a row plan has its answer, and it fits whole.
+TEST(ReplyLine, EveryRowRefusalHasItsAnswer) {
+  namespace rt = reply_texts;
+  const struct {
+    RowRefusal refusal;
+    std::string text;
+  } cases[] = {
+      {RowRefusal::kNone, ""},
+      {RowRefusal::kTooFewPoints, std::string(rt::kTooFewPoints)},
+      {RowRefusal::kNoPath, std::string(rt::kNoPath)},
+      {RowRefusal::kFigureNotRead, std::string(rt::kFigureNotRead)},
+      {RowRefusal::kNotANumber, std::string(rt::kNotANumber)},
+      {RowRefusal::kFigureVanishes, std::string(rt::kFigureVanishes)},
+      {RowRefusal::kRowHasNoPitch, std::string(rt::kRowHasNoPitch)},
+      {RowRefusal::kPathTooShort, std::string(rt::kPathTooShort)},
+      {RowRefusal::kTooManyCopies, "図形が多すぎます（約 1E300 個）。間隔を見直してください"},
+      {RowRefusal::kTooManyLines, std::string(rt::kTooManyLines)},
+  };
+  for (const auto& c : cases) {
+    const std::string text = RowRefusalText(c.refusal, 1e300);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, text)), "he" + text + "\r\n");
+  }
+  EXPECT_EQ(RowRefusalText(RowRefusal::kTooManyCopies, 5100),
+            "図形が多すぎます（約 5100 個）。間隔を見直してください");
+}
+
 TEST(WriteReply, ReplacesTheFileOrLeavesItAsItWas) {
   ScratchFolder folder("reply");
   const std::filesystem::path file = folder.path() / "JWC_TEMP.TXT";

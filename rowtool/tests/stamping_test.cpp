@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/figure_list.h"
+#include "rowtool/figure/figure_source.h"
 #include "rowtool/tests/draw_test_support.h"
 
 namespace {

@@ -1,0 +1,17 @@
+// Why a row cannot be drawn: the reasons a row plan gives instead of a row.
+// The shell of a drawing run answers each with the text of its own table
+// (RowRefusalText, run_reply.h); the plan itself never sees a text.
+#pragma once
+
+enum class RowRefusal {
+  kNone,            // the row can be drawn
+  kTooFewPoints,    // fewer than two picked points apart
+  kNoPath,          // no line, arc or ellipse selected
+  kFigureNotRead,   // the figure has no extent to measure
+  kNotANumber,      // a size, length or coordinate Jw_cad could not read back
+  kFigureVanishes,  // the figure's scales shrink it to nothing
+  kRowHasNoPitch,   // no width and no spacing: every copy in one place
+  kPathTooShort,    // no path takes a single copy
+  kTooManyCopies,   // the copies alone pass what an answer may hold
+  kTooManyLines,    // the copies are few, the row lines too many
+};
