@@ -68,7 +68,9 @@ bool IsAllowedOutputPath(const std::string& sjis_path) {
 TForm1::TForm1() {
   Name = "Form1";
   SetCaption("m4k");
-  SetBounds(0, 0, 327, 115);
+  // Tall enough for the memo to show the report's eight lines at once, with
+  // its horizontal scroll bar: a person reads them before the window closes.
+  SetBounds(0, 0, 327, kWindowHeight);
   SetColor(clBtnFace);
   TFont font;
   font.Name = m4k_texts::kFontName;

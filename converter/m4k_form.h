@@ -79,6 +79,8 @@ class TForm1 : public TForm {
   bool converted_ = false;  // the run's conversion is done; the report shows
 };
 
+// The window's outer height in pixels (its width is 327).
+inline constexpr int kWindowHeight = 190;
 // How long a person sees the report before the window closes.
 inline constexpr unsigned kReportShownMs = 2000;
 

@@ -140,9 +140,9 @@ TEST_F(M4kRun, ConvertsAJwsFileAndReportsItsCounts) {
   EXPECT_EQ(memo_, Report(600, {2, 1, 0, 0, 0, 0, 1}));
   // The window sits at the bottom left of the screen.
   EXPECT_EQ(width_, 327);
-  EXPECT_EQ(height_, 115);
+  EXPECT_EQ(height_, 190);
   EXPECT_EQ(left_, 0);
-  EXPECT_EQ(top_, 1024 - 115);
+  EXPECT_EQ(top_, 1024 - 190);
 }
 
 // Paths that Shift-JIS cannot hold ("café"): the converter reads and writes

@@ -215,6 +215,18 @@ TEST_F(M4kWine, APersonSeesTheReportUntilItClosesOrAKeyIsPressed) {
     }
     ASSERT_EQ(report.size(), 8u) << "no report";
     EXPECT_EQ(report[0], " (V420)");
+    // All eight lines in sight at once: the last one ends inside the memo.
+    EXPECT_EQ(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    const auto line_top = [memo](int line) {
+      const LRESULT index = SendMessageW(memo, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+      return static_cast<int>(
+          HIWORD(SendMessageW(memo, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0)));
+    };
+    RECT client{};
+    GetClientRect(memo, &client);
+    const int line_height = line_top(1) - line_top(0);
+    EXPECT_GT(line_height, 0);
+    EXPECT_LE(line_top(7) + line_height, client.bottom) << "the report does not fit";
     DWORD code = 99;
     if (escape) {
       PostMessageW(memo, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -280,7 +292,7 @@ TEST_F(M4kWine, WindowSitsBottomLeftAndShowsTheReport) {
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_EQ(rect.right - rect.left, 327);
-  EXPECT_EQ(rect.bottom - rect.top, 115);
+  EXPECT_EQ(rect.bottom - rect.top, 190);
 
   const std::vector<std::string> report = {
       " (V420)",
