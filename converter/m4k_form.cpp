@@ -68,7 +68,9 @@ bool IsAllowedOutputPath(const std::string& sjis_path) {
 TForm1::TForm1() {
   Name = "Form1";
   SetCaption("m4k");
-  SetBounds(0, 0, 327, 115);
+  // Tall enough for the memo to show the report's eight lines at once, with
+  // its horizontal scroll bar: a person reads them before the window closes.
+  SetBounds(0, 0, 327, kWindowHeight);
   SetColor(clBtnFace);
   TFont font;
   font.Name = m4k_texts::kFontName;
@@ -104,6 +106,18 @@ TForm1::TForm1() {
   Timer1.SetEnabled(false);
   Timer1.OnTimer = [this](TTimer&) { Timer1Timer(); };
 
+  CloseKey.Name = "CloseKey";
+  CloseKey.SetCaption("");
+  // A button of no size: no one sees or tabs to it, but as the default and
+  // cancel button it takes Enter and Escape wherever the focus is.
+  CloseKey.SetBounds(0, 0, 0, 0);
+  CloseKey.SetTabStop(false);
+  CloseKey.SetDefault(true);
+  CloseKey.SetCancel(true);
+  CloseKey.OnClick = [this](TButton&) {
+    if (converted_) Close();
+  };
+
   OnShow = [this](TForm&) { FormShow(); };
   OnClose = [this](TForm&) { FormClose(); };
 }
@@ -111,6 +125,15 @@ TForm1::TForm1() {
 void TForm1::FormShow() {
   SetLeft(0);
   SetTop(Screen->Height() - Height());
+  if (!PrepareRun()) {
+    Close();
+    return;
+  }
+  Timer1.SetInterval(100);
+  Timer1.SetEnabled(true);
+}
+
+bool TForm1::PrepareRun() {
   jcf_data = std::make_unique<TJcfData>();
   jws_data = std::make_unique<TJwsData>();
   folder = Application->ExePath().parent_path();
@@ -122,12 +145,12 @@ void TForm1::FormShow() {
   quiet = Application->ParamCount() >= 1 &&
           Application->ParamStr(Application->ParamCount()) == kQuietSwitch;
 
+  converted_ = false;
   if (ArgumentCount() < 2) {
     // Only a person starts m4k this way (k318 always passes the output and
     // the JWS file): say how it is used rather than vanish without a word.
     Fail(m4k_texts::kUsageMessage);
-    Close();
-    return;
+    return false;
   }
   output_path = Application->ParamStr(2);
   output_file = Application->ParamPath(2);
@@ -135,17 +158,44 @@ void TForm1::FormShow() {
     Fail(m4k_texts::kBadOutputExtension + output_path);
     output_path.clear();
     output_file.clear();
-    Close();
-    return;
+    return false;
   }
   // Whatever happens later, an old output must not pass for a new one.
   DeleteFileAt(output_file);
-  Timer1.SetInterval(100);
-  Timer1.SetEnabled(true);
+  return true;
 }
 
 void TForm1::Timer1Timer() {
   Timer1.SetEnabled(false);
+  if (!converted_) {
+    ConvertOnce();
+    converted_ = true;
+    // A person sees what was converted before the window goes.
+    if (failure.empty()) {
+      Timer1.SetInterval(kReportShownMs);
+      Timer1.SetEnabled(true);
+      return;
+    }
+  }
+  Close();
+}
+
+void TForm1::RunWithoutWindow() {
+  if (PrepareRun()) ConvertOnce();
+  converted_ = true;
+  FormClose();
+}
+
+void RunConverter(TForm1& form) {
+  const int count = Application->ParamCount();
+  if (count >= 1 && Application->ParamStr(count) == kQuietSwitch) {
+    form.RunWithoutWindow();
+  } else {
+    Application->Run();
+  }
+}
+
+void TForm1::ConvertOnce() {
   try {
     const std::string mode = Application->ParamStr(1);
     if (mode == "/1") {
@@ -172,7 +222,6 @@ void TForm1::Timer1Timer() {
   }
   // A conversion that got through without an error but left no file.
   if (failure.empty() && !FileExists(output_file)) Fail(m4k_texts::kNotWritten + output_path);
-  Close();
 }
 
 void TForm1::ReportFigure(const JwFigure& figure) {
@@ -208,6 +257,8 @@ void TForm1::ConvertJwsFile(const std::filesystem::path& path) {
 }
 
 void TForm1::Button1Click() {
+  // A person who takes over keeps the window until closing it.
+  if (converted_) Timer1.SetEnabled(false);
   try {
     if (!OpenDialog1.Execute()) return;
     Edit1.SetText(OpenDialog1.FileName);
@@ -219,6 +270,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
+  if (converted_) Timer1.SetEnabled(false);
   try {
     ConvertClipboard();
   } catch (const std::exception&) {

@@ -1,6 +1,9 @@
-// The window of m4k: one conversion per run. Shown at the bottom left of the
-// screen, it converts once after a 100 ms timer and closes; the memo reports
-// what was read while it works.
+// The window of m4k: one conversion per run. Run by a person, it shows at
+// the bottom left of the screen, converts once after a 100 ms timer, and
+// then shows the report of what it read (the counts of each kind) for two
+// seconds, or until Enter or Escape, before it closes. Started by k318
+// ("/q"), it converts without any window: k318's own window or Jw_cad's stays
+// in front, and nothing flashes on the screen.
 //
 // Command line: "/1" <output> <JWS file> converts a JWS figure file; "/2"
 // <output> converts the figure Jw_cad put on the clipboard ("Jw_win"). The
@@ -34,6 +37,9 @@ class TForm1 : public TForm {
   TMemo Memo1{this};
   TOpenDialog OpenDialog1{this};
   TTimer Timer1{this};
+  // Takes Enter and Escape while the report shows, and closes the window;
+  // of no size, so never seen.
+  TButton CloseKey{this};
 
   void FormShow();
   void FormClose();
@@ -41,6 +47,9 @@ class TForm1 : public TForm {
   void Button1Click();
   void Button2Click();
   void ConvertJwsFile(const std::filesystem::path& source);
+  // The run of "/q": the conversion of FormShow and Timer1Timer without
+  // showing the window.
+  void RunWithoutWindow();
 
   std::filesystem::path folder;       // the converter's own folder
   std::string output_path;            // argument 2, Shift-JIS
@@ -56,12 +65,28 @@ class TForm1 : public TForm {
   unsigned format_ole_private = 0;
 
  private:
+  // The start of a run, as FormShow does it: reads the arguments and deletes
+  // an old output. False when there is nothing to convert (the reason given).
+  bool PrepareRun();
+  // The conversion the arguments ask for, as Timer1Timer does it.
+  void ConvertOnce();
   // The conversion of "/2": the Jw_win block through a scratch file.
   void ConvertClipboard();
   void ReportFigure(const JwFigure& figure);
   // Notes the reason a run wrote nothing and, unless quiet, shows it.
   void Fail(const std::string& reason);
+
+  bool converted_ = false;  // the run's conversion is done; the report shows
 };
+
+// The window's outer height in pixels (its width is 327).
+inline constexpr int kWindowHeight = 190;
+// How long a person sees the report before the window closes.
+inline constexpr unsigned kReportShownMs = 2000;
+
+// Runs the program's one conversion: with "/q" without a window, else in the
+// window's message loop (Application->Run).
+void RunConverter(TForm1& form);
 
 // True when the path's extension, in any case, is one of the four that an
 // output file may have.

@@ -14,7 +14,7 @@ int FormsMain() {
     Application->SetTitle("m4k");
     TForm1 form;
     Application->SetMainForm(&form);
-    Application->Run();
+    RunConverter(form);
 #ifndef _WIN32
     // Natively the window is not seen: the reason goes to the terminal.
     if (!form.failure.empty()) std::fprintf(stderr, "m4k: %s\n", SjisToUtf8(form.failure).c_str());

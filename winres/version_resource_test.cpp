@@ -1,8 +1,8 @@
 // k318.exe and m4k.exe under Wine, loaded as Explorer loads them for their
-// properties page: the version information must carry the project's version
-// and both descriptions, the manifest must ask for the user's own rights and
-// long paths and nothing that changes the windows' look or size, and each
-// program must have an icon.
+// properties page: the version information must carry the project's version,
+// both descriptions and the copyright and licence of LICENSE, the manifest
+// must ask for the user's own rights and long paths and nothing that changes
+// the windows' look or size, and each program must have an icon.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -107,6 +107,11 @@ TEST_P(ProgramResources, VersionIsTheProjectVersion) {
     EXPECT_EQ(info.Text(language, L"OriginalFilename"), GetParam());
     EXPECT_EQ(info.Text(language, L"InternalName"), name);
     EXPECT_EQ(info.Text(language, L"FileDescription").rfind(name + L" ", 0), 0u);
+    // Explorer's Details page names who holds the copyright and under which
+    // licence, as LICENSE says.
+    EXPECT_EQ(info.Text(language, L"CompanyName"), Widen(K318_COMPANY));
+    EXPECT_EQ(info.Text(language, L"LegalCopyright"),
+              Widen(K318_COPYRIGHT) + L". " + Widen(K318_LICENSE_NAME));
   }
   // The Japanese description is Japanese, the English one plain ASCII.
   const std::wstring ja = info.Text(L"041104B0", L"FileDescription");

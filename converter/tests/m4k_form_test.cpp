@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -85,17 +86,35 @@ class M4kRun : public testing::Test {
   }
   bool Exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
-  // One run of the program: set-up of the clipboard after the backend's
-  // reset, then the message loop until the window closes.
-  void Run(const std::vector<std::string>& args,
-           const std::function<void()>& clipboard_setup = {}) {
+  // One run of the program as its entry point runs it: set-up of the
+  // clipboard after the backend's reset, then the conversion, in the window
+  // until it closes or without one. during_wait, when given, runs at
+  // wait_at_ms of the virtual clock, while the window may still be open.
+  void Run(const std::vector<std::string>& args, const std::function<void()>& clipboard_setup = {},
+           const std::function<void(TForm1&)>& during_wait = {}, unsigned wait_at_ms = 0) {
     forms_headless::Reset();
     forms_headless::SetScreenSize(1280, 1024);
     if (clipboard_setup) clipboard_setup();
     Application->Initialize(P("m4k"), args);
     TForm1 form;
     Application->SetMainForm(&form);
-    Application->Run();
+    shown_ = false;
+    const auto form_show = form.OnShow;
+    form.OnShow = [&](TForm& f) {
+      shown_ = true;
+      form_show(f);
+    };
+    TTimer wait_timer{&form};
+    wait_timer.OnTimer = [&](TTimer& t) {
+      t.SetEnabled(false);
+      if (form.Showing()) during_wait(form);
+    };
+    if (during_wait) {
+      wait_timer.SetInterval(wait_at_ms);
+      wait_timer.SetEnabled(true);
+    }
+    RunConverter(form);
+    ended_at_ms_ = forms_headless::Now();
     memo_ = form.Memo1.Lines()->ToVector();
     left_ = form.Left();
     top_ = form.Top();
@@ -110,6 +129,8 @@ class M4kRun : public testing::Test {
   int left_ = -1, top_ = -1, width_ = 0, height_ = 0;
   std::vector<std::string> messages_;
   int exit_code_ = -1;
+  bool shown_ = false;             // the window was shown
+  std::uint64_t ended_at_ms_ = 0;  // the virtual clock when the run ended
 };
 
 TEST_F(M4kRun, ConvertsAJwsFileAndReportsItsCounts) {
@@ -119,9 +140,9 @@ TEST_F(M4kRun, ConvertsAJwsFileAndReportsItsCounts) {
   EXPECT_EQ(memo_, Report(600, {2, 1, 0, 0, 0, 0, 1}));
   // The window sits at the bottom left of the screen.
   EXPECT_EQ(width_, 327);
-  EXPECT_EQ(height_, 115);
+  EXPECT_EQ(height_, 190);
   EXPECT_EQ(left_, 0);
-  EXPECT_EQ(top_, 1024 - 115);
+  EXPECT_EQ(top_, 1024 - 190);
 }
 
 // Paths that Shift-JIS cannot hold ("café"): the converter reads and writes
@@ -232,6 +253,57 @@ TEST_F(M4kRun, FailedRunsSayWhyUnlessQuiet) {
   EXPECT_EQ(Read("out.txt"), Expected(SampleArchive(false), false));
   EXPECT_EQ(exit_code_, 0);
   EXPECT_TRUE(messages_.empty());
+}
+
+// Run by a person, the window stays with the report for two seconds after the
+// conversion (100 ms after it opened), or until Enter or Escape; started by
+// k318 ("/q") no window opens at all, and the conversion is the same.
+TEST_F(M4kRun, APersonSeesTheReportAndK318SeesNoWindow) {
+  Write("fig.jws", SampleArchive(false));
+  const std::vector<std::string> report = Report(600, {2, 1, 0, 0, 0, 0, 1});
+
+  Run({"/1", P("out.txt"), P("fig.jws")});
+  EXPECT_TRUE(shown_);
+  EXPECT_EQ(memo_, report);
+  EXPECT_EQ(ended_at_ms_, 100u + kReportShownMs);
+
+  // Still open at 1 s, with the report: a key closes it then.
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "Escape");
+    std::vector<std::string> seen;
+    Run(
+        {"/1", P("out.txt"), P("fig.jws")}, {},
+        [&](TForm1& form) {
+          seen = form.Memo1.Lines()->ToVector();
+          if (enter) {
+            forms_headless::UserPressEnter(form);
+          } else {
+            forms_headless::UserPressEscape(form);
+          }
+        },
+        1000);
+    EXPECT_EQ(seen, report);
+    EXPECT_EQ(ended_at_ms_, 1000u);
+    EXPECT_EQ(exit_code_, 0);
+  }
+  // A key before the conversion does not end the run without it.
+  Run(
+      {"/1", P("out.txt"), P("fig.jws")}, {},
+      [](TForm1& form) { forms_headless::UserPressEscape(form); }, 50);
+  EXPECT_EQ(Read("out.txt"), Expected(SampleArchive(false), false));
+  EXPECT_EQ(ended_at_ms_, 100u + kReportShownMs);
+
+  Run({"/1", P("out.txt"), P("fig.jws"), "/q"});
+  EXPECT_FALSE(shown_);
+  EXPECT_EQ(memo_, report);
+  EXPECT_EQ(Read("out.txt"), Expected(SampleArchive(false), false));
+  EXPECT_EQ(exit_code_, 0);
+  EXPECT_EQ(ended_at_ms_, 0u);
+
+  // A run that fails closes once its reason has been shown.
+  Run({"/1", P("out.txt"), P("missing.jws")});
+  EXPECT_EQ(ended_at_ms_, 100u);
+  EXPECT_EQ(messages_.size(), 1u);
 }
 
 // With a valid output extension the old output goes first, so a run that

@@ -194,6 +194,75 @@ TEST_F(M4kWine, AFailedRunByAPersonSaysWhyInAMessageBox) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// Run by a person, the window shows the report and closes by itself about
+// two seconds after the conversion, or at once at Escape.
+TEST_F(M4kWine, APersonSeesTheReportUntilItClosesOrAKeyIsPressed) {
+  WriteBytes(dir_ / "fig.jws", JwsArchive());
+  const std::string command = Join({Quoted(ExeFolder() / "m4k.exe"), " /1 ",
+                                    Quoted(dir_ / "out.txt"), " ", Quoted(dir_ / "fig.jws")});
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "waiting");
+    wdriver::Program p;
+    ASSERT_TRUE(wdriver::Start(command, p));
+    const HWND window = wdriver::WaitForWindow(p, "m4k", 30000);
+    ASSERT_NE(window, nullptr);
+    const HWND memo = wdriver::FindControl(window, "Memo1");
+    ASSERT_NE(memo, nullptr);
+    std::vector<std::string> report;
+    for (int i = 0; i < 600 && report.size() < 8; ++i) {
+      report = wdriver::Lines(memo);
+      if (report.size() < 8) Sleep(10);
+    }
+    ASSERT_EQ(report.size(), 8u) << "no report";
+    EXPECT_EQ(report[0], " (V420)");
+    // All eight lines in sight at once: the last one ends inside the memo.
+    EXPECT_EQ(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    const auto line_top = [memo](int line) {
+      const LRESULT index = SendMessageW(memo, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+      return static_cast<int>(
+          HIWORD(SendMessageW(memo, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0)));
+    };
+    RECT client{};
+    GetClientRect(memo, &client);
+    const int line_height = line_top(1) - line_top(0);
+    EXPECT_GT(line_height, 0);
+    EXPECT_LE(line_top(7) + line_height, client.bottom) << "the report does not fit";
+    DWORD code = 99;
+    if (escape) {
+      PostMessageW(memo, WM_KEYDOWN, VK_ESCAPE, 0);
+      // Well before the two seconds are up.
+      EXPECT_TRUE(wdriver::WaitForExit(p, 1000, &code));
+    } else {
+      Sleep(500);
+      EXPECT_TRUE(IsWindowVisible(window)) << "closed before the report could be read";
+      EXPECT_TRUE(wdriver::WaitForExit(p, 30000, &code));
+    }
+    wdriver::Stop(p);
+    EXPECT_EQ(code, 0u);
+  }
+}
+
+// Started by k318 ("/q"), m4k converts without ever showing its window: a
+// window that showed for the 100 ms before the conversion would be seen.
+TEST_F(M4kWine, StartedByK318ItShowsNoWindow) {
+  const std::string jws = JwsArchive();
+  WriteBytes(dir_ / "fig.jws", jws);
+  wdriver::Program p;
+  ASSERT_TRUE(wdriver::Start(Join({Quoted(ExeFolder() / "m4k.exe"), " /1 ",
+                                   Quoted(dir_ / "out.txt"), " ", Quoted(dir_ / "fig.jws"), " /q"}),
+                             p));
+  DWORD code = 99;
+  bool ended = false;
+  for (int i = 0; i < 3000 && !ended; ++i) {
+    EXPECT_EQ(wdriver::WaitForWindow(p, "m4k", 5), nullptr) << "a window showed";
+    ended = wdriver::WaitForExit(p, 5, &code);
+  }
+  wdriver::Stop(p);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(ReadBytes(dir_ / "out.txt"), ExpectedFromJws(jws));
+}
+
 // The window itself, with the Win32 backend in this process: at the bottom
 // left of the screen, and the report in its memo once the run is over.
 TEST_F(M4kWine, WindowSitsBottomLeftAndShowsTheReport) {
@@ -223,7 +292,7 @@ TEST_F(M4kWine, WindowSitsBottomLeftAndShowsTheReport) {
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_EQ(rect.right - rect.left, 327);
-  EXPECT_EQ(rect.bottom - rect.top, 115);
+  EXPECT_EQ(rect.bottom - rect.top, 190);
 
   const std::vector<std::string> report = {
       " (V420)",

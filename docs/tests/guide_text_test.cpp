@@ -1,10 +1,13 @@
-// The guides as Windows users open them: Notepad needs the byte-order mark to
-// take the text as UTF-8 on every Windows version, and CR LF to break lines;
-// Markdown marks would only puzzle the reader. Notepad does not wrap lines by
-// default, so a line wider than its window makes the reader scroll sideways;
-// and a guide that sends the reader to a chapter or a picture must have it.
+// The guides and the change notes as Windows users open them: Notepad needs
+// the byte-order mark to take the text as UTF-8 on every Windows version, and
+// CR LF to break lines; Markdown marks would only puzzle the reader. Notepad
+// does not wrap lines by default, so a line wider than its window makes the
+// reader scroll sideways; a guide that sends the reader to a chapter or a
+// picture must have it, and what it says of the batch files must be what
+// they say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/file_io.h"
@@ -144,13 +148,91 @@ TEST(GuideText, ColumnsCountWideCharactersTwice) {
   for (const auto& c : cases) EXPECT_EQ(DisplayColumns(c.line), c.columns) << c.line;
 }
 
+// Every text file the release ships from Markdown.
+const char* const kShippedTexts[] = {"guide-ja.txt", "guide-en.txt", "CHANGES-ja.txt",
+                                     "CHANGES.txt"};
+
 TEST(GuideText, EveryLineFitsEightyColumns) {
-  for (const GuideLanguage& guide : Guides()) {
-    const std::vector<std::string> lines = Lines(BuiltGuide(guide.file));
-    ASSERT_GT(lines.size(), 100u) << guide.file;
+  for (const char* name : kShippedTexts) {
+    const std::vector<std::string> lines = Lines(BuiltGuide(name));
+    ASSERT_GT(lines.size(), 20u) << name;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_LE(DisplayColumns(lines[i]), 80)
-          << guide.file << " line " << i + 1 << ": " << lines[i];
+      EXPECT_LE(DisplayColumns(lines[i]), 80) << name << " line " << i + 1 << ": " << lines[i];
+    }
+  }
+}
+
+// The versions the change notes describe, in their order ("■ 1.1.0").
+std::vector<std::string> NotedVersions(const char* name) {
+  std::vector<std::string> versions;
+  for (const std::string& line : Lines(BuiltGuide(name))) {
+    if (line.rfind("\xE2\x96\xA0 ", 0) == 0) versions.push_back(line.substr(4));
+  }
+  return versions;
+}
+
+// A new version number comes with its change notes, in both languages, and
+// the two list the same versions, the newest first.
+TEST(GuideText, ChangeNotesBeginWithThisVersion) {
+  const std::vector<std::string> ja = NotedVersions("CHANGES-ja.txt");
+  const std::vector<std::string> en = NotedVersions("CHANGES.txt");
+  ASSERT_FALSE(en.empty());
+  EXPECT_EQ(en.front(), K318_VERSION);
+  EXPECT_EQ(ja, en);
+  const auto numbers = [](const std::string& version) {
+    std::vector<int> parts;
+    std::size_t start = 0;
+    while (start <= version.size()) {
+      const std::size_t dot = std::min(version.find('.', start), version.size());
+      parts.push_back(std::stoi(version.substr(start, dot - start)));
+      start = dot + 1;
+    }
+    return parts;
+  };
+  for (std::size_t i = 1; i < en.size(); ++i) {
+    EXPECT_GT(numbers(en[i - 1]), numbers(en[i])) << en[i - 1] << " before " << en[i];
+  }
+}
+
+// Jw_cad's file list shows a batch file by its first line ("@REM k318 …"):
+// each guide names every batch file of the release on a line with that
+// description, word for word.
+TEST(GuideText, BatchDescriptionsAreTheBatchFilesOwn) {
+  std::vector<std::pair<std::string, std::string>> batches;  // name, description
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::path(K318_SOURCE_DIR) / "jwcad")) {
+    const std::string file = entry.path().filename().string();
+    if (!file.ends_with(".BAT.utf8")) continue;
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(entry.path(), text)) << file;
+    const std::string first = text.substr(0, text.find('\n'));
+    ASSERT_EQ(first.rfind("@REM ", 0), 0u) << file;
+    batches.emplace_back(file.substr(0, file.size() - 5), first.substr(5));
+  }
+  ASSERT_GE(batches.size(), 8u);
+  for (const GuideLanguage& guide : Guides()) {
+    SCOPED_TRACE(guide.file);
+    const std::vector<std::string> lines = Lines(BuiltGuide(guide.file));
+    for (const auto& [name, description] : batches) {
+      const bool listed = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(name) != std::string::npos && line.find(description) != std::string::npos;
+      });
+      EXPECT_TRUE(listed) << "no line with " << name << " and its description " << description;
+    }
+  }
+}
+
+// The release ships its licence and a checksum of the zip; the guides say
+// where they are and how to compare the checksum.
+TEST(GuideText, NameTheLicenceAndTheChecksum) {
+  for (const GuideLanguage& guide : Guides()) {
+    SCOPED_TRACE(guide.file);
+    const std::string text = BuiltGuide(guide.file);
+    for (const std::string& named :
+         {std::string("LICENSE.txt"), std::string("MIT"),
+          std::string("k318-") + K318_VERSION + "-win64.zip.sha256",
+          std::string("certutil -hashfile k318-") + K318_VERSION + "-win64.zip SHA256"}) {
+      EXPECT_NE(text.find(named), std::string::npos) << named;
     }
   }
 }
@@ -307,7 +389,7 @@ TEST(GuideText, FillsInVersionAndDate) {
 }
 
 TEST(GuideText, ShippedGuidesAreUtf8WithBomAndCrLf) {
-  for (const char* name : {"guide-ja.txt", "guide-en.txt"}) {
+  for (const char* name : kShippedTexts) {
     SCOPED_TRACE(name);
     std::string text;
     ASSERT_TRUE(ReadWholeFile(fs::path(K318_GUIDE_DIR) / name, text));
@@ -317,7 +399,7 @@ TEST(GuideText, ShippedGuidesAreUtf8WithBomAndCrLf) {
     EXPECT_EQ(FirstBareLineEnd(text), std::string_view::npos);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(text.find('`'), std::string::npos);
-    EXPECT_NE(text.find("k318.exe"), std::string::npos);
+    EXPECT_NE(text.find("k318"), std::string::npos);
   }
 }
 
