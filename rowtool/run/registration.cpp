@@ -393,6 +393,20 @@ FigureSize SelectionSize(const SelectionSummary& summary) {
   return MeasureExtentLine(StartSelectionFigure(summary).bytes);
 }
 
+// False when the extent's size or centre is beyond the range of a double:
+// every coordinate Jw_cad wrote is finite, but points near the range's ends
+// give an infinite width (1e308 to -1e308) or centre ((1.7e308 + 1.7e308)
+// / 2). Such a figure could only be stored as 0 by 0 and drawn nowhere.
+// With a finite width, height and centre every position relative to the
+// centre is finite too.
+bool SelectionIsMeasurable(const SelectionSummary& summary) {
+  const ExtentBox& b = summary.extent.box;
+  const FigureSize size = SelectionSize(summary);
+  return std::isfinite(b.maxX - b.minX) && std::isfinite(b.maxY - b.minY) &&
+         std::isfinite((b.minX + b.maxX) / 2) && std::isfinite((b.minY + b.maxY) / 2) &&
+         std::isfinite(size.width) && std::isfinite(size.height);
+}
+
 }  // namespace
 
 void GrowExtent(SelectionExtent& extent, double x, double y) {
@@ -465,6 +479,10 @@ bool RegistrationRun(const SelectionReplay& selection, PatternSettings& settings
   SelectionSummary summary;
   if (!Summarize(selection, summary) || summary.records == 0) {
     WriteReply(paths.exchange_file, ReplyKind::kError, rt::kNothingSelected);
+    return false;
+  }
+  if (!SelectionIsMeasurable(summary)) {
+    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kSelectionTooLarge);
     return false;
   }
   StreamedFile figure;

@@ -27,6 +27,7 @@ inline constexpr std::string_view kFigureNotWritten =
 inline constexpr std::string_view kRegistrationUndone =
     "設定を保存できないため登録を取り消しました";
 inline constexpr std::string_view kSettingsNotRead = "設定ファイルを読み込めません";
+inline constexpr std::string_view kSelectionTooLarge = "座標が大きすぎるため登録できません";
 inline constexpr std::string_view kFilesInUse =
     "図形と設定を他の k318 が使用中です。やり直してください";
 inline constexpr std::string_view kSettingsNotSaved = "設定ファイルを保存できません";

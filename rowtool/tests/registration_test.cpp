@@ -331,6 +331,16 @@ TEST(RegistrationRun, FailuresKeepThePreviousFigureAndSettings) {
        {"BL 1000 1000 blk"},
        SettingsAt::kFile,
        "he登録する図形が選択されていません\r\n"},
+      // Coordinates that Jw_cad reads, but whose extent no double holds: a
+      // width of 2e308, or a centre x of (1.7e308 + 1.7e308) / 2.
+      {"a size beyond any number",
+       {"pt 1e308 1e308", "pt -1e308 -1e308"},
+       SettingsAt::kFile,
+       "he座標が大きすぎるため登録できません\r\n"},
+      {"a centre beyond any number",
+       {"pt 1.7e308 0", "pt 1.7e308 1"},
+       SettingsAt::kFile,
+       "he座標が大きすぎるため登録できません\r\n"},
       {"a folder at the settings file's name",
        {"0 0 30 20"},
        SettingsAt::kFolder,
