@@ -120,14 +120,24 @@ void RemoveStaleTemporaries(const fs::path& target) {
 
 FileHandle OpenLockFile(const fs::path& lock_file) {
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, never the file it
+  // names (nor makes that file); the check below refuses it. A folder does
+  // not open without FILE_FLAG_BACKUP_SEMANTICS.
+  constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
   FileHandle file(Native(CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
-                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+                                     nullptr, OPEN_ALWAYS, kFlags, nullptr)));
   if (!file.IsOpen()) {
     // A folder that cannot be written: an existing lock file still locks.
     file = FileHandle(Native(CreateFileW(lock_file.c_str(), GENERIC_READ, kShareAll, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+                                         OPEN_EXISTING, kFlags, nullptr)));
   }
-  if (!file.IsOpen() || GetFileType(Handle(file)) != FILE_TYPE_DISK) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  if (!file.IsOpen() || GetFileType(Handle(file)) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(Handle(file), &info) ||
+      (info.dwFileAttributes & kNotAFile) != 0) {
+    return {};
+  }
   return file;
 }
 

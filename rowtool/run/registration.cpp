@@ -464,10 +464,12 @@ bool RegistrationRun(const SelectionReplay& selection, PatternSettings& settings
                      const ToolPaths& paths) {
   namespace rt = reply_texts;
   // sel.txt and the sizes in the settings are replaced together: a drawing
-  // run reads both or neither of them new.
+  // run reads both or neither of them new. Without the lock (something at
+  // its name that is no lock file) a drawing run would read them unlocked.
   const FileLock lock = LockToolFiles(paths, LockMode::kExclusive);
-  if (lock.busy()) {
-    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kFilesInUse);
+  if (lock.state() != LockState::kHeld) {
+    WriteReply(paths.exchange_file, ReplyKind::kError,
+               lock.busy() ? rt::kFilesInUse : rt::kFilesNotLockable);
     return false;
   }
   if (!LoadSettings(paths.settings_file, settings)) {

@@ -59,7 +59,8 @@ bool SelectionIsEmpty(const ExchangeData& data);
 // settings file that cannot be written keep the previous sel.txt and
 // settings as they were and answer with an error; false is returned. The
 // whole run holds the lock of the tool's files exclusive (LockToolFiles);
-// when another run keeps it too long nothing is replaced either. The
+// when another run keeps it too long, or it cannot be taken at all, nothing
+// is replaced either. The
 // selection is read twice: once for its extent, once to write it.
 bool RegistrationRun(const SelectionReplay& selection, PatternSettings& settings,
                      const ToolPaths& paths);

@@ -30,6 +30,8 @@ inline constexpr std::string_view kSettingsNotRead = "設定ファイルを読�
 inline constexpr std::string_view kSelectionTooLarge = "座標が大きすぎるため登録できません";
 inline constexpr std::string_view kFilesInUse =
     "図形と設定を他の k318 が使用中です。やり直してください";
+inline constexpr std::string_view kFilesNotLockable =
+    "図形ファイルをロックできません。k318.lck を確かめてください";
 inline constexpr std::string_view kSettingsNotSaved = "設定ファイルを保存できません";
 inline constexpr std::string_view kNoSettings = "設定がありません。K318_SET で設定してください";
 inline constexpr std::string_view kNoSelectedFigure = "図形がありません。K318_3 で登録してください";
