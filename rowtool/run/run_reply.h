@@ -73,8 +73,12 @@ std::string RegisteredNotice(double width, double height);
 // long text is cut at a character boundary to kMaxReplyBytes.
 std::string ReplyLine(ReplyKind kind, std::string_view utf8_text);
 
-// Writes the reply line over the exchange file. A write that fails (a folder
-// that cannot be written, a full disk) leaves the file as it was: Jw_cad
-// then reads its own data back unchanged. True when the reply was written.
+// Writes the reply line over the exchange file: a new file renamed over it,
+// or, where none can be written (a full disk, a folder where no file can be
+// made), over the existing file in place (OverwriteInPlace), so that
+// Jw_cad shows the reason rather than "未実行". Where that fails too the
+// file is put back as it was (Jw_cad then reads its own data back
+// unchanged). Nothing is made where there is no exchange file. True when
+// the reply was written.
 bool WriteReply(const std::filesystem::path& exchange_file, ReplyKind kind,
                 std::string_view utf8_text);
