@@ -623,14 +623,12 @@ void ReserveForFileSize(ExchangeData& data, const std::filesystem::path& path) {
 
 namespace {
 
-// Hands every line of the file, without its LF, to on_line, reading
-// block_size bytes at a time, so that a large drawing is never held in
-// memory as bytes. Only a regular file is read (a FIFO or device in its place
-// would block or never end), and no more of it than kMaxDrawingFileBytes.
-template <typename OnLine>
-bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size, OnLine on_line) {
-  FileHandle file = OpenRegularFileForReading(path);
-  if (!file.IsOpen()) return false;
+// Hands every line of the open file from where it stands, without its LF,
+// to on_line, reading block_size bytes at a time, so that a large drawing
+// is never held in memory as bytes; on_block sees every block first. No
+// more is read than kMaxDrawingFileBytes.
+template <typename OnLine, typename OnBlock>
+bool ReadLinesOf(FileHandle& file, std::size_t block_size, OnLine on_line, OnBlock on_block) {
   // A block of no bytes would read nothing and pass for an empty file.
   std::vector<char> block(std::max<std::size_t>(block_size, 1));
   std::string cut_line;  // the start of a line that the block's end cut
@@ -644,6 +642,7 @@ bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size
     total += static_cast<std::uintmax_t>(got);
     if (total > kMaxDrawingFileBytes) return false;
     const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+    on_block(bytes);
     std::size_t start = 0;
     if (!cut_line.empty()) {
       const std::size_t end = bytes.find('\n');
@@ -670,6 +669,15 @@ bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size
   return true;
 }
 
+// The lines of the file at path. Only a regular file is read: a FIFO or
+// device in its place would block or never end.
+template <typename OnLine>
+bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size, OnLine on_line) {
+  FileHandle file = OpenRegularFileForReading(path);
+  if (!file.IsOpen()) return false;
+  return ReadLinesOf(file, block_size, on_line, [](std::string_view) {});
+}
+
 // Empties the entity tables and the order list, keeping their room.
 void ClearEntities(ExchangeData& data) {
   ForEachEntityTable([&](auto table) { (data.*table).clear(); });
@@ -685,13 +693,16 @@ bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
                            [&](std::string_view line) { ParseExchangeLine(data, line, scratch); });
 }
 
-bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& path,
-                               std::size_t batch_entities, const ExchangeBatchConsumer& consume,
-                               std::size_t block_size) {
+namespace {
+
+// Reads the lines that read_lines hands over in batches of entities.
+template <typename ReadLines>
+bool ReadInBatches(ExchangeData& data, std::size_t batch_entities,
+                   const ExchangeBatchConsumer& consume, ReadLines read_lines) {
   const std::size_t batch = std::max<std::size_t>(batch_entities, 1);
   ExchangeFields scratch;
   data.keep_entities = true;
-  const bool whole = ReadExchangeLines(path, block_size, [&](std::string_view line) {
+  const bool whole = read_lines([&](std::string_view line) {
     ParseExchangeLine(data, line, scratch);
     if (data.order_list.size() >= batch) {
       consume(data);
@@ -702,6 +713,16 @@ bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& 
   consume(data);
   ClearEntities(data);
   return whole;
+}
+
+}  // namespace
+
+bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& path,
+                               std::size_t batch_entities, const ExchangeBatchConsumer& consume,
+                               std::size_t block_size) {
+  return ReadInBatches(data, batch_entities, consume, [&](const auto& on_line) {
+    return ReadExchangeLines(path, block_size, on_line);
+  });
 }
 
 std::size_t EntityCount(const ExchangeData& data, EntityKind kind) {
