@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -678,6 +679,52 @@ bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size
   return ReadLinesOf(file, block_size, on_line, [](std::string_view) {});
 }
 
+// A 64-bit fingerprint of a stream of bytes, taken eight bytes at a time
+// (the round of xxHash64): the same bytes give the same value however the
+// reads cut them, at a few times the speed of a byte at a time.
+class StreamFingerprint {
+ public:
+  void Add(std::string_view bytes) {
+    bytes_ += bytes.size();
+    std::size_t i = 0;
+    while (pending_bytes_ != 0 && i < bytes.size()) TakeByte(bytes[i++]);
+    for (; i + 8 <= bytes.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      Mix(word);
+    }
+    while (i < bytes.size()) TakeByte(bytes[i++]);
+  }
+  ExchangeFileFingerprint Result() const {
+    StreamFingerprint last = *this;
+    last.Mix(pending_ ^ (std::uint64_t{pending_bytes_} << 59));
+    last.Mix(bytes_);
+    return {.bytes = bytes_, .hash = last.hash_};
+  }
+
+ private:
+  static constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+  static constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+
+  void Mix(std::uint64_t word) {
+    hash_ += word * kPrime2;
+    hash_ = (hash_ << 31 | hash_ >> 33) * kPrime1;
+  }
+  void TakeByte(char c) {
+    pending_ |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * pending_bytes_);
+    if (++pending_bytes_ == 8) {
+      Mix(pending_);
+      pending_ = 0;
+      pending_bytes_ = 0;
+    }
+  }
+
+  std::uint64_t hash_ = kPrime1;
+  std::uint64_t bytes_ = 0;
+  std::uint64_t pending_ = 0;  // the bytes after the last whole eight
+  unsigned pending_bytes_ = 0;
+};
+
 // Empties the entity tables and the order list, keeping their room.
 void ClearEntities(ExchangeData& data) {
   ForEachEntityTable([&](auto table) { (data.*table).clear(); });
@@ -723,6 +770,18 @@ bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& 
   return ReadInBatches(data, batch_entities, consume, [&](const auto& on_line) {
     return ReadExchangeLines(path, block_size, on_line);
   });
+}
+
+bool ReadOpenExchangeFileInBatches(ExchangeData& data, FileHandle& file, std::size_t batch_entities,
+                                   const ExchangeBatchConsumer& consume,
+                                   ExchangeFileFingerprint& fingerprint, std::size_t block_size) {
+  StreamFingerprint seen;
+  const bool whole = ReadInBatches(data, batch_entities, consume, [&](const auto& on_line) {
+    return SeekToStart(file) && ReadLinesOf(file, block_size, on_line,
+                                            [&seen](std::string_view bytes) { seen.Add(bytes); });
+  });
+  fingerprint = seen.Result();
+  return whole;
 }
 
 std::size_t EntityCount(const ExchangeData& data, EntityKind kind) {

@@ -28,6 +28,9 @@ inline constexpr std::string_view kRegistrationUndone =
     "設定を保存できないため登録を取り消しました";
 inline constexpr std::string_view kSettingsNotRead = "設定ファイルを読み込めません";
 inline constexpr std::string_view kSelectionTooLarge = "座標が大きすぎるため登録できません";
+inline constexpr std::string_view kSelectionChanged =
+    "JWC_TEMP.TXT が読み込み中に変わりました。やり直してください";
+inline constexpr std::string_view kSelectionNotReadAgain = "JWC_TEMP.TXT を読み込めません";
 inline constexpr std::string_view kFilesInUse =
     "図形と設定を他の k318 が使用中です。やり直してください";
 inline constexpr std::string_view kFilesNotLockable =
