@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <utility>
 
 #include "common/figure_list.h"
 #include "common/file_io.h"
@@ -508,10 +507,8 @@ enum class SelectionTaken {
 };
 
 // Both readings of the selection: its summary, then the figure list into
-// figure (opened here; abandoned by the caller on failure). The selection
-// is let go of on return: a file it holds open is closed before anything
-// is written over it.
-SelectionTaken TakeSelection(SelectionReplay selection, SelectionSummary& summary,
+// figure (opened here; abandoned by the caller on failure).
+SelectionTaken TakeSelection(const SelectionReplay& selection, SelectionSummary& summary,
                              StreamedFile& figure, const ToolPaths& paths) {
   // A selection that cannot be read whole is not registered in part.
   if (Summarize(selection, summary) != SelectionReading::kWhole || summary.records == 0) {
@@ -575,7 +572,9 @@ bool RegistrationRun(SelectionReplay selection, PatternSettings& settings, const
   }
   SelectionSummary summary;
   StreamedFile figure;
-  const SelectionTaken taken = TakeSelection(std::move(selection), summary, figure, paths);
+  const SelectionTaken taken = TakeSelection(selection, summary, figure, paths);
+  // The exchange file it holds open is closed before the answer replaces it.
+  selection = nullptr;
   if (taken != SelectionTaken::kTaken) {
     figure.Abandon();
     WriteReply(paths.exchange_file, ReplyKind::kError, WhySelectionNotTaken(taken));

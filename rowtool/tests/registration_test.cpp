@@ -619,10 +619,14 @@ TEST(RegistrationRun, ExchangeFileReplacedWhileReadIsNeverMixed) {
     folder.Write("JWC_TEMP.TXT", first);
     const auto change = [&] {
       switch (c.change) {
-        case Change::kRenamedOver:
+        case Change::kRenamedOver: {
           folder.Write("other.txt", other);
-          std::filesystem::rename(folder.path() / "other.txt", paths.exchange_file);
+          // Windows refuses to replace a file that is open: the registration
+          // then reads the only file there is.
+          std::error_code ec;
+          std::filesystem::rename(folder.path() / "other.txt", paths.exchange_file, ec);
           break;
+        }
         case Change::kRewrittenInPlace:
         case Change::kGrown: {
           std::fstream file(paths.exchange_file, std::ios::in | std::ios::out | std::ios::binary);
