@@ -466,8 +466,9 @@ SelectionReplay SelectionOfExchangeFile(const std::filesystem::path& path) {
     if (!ReadOpenExchangeFileInBatches(data, open->file, kSelectionBatchEntities, consume, seen)) {
       return SelectionReading::kNotRead;
     }
-    if (open->read_once)
+    if (open->read_once) {
       return seen == open->first ? SelectionReading::kWhole : SelectionReading::kChanged;
+    }
     open->read_once = true;
     open->first = seen;
     return SelectionReading::kWhole;
