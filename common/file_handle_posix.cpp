@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
 #include <system_error>
 
 #include "common/file_io.h"
@@ -67,6 +68,32 @@ FileHandle OpenRegularFileForReading(const fs::path& path) {
   return file;
 }
 
+FileHandle OpenExistingFileForUpdate(const fs::path& path) {
+  // Only a regular file is opened at all: opening a device for writing may
+  // do something of its own. O_NOFOLLOW refuses a link put there since.
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  FileHandle file(fd);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
+  return file;
+}
+
+bool SeekToStart(FileHandle& file) {
+  return lseek(Fd(file), 0, SEEK_SET) == 0;
+}
+
+bool SetFileLength(FileHandle& file, std::uint64_t length) {
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  while (ftruncate(Fd(file), static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return lseek(Fd(file), 0, SEEK_SET) == 0;
+}
+
 std::ptrdiff_t ReadSome(FileHandle& file, char* buffer, std::size_t size) {
   while (true) {
     const ssize_t n = read(Fd(file), buffer, size);
@@ -85,6 +112,14 @@ bool WriteAll(FileHandle& file, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+std::ptrdiff_t WriteSome(FileHandle& file, std::string_view bytes) {
+  while (true) {
+    const ssize_t n = write(Fd(file), bytes.data(), bytes.size());
+    if (n >= 0) return n;
+    if (errno != EINTR) return -1;
+  }
 }
 
 bool CloseFile(FileHandle& file) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <limits>
 #include <system_error>
 
 #include "common/file_io.h"
@@ -62,6 +63,38 @@ FileHandle OpenRegularFileForReading(const fs::path& path) {
   return file;
 }
 
+FileHandle OpenExistingFileForUpdate(const fs::path& path) {
+  // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, which the check below
+  // refuses; a folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
+  FileHandle file(Native(
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+  if (!file.IsOpen()) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  if (GetFileType(Handle(file)) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(Handle(file), &info) ||
+      (info.dwFileAttributes & kNotAFile) != 0) {
+    return {};
+  }
+  return file;
+}
+
+bool SeekToStart(FileHandle& file) {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(Handle(file), start, nullptr, FILE_BEGIN) != 0;
+}
+
+bool SetFileLength(FileHandle& file, std::uint64_t length) {
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) return false;
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(length);
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(Handle(file), at, nullptr, FILE_BEGIN) && SetEndOfFile(Handle(file)) &&
+         SetFilePointerEx(Handle(file), start, nullptr, FILE_BEGIN);
+}
+
 std::ptrdiff_t ReadSome(FileHandle& file, char* buffer, std::size_t size) {
   const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
   DWORD got = 0;
@@ -77,6 +110,14 @@ bool WriteAll(FileHandle& file, std::string_view bytes) {
     bytes.remove_prefix(done);
   }
   return true;
+}
+
+std::ptrdiff_t WriteSome(FileHandle& file, std::string_view bytes) {
+  const DWORD want = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+  DWORD done = 0;
+  if (!WriteFile(Handle(file), bytes.data(), want, &done, nullptr)) return -1;
+  if (done == 0 && want > 0) return -1;
+  return static_cast<std::ptrdiff_t>(done);
 }
 
 bool CloseFile(FileHandle& file) {
@@ -120,14 +161,24 @@ void RemoveStaleTemporaries(const fs::path& target) {
 
 FileHandle OpenLockFile(const fs::path& lock_file) {
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, never the file it
+  // names (nor makes that file); the check below refuses it. A folder does
+  // not open without FILE_FLAG_BACKUP_SEMANTICS.
+  constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
   FileHandle file(Native(CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
-                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+                                     nullptr, OPEN_ALWAYS, kFlags, nullptr)));
   if (!file.IsOpen()) {
     // A folder that cannot be written: an existing lock file still locks.
     file = FileHandle(Native(CreateFileW(lock_file.c_str(), GENERIC_READ, kShareAll, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+                                         OPEN_EXISTING, kFlags, nullptr)));
   }
-  if (!file.IsOpen() || GetFileType(Handle(file)) != FILE_TYPE_DISK) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  if (!file.IsOpen() || GetFileType(Handle(file)) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(Handle(file), &info) ||
+      (info.dwFileAttributes & kNotAFile) != 0) {
+    return {};
+  }
   return file;
 }
 

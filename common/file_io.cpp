@@ -91,6 +91,50 @@ bool WriteWholeFile(const fs::path& path, std::string_view bytes, OnWriteFailure
   return ok;
 }
 
+namespace {
+
+// Writes bytes from the file's current place on; the number written before
+// an error.
+std::size_t WriteFromHere(FileHandle& file, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::ptrdiff_t n = WriteSome(file, bytes.substr(done));
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+}  // namespace
+
+bool OverwriteInPlace(const fs::path& path, std::string_view bytes) {
+  FileHandle file = OpenExistingFileForUpdate(path);
+  if (!file.IsOpen()) return false;
+  // The old bytes the new ones go over, all of the file when it is shorter.
+  std::string old(bytes.size(), '\0');
+  std::size_t got = 0;
+  while (got < old.size()) {
+    const std::ptrdiff_t n = ReadSome(file, old.data() + got, old.size() - got);
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  old.resize(got);
+  if (!SeekToStart(file)) return false;
+  const std::size_t written = WriteFromHere(file, bytes);
+  // Cut only after the whole text is in: the text followed by the old file's
+  // rest would hand Jw_cad its own entities again.
+  if (written == bytes.size() && SetFileLength(file, bytes.size())) return CloseFile(file);
+  // Back as it was: the old bytes over the places just written, which the
+  // file holds already, and the old length where the text made it longer.
+  if (SeekToStart(file)) {
+    WriteFromHere(file, std::string_view(old).substr(0, std::min(written, old.size())));
+    if (old.size() < bytes.size()) SetFileLength(file, old.size());
+  }
+  CloseFile(file);
+  return false;
+}
+
 bool FileExists(const fs::path& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);

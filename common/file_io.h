@@ -3,7 +3,9 @@
 // Every file the programs write goes through WriteWholeFile (a file made
 // whole in memory) or StreamedFile (a long file written piece by piece), so
 // that a write that fails (disk full, folder not writable, the path names a
-// folder) never leaves a partial file behind.
+// folder) never leaves a partial file behind. The one exception is
+// OverwriteInPlace, for a line short enough to fit where nothing else can
+// be written, and it puts back what it could not write whole.
 #pragma once
 
 #include <cstddef>
@@ -42,10 +44,24 @@ class FileHandle {
 // folder, FIFO, device or socket is never opened: the handle is closed.
 // Opening never blocks.
 FileHandle OpenRegularFileForReading(const std::filesystem::path& path);
+// Opens an existing regular file for reading and writing it in place.
+// Nothing is made, a link is never followed (it would write some other
+// file), and a folder, FIFO, device or socket is never opened: the handle is
+// closed. Opening never blocks.
+FileHandle OpenExistingFileForUpdate(const std::filesystem::path& path);
+// Puts the next read or write at the file's start; false on an error.
+bool SeekToStart(FileHandle& file);
+// Makes the open file length bytes long, cutting or extending it, and puts
+// the next read or write at its start. False on an error: the length is
+// then unchanged.
+bool SetFileLength(FileHandle& file, std::uint64_t length);
 // Reads up to size bytes: the number read, 0 at the end, -1 on an error.
 std::ptrdiff_t ReadSome(FileHandle& file, char* buffer, std::size_t size);
 // Writes all bytes; false on an error (a full disk, a size limit).
 bool WriteAll(FileHandle& file, std::string_view bytes);
+// Writes some of the bytes: the number written (at least 1 unless bytes is
+// empty), -1 on an error.
+std::ptrdiff_t WriteSome(FileHandle& file, std::string_view bytes);
 // Closes the file; false when the close reports an error of the writes.
 bool CloseFile(FileHandle& file);
 
@@ -83,6 +99,15 @@ enum class OnWriteFailure {
 // Returns true on success.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
                     OnWriteFailure failure);
+
+// Writes bytes over the existing regular file at path in place, for a short
+// text that must get through where no new file can be written (a full
+// disk): the text goes over the file's first bytes, space the file already
+// holds, and the file is then cut to the text's length. Nothing is made
+// and a link is never followed. False when that fails; the old bytes the
+// text went over are then written back (the same space again) and the old
+// length restored, so the file is as it was unless even that fails.
+bool OverwriteInPlace(const std::filesystem::path& path, std::string_view bytes);
 
 // True for an existing file; a folder is no file.
 bool FileExists(const std::filesystem::path& path);

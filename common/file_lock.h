@@ -23,7 +23,8 @@ enum class LockState {
   kHeld,         // the lock is held until the FileLock is destroyed
   kBusy,         // another process held it in a conflicting mode the whole wait
   kUnavailable,  // the lock file cannot be opened or made (a folder that
-                 // cannot be written): there is nothing to lock against
+                 // cannot be written), or its name holds no regular file of
+                 // its own (a folder, a FIFO, a link): nothing to lock on
 };
 
 class FileLock {
@@ -52,7 +53,10 @@ FileLock LockFile(const std::filesystem::path& lock_file, LockMode mode,
                   std::chrono::milliseconds wait);
 
 // The platform's part (file_handle_posix.cpp, file_handle_win.cpp).
-// Opens the lock file, making it when missing; closed when it cannot.
+// Opens the lock file, making it when missing; closed when it cannot, or
+// when the name holds anything but a regular file. A link is never
+// followed (it would lock, or make, some other file) and opening never
+// waits (a FIFO would wait for a writer).
 FileHandle OpenLockFile(const std::filesystem::path& lock_file);
 // Takes the lock on the open lock file without waiting; false when another
 // holds it in a conflicting mode.

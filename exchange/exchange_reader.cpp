@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -623,14 +624,12 @@ void ReserveForFileSize(ExchangeData& data, const std::filesystem::path& path) {
 
 namespace {
 
-// Hands every line of the file, without its LF, to on_line, reading
-// block_size bytes at a time, so that a large drawing is never held in
-// memory as bytes. Only a regular file is read (a FIFO or device in its place
-// would block or never end), and no more of it than kMaxDrawingFileBytes.
-template <typename OnLine>
-bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size, OnLine on_line) {
-  FileHandle file = OpenRegularFileForReading(path);
-  if (!file.IsOpen()) return false;
+// Hands every line of the open file from where it stands, without its LF,
+// to on_line, reading block_size bytes at a time, so that a large drawing
+// is never held in memory as bytes; on_block sees every block first. No
+// more is read than kMaxDrawingFileBytes.
+template <typename OnLine, typename OnBlock>
+bool ReadLinesOf(FileHandle& file, std::size_t block_size, OnLine on_line, OnBlock on_block) {
   // A block of no bytes would read nothing and pass for an empty file.
   std::vector<char> block(std::max<std::size_t>(block_size, 1));
   std::string cut_line;  // the start of a line that the block's end cut
@@ -644,6 +643,7 @@ bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size
     total += static_cast<std::uintmax_t>(got);
     if (total > kMaxDrawingFileBytes) return false;
     const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+    on_block(bytes);
     std::size_t start = 0;
     if (!cut_line.empty()) {
       const std::size_t end = bytes.find('\n');
@@ -670,6 +670,61 @@ bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size
   return true;
 }
 
+// The lines of the file at path. Only a regular file is read: a FIFO or
+// device in its place would block or never end.
+template <typename OnLine>
+bool ReadExchangeLines(const std::filesystem::path& path, std::size_t block_size, OnLine on_line) {
+  FileHandle file = OpenRegularFileForReading(path);
+  if (!file.IsOpen()) return false;
+  return ReadLinesOf(file, block_size, on_line, [](std::string_view) {});
+}
+
+// A 64-bit fingerprint of a stream of bytes, taken eight bytes at a time
+// (the round of xxHash64): the same bytes give the same value however the
+// reads cut them, at a few times the speed of a byte at a time.
+class StreamFingerprint {
+ public:
+  void Add(std::string_view bytes) {
+    bytes_ += bytes.size();
+    std::size_t i = 0;
+    while (pending_bytes_ != 0 && i < bytes.size()) TakeByte(bytes[i++]);
+    for (; i + 8 <= bytes.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      Mix(word);
+    }
+    while (i < bytes.size()) TakeByte(bytes[i++]);
+  }
+  ExchangeFileFingerprint Result() const {
+    StreamFingerprint last = *this;
+    last.Mix(pending_ ^ (std::uint64_t{pending_bytes_} << 59));
+    last.Mix(bytes_);
+    return {.bytes = bytes_, .hash = last.hash_};
+  }
+
+ private:
+  static constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+  static constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+
+  void Mix(std::uint64_t word) {
+    hash_ += word * kPrime2;
+    hash_ = (hash_ << 31 | hash_ >> 33) * kPrime1;
+  }
+  void TakeByte(char c) {
+    pending_ |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * pending_bytes_);
+    if (++pending_bytes_ == 8) {
+      Mix(pending_);
+      pending_ = 0;
+      pending_bytes_ = 0;
+    }
+  }
+
+  std::uint64_t hash_ = kPrime1;
+  std::uint64_t bytes_ = 0;
+  std::uint64_t pending_ = 0;  // the bytes after the last whole eight
+  unsigned pending_bytes_ = 0;
+};
+
 // Empties the entity tables and the order list, keeping their room.
 void ClearEntities(ExchangeData& data) {
   ForEachEntityTable([&](auto table) { (data.*table).clear(); });
@@ -685,13 +740,16 @@ bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
                            [&](std::string_view line) { ParseExchangeLine(data, line, scratch); });
 }
 
-bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& path,
-                               std::size_t batch_entities, const ExchangeBatchConsumer& consume,
-                               std::size_t block_size) {
+namespace {
+
+// Reads the lines that read_lines hands over in batches of entities.
+template <typename ReadLines>
+bool ReadInBatches(ExchangeData& data, std::size_t batch_entities,
+                   const ExchangeBatchConsumer& consume, ReadLines read_lines) {
   const std::size_t batch = std::max<std::size_t>(batch_entities, 1);
   ExchangeFields scratch;
   data.keep_entities = true;
-  const bool whole = ReadExchangeLines(path, block_size, [&](std::string_view line) {
+  const bool whole = read_lines([&](std::string_view line) {
     ParseExchangeLine(data, line, scratch);
     if (data.order_list.size() >= batch) {
       consume(data);
@@ -701,6 +759,28 @@ bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& 
   // The last batch, even an empty one: it shows the state at the file's end.
   consume(data);
   ClearEntities(data);
+  return whole;
+}
+
+}  // namespace
+
+bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& path,
+                               std::size_t batch_entities, const ExchangeBatchConsumer& consume,
+                               std::size_t block_size) {
+  return ReadInBatches(data, batch_entities, consume, [&](const auto& on_line) {
+    return ReadExchangeLines(path, block_size, on_line);
+  });
+}
+
+bool ReadOpenExchangeFileInBatches(ExchangeData& data, FileHandle& file, std::size_t batch_entities,
+                                   const ExchangeBatchConsumer& consume,
+                                   ExchangeFileFingerprint& fingerprint, std::size_t block_size) {
+  StreamFingerprint seen;
+  const bool whole = ReadInBatches(data, batch_entities, consume, [&](const auto& on_line) {
+    return SeekToStart(file) && ReadLinesOf(file, block_size, on_line,
+                                            [&seen](std::string_view bytes) { seen.Add(bytes); });
+  });
+  fingerprint = seen.Result();
   return whole;
 }
 

@@ -329,6 +329,22 @@ using ExchangeBatchConsumer = std::function<void(const ExchangeData&)>;
 bool ReadExchangeFileInBatches(ExchangeData& data, const std::filesystem::path& path,
                                std::size_t batch_entities, const ExchangeBatchConsumer& consume,
                                std::size_t block_size = kExchangeReadBlockSize);
+// What one reading of an open exchange file took in: the number of its
+// bytes and a 64-bit fingerprint of them. Two readings of one open
+// file that differ saw different bytes: it was written to in between.
+struct ExchangeFileFingerprint {
+  std::uint64_t bytes = 0;
+  std::uint64_t hash = 0;
+  bool operator==(const ExchangeFileFingerprint&) const = default;
+};
+// ReadExchangeFileInBatches of a file already open (OpenRegularFileForReading),
+// read from its start whatever was read of it before: every reading reads
+// the one file that was opened, also after another file was renamed over
+// its name. fingerprint gets what this reading took in.
+bool ReadOpenExchangeFileInBatches(ExchangeData& data, FileHandle& file, std::size_t batch_entities,
+                                   const ExchangeBatchConsumer& consume,
+                                   ExchangeFileFingerprint& fingerprint,
+                                   std::size_t block_size = kExchangeReadBlockSize);
 // One line without its line end.
 void ParseExchangeLine(ExchangeData& data, std::string_view line);
 // The same with caller-owned scratch space, so that reading a large file

@@ -36,7 +36,9 @@ ToolPaths MakeToolPaths(const std::filesystem::path& executable);
 // other runs: exclusive for a run that replaces them together (registration,
 // the dialog's OK), shared for one that reads them (a drawing run), so that
 // no run reads a new figure with the old figure's sizes. Waits up to
-// paths.lock_wait while another run holds it; busy() after that. A folder
-// where no lock file can be made has no lock (kUnavailable), and the run
-// goes on: no other run can replace files there either.
+// paths.lock_wait while another run holds it; busy() after that. Where no
+// lock file can be made or opened (a folder that cannot be written, or a
+// folder, FIFO or link at its name) there is no lock (kUnavailable): a run
+// that replaces files then replaces nothing, as no run could keep readers
+// out meanwhile, while a drawing run goes on reading unlocked.
 FileLock LockToolFiles(const ToolPaths& paths, LockMode mode);

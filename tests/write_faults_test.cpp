@@ -135,9 +135,16 @@ TEST(WriteFaults, RegistrationOnAFullDiskKeepsTheFigureAndSettings) {
   EXPECT_FALSE(RegistrationRun(ReadExchange(paths), settings, paths));
   EXPECT_EQ(Contents(folder / "sel.txt"), before.figure);
   EXPECT_EQ(Contents(folder / "k318.dat"), before.settings);
+  // The answer is written over Jw_cad's file in place, where a file that
+  // shrinks takes no new space: Jw_cad shows why instead of "未実行". A file
+  // size limit (where no file system can be filled) lets no answer through.
   const std::string reply = ReplyLine(ReplyKind::kError, reply_texts::kFigureNotWritten);
   const std::string exchange = Contents(folder / "JWC_TEMP.TXT");
-  EXPECT_TRUE(exchange == before.exchange || exchange == reply) << exchange.substr(0, 80);
+  if (disk.filler().empty()) {
+    EXPECT_TRUE(exchange == before.exchange || exchange == reply) << exchange.substr(0, 80);
+  } else {
+    EXPECT_EQ(exchange, reply);
+  }
   // The lock file of the tool's files, empty, stays for the next run.
   std::vector<std::string> expected = {"JWC_TEMP.TXT", "k318.dat", "k318.lck", "sel.txt"};
   if (!disk.filler().empty()) expected.push_back("filler");
@@ -145,9 +152,61 @@ TEST(WriteFaults, RegistrationOnAFullDiskKeepsTheFigureAndSettings) {
   EXPECT_EQ(FolderEntries(folder), expected);
 }
 
+// A reply where its temporary file cannot be written: over JWC_TEMP.TXT in
+// place. Where that fails too the file stays as it was, and a link at its
+// name is never followed to write another file.
+TEST(WriteFaults, ReplyOnAFullDiskIsWrittenInPlace) {
+  enum class At { kFile, kLinkToAFileOutside };
+  struct Case {
+    const char* what;
+    At at;
+  };
+  const Case cases[] = {
+      {"file", At::kFile},
+      {"link to a file outside", At::kLinkToAFileOutside},
+  };
+  const std::string reply = ReplyLine(ReplyKind::kError, reply_texts::kFigureNotWritten);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder t("reply_full");
+    const fs::path folder = t.path() / "disk";
+    const fs::path outside = t.path() / "outside.txt";
+    FullDisk disk(folder);
+    const ToolFiles before = PutToolFiles(folder);
+    const fs::path exchange = folder / "JWC_TEMP.TXT";
+    if (c.at == At::kLinkToAFileOutside) {
+      ASSERT_TRUE(WriteWholeFile(outside, before.exchange, OnWriteFailure::kKeepOld));
+      fs::remove(exchange);
+      std::error_code ec;
+      fs::create_symlink(outside, exchange, ec);
+      if (ec) continue;
+    }
+    if (!disk.Fill()) GTEST_SKIP() << "cannot fill a file system or limit file sizes here";
+    const bool written = WriteReply(exchange, ReplyKind::kError, reply_texts::kFigureNotWritten);
+    if (c.at == At::kLinkToAFileOutside) {
+      EXPECT_FALSE(written);
+      EXPECT_TRUE(fs::is_symlink(exchange));
+      EXPECT_EQ(Contents(outside), before.exchange);
+    } else if (disk.filler().empty()) {
+      // A file size limit below the reply's length: not even in place, and
+      // the bytes written over are put back.
+      EXPECT_FALSE(written);
+      EXPECT_EQ(Contents(exchange), before.exchange);
+    } else {
+      EXPECT_TRUE(written);
+      EXPECT_EQ(Contents(exchange), reply);
+    }
+    std::vector<std::string> expected = {"JWC_TEMP.TXT", "k318.dat", "sel.txt"};
+    if (!disk.filler().empty()) expected.push_back("filler");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(folder), expected);
+  }
+}
+
 // A folder that cannot be written: registration and drawing fail, and no
-// file changes, Jw_cad's own included (its "hq" then reports the run as not
-// executed).
+// file changes. Jw_cad's own stays too on a read-only disk (its "hq" then
+// reports the run as not executed); in a folder only without the right to
+// make files the file itself can still be written, and holds the answer.
 TEST(WriteFaults, RunsInAReadOnlyFolderLeaveEveryFileAsItWas) {
   TempFolder t("runs_ro");
   const fs::path folder = t.path() / "ro";
@@ -162,7 +221,10 @@ TEST(WriteFaults, RunsInAReadOnlyFolderLeaveEveryFileAsItWas) {
   EXPECT_FALSE(DrawRun(1, data, settings, run, paths));
   EXPECT_EQ(Contents(folder / "sel.txt"), before.figure);
   EXPECT_EQ(Contents(folder / "k318.dat"), before.settings);
-  EXPECT_EQ(Contents(folder / "JWC_TEMP.TXT"), before.exchange);
+  const std::string exchange = Contents(folder / "JWC_TEMP.TXT");
+  const bool one_error_line =
+      exchange.starts_with("he") && exchange.find("\r\n") + 2 == exchange.size();
+  EXPECT_TRUE(exchange == before.exchange || one_error_line) << exchange.substr(0, 80);
   EXPECT_EQ(FolderEntries(folder),
             (std::vector<std::string>{"JWC_TEMP.TXT", "k318.dat", "sel.txt"}));
 }

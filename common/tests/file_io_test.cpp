@@ -430,6 +430,57 @@ TEST_F(FileIoTest, StreamedFileRunningOutOfSpaceKeepsTheTarget) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});  // no temporary left
 }
 
+// A write over a file in place that breaks off part way (a size limit
+// below the text's end) puts back the bytes it went over and the old
+// length: the file is as it was, never the text's start followed by old
+// bytes.
+TEST_F(FileIoTest, OverwriteInPlaceBrokenOffPutsTheOldBytesBack) {
+  const std::string text(64, 't');
+  for (const std::string& old : {std::string(20000, 'o'), std::string("hq\r\n")}) {
+    SCOPED_TRACE(old.size());
+    const fs::path p = dir_ / "JWC_TEMP.TXT";
+    ASSERT_TRUE(WriteWholeFile(p, old, OnWriteFailure::kKeepOld));
+    bool written = true;
+    {
+      FileSizeLimit limit(16);
+      if (!limit.ok()) GTEST_SKIP() << "cannot limit the file size";
+      written = OverwriteInPlace(p, text);
+    }
+    EXPECT_FALSE(written);
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(p, back));
+    EXPECT_TRUE(back == old) << back.substr(0, 80);
+  }
+}
+
 #endif  // _WIN32
+
+// A short text written over an existing file in place, longer or shorter
+// than the text: the file holds the text alone. Nothing is made, and no
+// folder or link is written through.
+TEST_F(FileIoTest, OverwriteInPlaceWritesOnlyAnExistingFile) {
+  const fs::path p = dir_ / "JWC_TEMP.TXT";
+  for (const std::string& old : {std::string(20000, 'o'), std::string("hq\r\n")}) {
+    ASSERT_TRUE(WriteWholeFile(p, old, OnWriteFailure::kKeepOld));
+    EXPECT_TRUE(OverwriteInPlace(p, kBytes));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(p, back));
+    EXPECT_EQ(back, kBytes);
+  }
+  EXPECT_FALSE(OverwriteInPlace(dir_ / "missing.txt", kBytes));
+  EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
+  fs::create_directory(dir_ / "folder");
+  EXPECT_FALSE(OverwriteInPlace(dir_ / "folder", kBytes));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  ASSERT_TRUE(WriteWholeFile(dir_ / "other.txt", "other", OnWriteFailure::kKeepOld));
+  std::error_code ec;
+  fs::create_symlink(dir_ / "other.txt", dir_ / "link.txt", ec);
+  if (!ec) {
+    EXPECT_FALSE(OverwriteInPlace(dir_ / "link.txt", kBytes));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(dir_ / "other.txt", back));
+    EXPECT_EQ(back, "other");
+  }
+}
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <string>
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -80,13 +82,63 @@ TEST_F(FileLockTest, AWaiterGetsTheLockWhenItIsGivenBack) {
   EXPECT_EQ(waiter.get(), LockState::kHeld);
 }
 
-// Nothing to lock against: no folder, or a folder at the lock file's name.
+// Nothing to lock against: no folder, or something at the lock file's name
+// that is no file of its own. Taking the lock never waits on it (a FIFO
+// opened for reading would wait for a writer), never follows a link to lock
+// or make another file, and leaves what is there alone.
 TEST_F(FileLockTest, NoLockFileNoLock) {
   EXPECT_EQ(LockFile(dir_ / "missing" / "k318.lck", LockMode::kShared, kShortWait).state(),
             LockState::kUnavailable);
-  fs::create_directory(lock_);
-  EXPECT_EQ(LockFile(lock_, LockMode::kExclusive, kShortWait).state(), LockState::kUnavailable);
-  EXPECT_TRUE(fs::is_directory(lock_));
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directory(elsewhere);
+  enum class At { kFolder, kFifo, kLinkToAFile, kLinkToNothing };
+  struct Case {
+    const char* what;
+    At at;
+  };
+  const Case cases[] = {
+      {"folder", At::kFolder},
+      {"fifo", At::kFifo},
+      {"link to a file", At::kLinkToAFile},
+      {"link to nothing", At::kLinkToNothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all(lock_, ec);
+    fs::remove_all(elsewhere / "other.lck", ec);
+    switch (c.at) {
+      case At::kFolder:
+        fs::create_directory(lock_);
+        break;
+      case At::kFifo:
+#ifdef _WIN32
+        continue;
+#else
+        ASSERT_EQ(mkfifo(lock_.c_str(), 0600), 0);
+        break;
+#endif
+      case At::kLinkToAFile: {
+        std::ofstream(elsewhere / "other.lck") << "x";
+      }
+        [[fallthrough]];
+      case At::kLinkToNothing:
+        fs::create_symlink(elsewhere / "other.lck", lock_, ec);
+        if (ec) continue;  // no links here (Windows without the right)
+        break;
+    }
+    const fs::file_type type = fs::symlink_status(lock_).type();
+    for (const LockMode mode : {LockMode::kShared, LockMode::kExclusive}) {
+      EXPECT_EQ(LockFile(lock_, mode, kShortWait).state(), LockState::kUnavailable);
+    }
+    EXPECT_EQ(fs::symlink_status(lock_).type(), type);
+    // The file a link names is neither made nor locked.
+    EXPECT_EQ(fs::exists(elsewhere / "other.lck"), c.at == At::kLinkToAFile);
+    if (c.at == At::kLinkToAFile) {
+      const FileLock other = LockFile(elsewhere / "other.lck", LockMode::kExclusive, kShortWait);
+      EXPECT_EQ(other.state(), LockState::kHeld);
+    }
+  }
 }
 
 #ifndef _WIN32

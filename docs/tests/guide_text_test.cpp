@@ -309,6 +309,10 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
       reply_texts::kNoCopiedFigure,
       reply_texts::kFigureWithoutSize,
       reply_texts::kTakingUndone,
+      reply_texts::kSelectionTooLarge,
+      reply_texts::kSelectionChanged,
+      reply_texts::kSelectionNotReadAgain,
+      reply_texts::kFilesNotLockable,
       "図形が多すぎます（約 N 個）。間隔を見直してください",
   };
   const std::regex directive("#[a-z0-9]");

@@ -919,4 +919,50 @@ TEST(ReaderBatches, BatchesJoinToTheWholeReading) {
   EXPECT_EQ(calls, 1);
 }
 
+// An open file read again and again: every reading starts at the file's
+// start and gives the whole reading, whatever was read before, and the same
+// fingerprint whatever the size of the blocks that cut it; one byte changed
+// in place, or one added, gives another.
+TEST(ReaderBatches, AnOpenFileReadsWholeFromItsStartEveryTime) {
+  ScratchFolder folder;
+  const std::filesystem::path path = folder.path() / std::string(kExchangeFileName);
+  const std::string file = kBoundaryFile + "\nmsg\n1 1 9 1\ncs 4 1 1 0 \"8\nlc5\nhp2 3 4\n";
+  WriteBytes(path, file);
+  const std::string expected = ReadingSummary(ParsedLineByLine(file));
+  FileHandle open = OpenRegularFileForReading(path);
+  ASSERT_TRUE(open.IsOpen());
+  const auto read = [&](std::size_t block_size, ExchangeFileFingerprint& seen) {
+    std::vector<ExchangeData> batches;
+    ExchangeData d;
+    ResetExchange(d);
+    EXPECT_TRUE(ReadOpenExchangeFileInBatches(
+        d, open, 3, [&](const ExchangeData& part) { batches.push_back(part); }, seen, block_size));
+    return ReadingSummary(Joined(batches));
+  };
+  ExchangeFileFingerprint first;
+  EXPECT_EQ(read(kExchangeReadBlockSize, first), expected);
+  EXPECT_EQ(first.bytes, file.size());
+  for (std::size_t block_size : {1u, 3u, 7u, 8u, 9u, 64u}) {
+    SCOPED_TRACE(block_size);
+    ExchangeFileFingerprint again;
+    EXPECT_EQ(read(block_size, again), expected);
+    EXPECT_EQ(again, first);
+  }
+  for (const std::size_t at : {std::size_t{0}, file.size() / 2, file.size() - 1}) {
+    std::string changed = file;
+    changed[at] = changed[at] == '1' ? '2' : '1';
+    WriteBytes(path, changed);
+    open = OpenRegularFileForReading(path);
+    ExchangeFileFingerprint seen;
+    read(5, seen);
+    EXPECT_EQ(seen.bytes, file.size());
+    EXPECT_NE(seen, first) << at;
+  }
+  WriteBytes(path, file + "\n");
+  open = OpenRegularFileForReading(path);
+  ExchangeFileFingerprint grown;
+  read(5, grown);
+  EXPECT_NE(grown, first);
+}
+
 }  // namespace

@@ -36,8 +36,9 @@ bool ClipboardFigureRun(const ExchangeData& data, PatternSettings& settings, con
   // registration replaces sel.txt and its sizes: no drawing run reads the
   // new figure with the old sizes.
   const FileLock lock = LockToolFiles(paths, LockMode::kExclusive);
-  if (lock.busy()) {
-    answer(ReplyKind::kError, reply_texts::kFilesInUse);
+  if (lock.state() != LockState::kHeld) {
+    answer(ReplyKind::kError,
+           lock.busy() ? reply_texts::kFilesInUse : reply_texts::kFilesNotLockable);
     return false;
   }
   if (!LoadSettings(paths.settings_file, settings)) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "common/figure_list.h"
@@ -342,7 +343,7 @@ struct SelectionSummary {
   std::array<double, kLayerGroupCount> scales{};
 };
 
-bool Summarize(const SelectionReplay& selection, SelectionSummary& summary) {
+SelectionReading Summarize(const SelectionReplay& selection, SelectionSummary& summary) {
   summary = {};
   return selection([&summary](const ExchangeData& part) {
     GrowBySelection(summary.extent, part);
@@ -365,18 +366,25 @@ FigureListWriter StartSelectionFigure(const SelectionSummary& summary) {
   return w;
 }
 
+// How the second reading, which writes the figure list, went.
+enum class FigureEmitted {
+  kWhole,
+  kNotRead,     // the selection could not be read again
+  kChanged,     // it read differently than the first time
+  kNotWritten,  // emit failed
+};
+
 // Second reading: the figure list of the summarised selection, handed to
-// emit piece by piece.
-// False when the reading fails, finds other records than the summary (a
-// file that changed in between), or emit fails.
-bool EmitSelectionFigure(const SelectionReplay& selection, const SelectionSummary& summary,
-                         const std::function<bool(std::string_view)>& emit) {
+// emit piece by piece. A reading that finds other records than the summary
+// is a selection that changed in between too.
+FigureEmitted EmitSelectionFigure(const SelectionReplay& selection, const SelectionSummary& summary,
+                                  const std::function<bool(std::string_view)>& emit) {
   FigureListWriter w = StartSelectionFigure(summary);
   AppendScaleLine(w, summary.scales);
   AppendCountLine(w, summary.records);
   std::int64_t records = 0;
   bool emitted = true;
-  const bool read = selection([&](const ExchangeData& part) {
+  const SelectionReading read = selection([&](const ExchangeData& part) {
     records += WrittenRecordCount(part);
     AppendRecords(w, part);
     if (w.bytes.size() >= kFigurePieceBytes && emitted) {
@@ -385,12 +393,30 @@ bool EmitSelectionFigure(const SelectionReplay& selection, const SelectionSummar
     }
   });
   AppendBlockCountLine(w, 0);
-  return read && records == summary.records && emitted && emit(w.bytes);
+  if (read == SelectionReading::kNotRead) return FigureEmitted::kNotRead;
+  if (read == SelectionReading::kChanged || records != summary.records) {
+    return FigureEmitted::kChanged;
+  }
+  return emitted && emit(w.bytes) ? FigureEmitted::kWhole : FigureEmitted::kNotWritten;
 }
 
 // The selection's size, as the written figure list will be measured.
 FigureSize SelectionSize(const SelectionSummary& summary) {
   return MeasureExtentLine(StartSelectionFigure(summary).bytes);
+}
+
+// False when the extent's size or centre is beyond the range of a double:
+// every coordinate Jw_cad wrote is finite, but points near the range's ends
+// give an infinite width (1e308 to -1e308) or centre ((1.7e308 + 1.7e308)
+// / 2). Such a figure could only be stored as 0 by 0 and drawn nowhere.
+// With a finite width, height and centre every position relative to the
+// centre is finite too.
+bool SelectionIsMeasurable(const SelectionSummary& summary) {
+  const ExtentBox& b = summary.extent.box;
+  const FigureSize size = SelectionSize(summary);
+  return std::isfinite(b.maxX - b.minX) && std::isfinite(b.maxY - b.minY) &&
+         std::isfinite((b.minX + b.maxX) / 2) && std::isfinite((b.minY + b.maxY) / 2) &&
+         std::isfinite(size.width) && std::isfinite(size.height);
 }
 
 }  // namespace
@@ -411,14 +437,41 @@ void GrowExtent(SelectionExtent& extent, double x, double y) {
 SelectionReplay SelectionInMemory(const ExchangeData& data) {
   return [&data](const ExchangeBatchConsumer& consume) {
     consume(data);
-    return true;
+    return SelectionReading::kWhole;
   };
 }
 
 SelectionReplay SelectionOfExchangeFile(const std::filesystem::path& path) {
-  return [path](const ExchangeBatchConsumer& consume) {
+  // The one open file of every reading, and what the first reading took in.
+  struct OpenExchangeFile {
+    std::filesystem::path path;
+    bool opened = false;
+    FileHandle file;
+    bool read_once = false;
+    ExchangeFileFingerprint first;
+  };
+  auto open = std::make_shared<OpenExchangeFile>();
+  open->path = path;
+  return [open](const ExchangeBatchConsumer& consume) {
+    if (!open->opened) {
+      open->opened = true;
+      open->file = OpenRegularFileForReading(open->path);
+    }
     ExchangeData data;
-    return ReadExchangeFileInBatches(data, path, kSelectionBatchEntities, consume);
+    if (!open->file.IsOpen()) {
+      consume(data);  // the defaults, as a reading of no file gives them
+      return SelectionReading::kNotRead;
+    }
+    ExchangeFileFingerprint seen;
+    if (!ReadOpenExchangeFileInBatches(data, open->file, kSelectionBatchEntities, consume, seen)) {
+      return SelectionReading::kNotRead;
+    }
+    if (open->read_once) {
+      return seen == open->first ? SelectionReading::kWhole : SelectionReading::kChanged;
+    }
+    open->read_once = true;
+    open->first = seen;
+    return SelectionReading::kWhole;
   };
 }
 
@@ -442,18 +495,75 @@ bool SelectionIsEmpty(const ExchangeData& data) {
   return WrittenRecordCount(data) == 0;
 }
 
+namespace {
+
+// How reading the selection into the figure's temporary file went.
+enum class SelectionTaken {
+  kTaken,
+  kNothingSelected,  // nothing to register, or not even read once
+  kTooLarge,         // an extent of no finite size or centre
+  kChanged,          // the second reading differed from the first
+  kNotReadAgain,     // the second reading failed
+  kNotWritten,       // the temporary file could not be written
+};
+
+// Both readings of the selection: its summary, then the figure list into
+// figure (opened here; abandoned by the caller on failure).
+SelectionTaken TakeSelection(const SelectionReplay& selection, SelectionSummary& summary,
+                             StreamedFile& figure, const ToolPaths& paths) {
+  // A selection that cannot be read whole is not registered in part.
+  if (Summarize(selection, summary) != SelectionReading::kWhole || summary.records == 0) {
+    return SelectionTaken::kNothingSelected;
+  }
+  if (!SelectionIsMeasurable(summary)) return SelectionTaken::kTooLarge;
+  if (!figure.Open(paths.selected_figure)) return SelectionTaken::kNotWritten;
+  switch (EmitSelectionFigure(selection, summary,
+                              [&figure](std::string_view piece) { return figure.Append(piece); })) {
+    case FigureEmitted::kWhole:
+      return SelectionTaken::kTaken;
+    case FigureEmitted::kNotRead:
+      return SelectionTaken::kNotReadAgain;
+    case FigureEmitted::kChanged:
+      return SelectionTaken::kChanged;
+    case FigureEmitted::kNotWritten:
+      break;
+  }
+  return SelectionTaken::kNotWritten;
+}
+
+std::string_view WhySelectionNotTaken(SelectionTaken taken) {
+  namespace rt = reply_texts;
+  switch (taken) {
+    case SelectionTaken::kNothingSelected:
+      return rt::kNothingSelected;
+    case SelectionTaken::kTooLarge:
+      return rt::kSelectionTooLarge;
+    case SelectionTaken::kChanged:
+      return rt::kSelectionChanged;
+    case SelectionTaken::kNotReadAgain:
+      return rt::kSelectionNotReadAgain;
+    case SelectionTaken::kTaken:
+    case SelectionTaken::kNotWritten:
+      break;
+  }
+  return rt::kFigureNotWritten;
+}
+
+}  // namespace
+
 // Each failure keeps the figure and sizes the user registered before: a
 // row drawn afterwards still matches them. The figure is written to a
 // temporary file first and takes sel.txt's place only once the settings
 // hold its size, so the old figure never has to be kept in memory.
-bool RegistrationRun(const SelectionReplay& selection, PatternSettings& settings,
-                     const ToolPaths& paths) {
+bool RegistrationRun(SelectionReplay selection, PatternSettings& settings, const ToolPaths& paths) {
   namespace rt = reply_texts;
   // sel.txt and the sizes in the settings are replaced together: a drawing
-  // run reads both or neither of them new.
+  // run reads both or neither of them new. Without the lock (something at
+  // its name that is no lock file) a drawing run would read them unlocked.
   const FileLock lock = LockToolFiles(paths, LockMode::kExclusive);
-  if (lock.busy()) {
-    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kFilesInUse);
+  if (lock.state() != LockState::kHeld) {
+    WriteReply(paths.exchange_file, ReplyKind::kError,
+               lock.busy() ? rt::kFilesInUse : rt::kFilesNotLockable);
     return false;
   }
   if (!LoadSettings(paths.settings_file, settings)) {
@@ -461,20 +571,14 @@ bool RegistrationRun(const SelectionReplay& selection, PatternSettings& settings
     WriteReply(paths.exchange_file, ReplyKind::kError, rt::kSettingsNotRead);
     return false;
   }
-  // A selection that cannot be read whole is not registered in part.
   SelectionSummary summary;
-  if (!Summarize(selection, summary) || summary.records == 0) {
-    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kNothingSelected);
-    return false;
-  }
   StreamedFile figure;
-  const bool written = figure.Open(paths.selected_figure) &&
-                       EmitSelectionFigure(selection, summary, [&figure](std::string_view piece) {
-                         return figure.Append(piece);
-                       });
-  if (!written) {
+  const SelectionTaken taken = TakeSelection(selection, summary, figure, paths);
+  // The exchange file it holds open is closed before the answer replaces it.
+  selection = nullptr;
+  if (taken != SelectionTaken::kTaken) {
     figure.Abandon();
-    WriteReply(paths.exchange_file, ReplyKind::kError, rt::kFigureNotWritten);
+    WriteReply(paths.exchange_file, ReplyKind::kError, WhySelectionNotTaken(taken));
     return false;
   }
   const PatternSettings previous = settings;

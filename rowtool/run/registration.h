@@ -25,20 +25,31 @@ struct SelectionExtent {
 // applies: the selection's coordinates are Jw_cad's own.
 void GrowExtent(SelectionExtent& extent, double x, double y);
 
+// How one reading of a selection went.
+enum class SelectionReading {
+  kWhole,    // read whole
+  kNotRead,  // not read whole (no file, a read error)
+  kChanged,  // read whole, but other bytes than an earlier reading
+};
+
 // The selection, handed to a consumer in parts in file order: each call sees
 // the entity tables of one part, the last call the drawing values at the
-// file's end. False when the selection could not be read whole. Every call
-// of a replay hands over the same selection.
-using SelectionReplay = std::function<bool(const ExchangeBatchConsumer&)>;
+// file's end. Every call of a replay hands over the same selection, or
+// says that it could not (kNotRead, kChanged).
+using SelectionReplay = std::function<SelectionReading(const ExchangeBatchConsumer&)>;
 
 // Entities held at a time when a selection is read from its file.
 inline constexpr std::size_t kSelectionBatchEntities = 4096;
 
 // The selection held whole by data, in one part; data must outlive it.
 SelectionReplay SelectionInMemory(const ExchangeData& data);
-// The selection of an exchange file, read anew on every replay,
-// kSelectionBatchEntities at a time: a selection of any size takes no more
-// memory than that.
+// The selection of an exchange file, read anew from its start on every
+// replay, kSelectionBatchEntities at a time: a selection of any size takes
+// no more memory than that. The file is opened at the first replay and
+// kept open by the replay and its copies: every reading reads that one
+// file, even when another is renamed over its name meanwhile, and a reading
+// that takes in other bytes than the first (the file was written to in
+// between) is kChanged.
 SelectionReplay SelectionOfExchangeFile(const std::filesystem::path& path);
 
 // The bytes of the figure list file of the selection held by data.
@@ -59,9 +70,12 @@ bool SelectionIsEmpty(const ExchangeData& data);
 // settings file that cannot be written keep the previous sel.txt and
 // settings as they were and answer with an error; false is returned. The
 // whole run holds the lock of the tool's files exclusive (LockToolFiles);
-// when another run keeps it too long nothing is replaced either. The
-// selection is read twice: once for its extent, once to write it.
-bool RegistrationRun(const SelectionReplay& selection, PatternSettings& settings,
-                     const ToolPaths& paths);
+// when another run keeps it too long, or it cannot be taken at all, nothing
+// is replaced either. The selection is read twice: once for its extent, once
+// to write it; when the second reading differs from the first, nothing is
+// replaced and the answer says so. The selection is let go of before the
+// answer is written (an exchange file still open could not be replaced on
+// Windows), so pass it as a temporary to close its file.
+bool RegistrationRun(SelectionReplay selection, PatternSettings& settings, const ToolPaths& paths);
 // The same for a selection held whole in memory.
 bool RegistrationRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths);

@@ -66,5 +66,9 @@ std::string ReplyLine(ReplyKind kind, std::string_view utf8_text) {
 
 bool WriteReply(const std::filesystem::path& exchange_file, ReplyKind kind,
                 std::string_view utf8_text) {
-  return WriteWholeFile(exchange_file, ReplyLine(kind, utf8_text), OnWriteFailure::kKeepOld);
+  const std::string line = ReplyLine(kind, utf8_text);
+  // A full disk takes no temporary file, but Jw_cad's own file already
+  // holds the space of one short line.
+  return WriteWholeFile(exchange_file, line, OnWriteFailure::kKeepOld) ||
+         OverwriteInPlace(exchange_file, line);
 }

@@ -29,8 +29,14 @@ inline constexpr std::string_view kFigureNotWritten =
 inline constexpr std::string_view kRegistrationUndone =
     "設定を保存できないため登録を取り消しました";
 inline constexpr std::string_view kSettingsNotRead = "設定ファイルを読み込めません";
+inline constexpr std::string_view kSelectionTooLarge = "座標が大きすぎるため登録できません";
+inline constexpr std::string_view kSelectionChanged =
+    "JWC_TEMP.TXT が読み込み中に変わりました。やり直してください";
+inline constexpr std::string_view kSelectionNotReadAgain = "JWC_TEMP.TXT を読み込めません";
 inline constexpr std::string_view kFilesInUse =
     "図形と設定を他の k318 が使用中です。やり直してください";
+inline constexpr std::string_view kFilesNotLockable =
+    "図形ファイルをロックできません。k318.lck を確かめてください";
 inline constexpr std::string_view kSettingsNotSaved = "設定ファイルを保存できません";
 inline constexpr std::string_view kNoSettings = "設定がありません。K318_SET で設定してください";
 inline constexpr std::string_view kNoSelectedFigure = "図形がありません。K318_3 で登録してください";
@@ -81,8 +87,12 @@ std::string RegisteredNotice(double width, double height);
 // long text is cut at a character boundary to kMaxReplyBytes.
 std::string ReplyLine(ReplyKind kind, std::string_view utf8_text);
 
-// Writes the reply line over the exchange file. A write that fails (a folder
-// that cannot be written, a full disk) leaves the file as it was: Jw_cad
-// then reads its own data back unchanged. True when the reply was written.
+// Writes the reply line over the exchange file: a new file renamed over it,
+// or, where none can be written (a full disk, a folder where no file can be
+// made), over the existing file in place (OverwriteInPlace), so that
+// Jw_cad shows the reason rather than "未実行". Where that fails too the
+// file is put back as it was (Jw_cad then reads its own data back
+// unchanged). Nothing is made where there is no exchange file. True when
+// the reply was written.
 bool WriteReply(const std::filesystem::path& exchange_file, ReplyKind kind,
                 std::string_view utf8_text);

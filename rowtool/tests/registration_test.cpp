@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -331,6 +332,16 @@ TEST(RegistrationRun, FailuresKeepThePreviousFigureAndSettings) {
        {"BL 1000 1000 blk"},
        SettingsAt::kFile,
        "he登録する図形が選択されていません\r\n"},
+      // Coordinates that Jw_cad reads, but whose extent no double holds: a
+      // width of 2e308, or a centre x of (1.7e308 + 1.7e308) / 2.
+      {"a size beyond any number",
+       {"pt 1e308 1e308", "pt -1e308 -1e308"},
+       SettingsAt::kFile,
+       "he座標が大きすぎるため登録できません\r\n"},
+      {"a centre beyond any number",
+       {"pt 1.7e308 0", "pt 1.7e308 1"},
+       SettingsAt::kFile,
+       "he座標が大きすぎるため登録できません\r\n"},
       {"a folder at the settings file's name",
        {"0 0 30 20"},
        SettingsAt::kFolder,
@@ -511,9 +522,10 @@ TEST(RegistrationRun, SelectionReadInPartsGivesTheWholeFigure) {
   EXPECT_EQ(settings.patterns[0].height, size.height);
 }
 
-// A selection that reads differently the second time (its file changed
-// between the readings, or a read failed) is not registered: the count of
-// records written first would not be the count that follows.
+// A selection that reads differently the second time (other records, a
+// reading that says its file changed, or a read that failed) is not
+// registered, and the answer names the cause: the count of records written
+// first would not be the count that follows.
 TEST(RegistrationRun, SelectionThatChangesBetweenReadingsIsNotRegistered) {
   ScratchFolder folder("register_changed");
   const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
@@ -527,21 +539,129 @@ TEST(RegistrationRun, SelectionThatChangesBetweenReadingsIsNotRegistered) {
   const ExchangeData second = ExchangeFrom({"0 0 30 20", "0 0 10 5"});
   struct Case {
     const char* what;
-    bool second_read_fails;
+    const ExchangeData& second_part;
+    SelectionReading second_reading;
+    const char* reply;
   };
-  for (const Case c : {Case{"more records", false}, Case{"read fails", true}}) {
+  const Case cases[] = {
+      {"more records", second, SelectionReading::kWhole,
+       "heJWC_TEMP.TXT が読み込み中に変わりました。やり直してください\r\n"},
+      {"said to have changed", first, SelectionReading::kChanged,
+       "heJWC_TEMP.TXT が読み込み中に変わりました。やり直してください\r\n"},
+      {"read fails", first, SelectionReading::kNotRead, "heJWC_TEMP.TXT を読み込めません\r\n"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int readings = 0;
     const SelectionReplay changing = [&](const ExchangeBatchConsumer& consume) {
-      consume(++readings == 1 || c.second_read_fails ? first : second);
-      return readings == 1 || !c.second_read_fails;
+      const bool again = ++readings > 1;
+      consume(again ? c.second_part : first);
+      return again ? c.second_reading : SelectionReading::kWhole;
     };
     PatternSettings settings;
     EXPECT_FALSE(RegistrationRun(changing, settings, paths));
     EXPECT_EQ(folder.Read("sel.txt"), previous_figure);
     EXPECT_EQ(folder.Read("k318.dat"), stored_text);
-    EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
-              "he図形を登録できません（sel.txt を書けません）\r\n");
+    EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")), c.reply);
+  }
+}
+
+// Jw_cad's exchange file replaced or rewritten while the registration reads
+// it. Both readings read the one file that was opened, from its start: a
+// file renamed over its name is not seen, and bytes that change in the open
+// file between the readings stop the registration, which says so. Before,
+// the second reading opened the name anew: a file of as many records gave a
+// figure whose records lay 4.5 m from their extent's centre.
+TEST(RegistrationRun, ExchangeFileReplacedWhileReadIsNeverMixed) {
+  // As many records of the same length in both files, several parts each.
+  const auto file_of_lines = [](long long x0, std::size_t count) {
+    std::string file = "hq\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+      file += std::to_string(x0 + static_cast<long long>(i)) + " 0 " +
+              std::to_string(x0 + static_cast<long long>(i)) + " 1\r\n";
+    }
+    return file;
+  };
+  const std::size_t records = 2 * kSelectionBatchEntities + 10;
+  const std::string first = file_of_lines(1'000'000, records);
+  const std::string other = file_of_lines(5'500'000, records);
+  ASSERT_EQ(first.size(), other.size());
+  ExchangeData first_data;
+  ResetExchange(first_data);
+  for (std::string_view rest = first, line; NextFigureLine(rest, line);) {
+    ParseExchangeLine(first_data, line);
+  }
+  const std::string first_figure = SelectionFigureText(first_data);
+  const std::string previous_figure =
+      CrLf({"-5,-5,5,5", kScales, "N,1", "L,0,0,0,1,1,0,0,-5,-5,5,5", "BD,0"});
+
+  enum class Change { kRenamedOver, kRewrittenInPlace, kGrown };
+  struct Case {
+    const char* what;
+    Change change;
+    bool during_first_reading;  // after its first part; else between the readings
+    bool registered;            // with the figure of the file as it was opened
+  };
+  const Case cases[] = {
+      {"renamed over while read", Change::kRenamedOver, true, true},
+      {"renamed over between the readings", Change::kRenamedOver, false, true},
+      {"rewritten in place", Change::kRewrittenInPlace, false, false},
+      {"lines added at its end", Change::kGrown, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder("register_replaced");
+    const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
+    folder.Write("sel.txt", previous_figure);
+    PatternSettings stored;
+    const std::string stored_text = SettingsFileText(stored);
+    folder.Write("k318.dat", stored_text);
+    folder.Write("JWC_TEMP.TXT", first);
+    const auto change = [&] {
+      switch (c.change) {
+        case Change::kRenamedOver: {
+          folder.Write("other.txt", other);
+          // Windows refuses to replace a file that is open: the registration
+          // then reads the only file there is.
+          std::error_code ec;
+          std::filesystem::rename(folder.path() / "other.txt", paths.exchange_file, ec);
+          break;
+        }
+        case Change::kRewrittenInPlace:
+        case Change::kGrown: {
+          std::fstream file(paths.exchange_file, std::ios::in | std::ios::out | std::ios::binary);
+          if (c.change == Change::kGrown) {
+            file.seekp(0, std::ios::end);
+            file << "0 0 9000000 1\r\n";
+          } else {
+            file << other;
+          }
+          break;
+        }
+      }
+    };
+    const SelectionReplay selection = SelectionOfExchangeFile(paths.exchange_file);
+    int readings = 0;
+    int parts = 0;
+    const SelectionReplay changing = [&](const ExchangeBatchConsumer& consume) {
+      if (++readings == 2 && !c.during_first_reading) change();
+      return selection([&](const ExchangeData& part) {
+        if (++parts == 1 && c.during_first_reading) change();
+        consume(part);
+      });
+    };
+    PatternSettings settings;
+    EXPECT_EQ(RegistrationRun(changing, settings, paths), c.registered);
+    if (c.registered) {
+      EXPECT_TRUE(folder.Read("sel.txt") == first_figure) << folder.Read("sel.txt").substr(0, 80);
+      EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
+                "h#図形を登録しました (幅 " + std::to_string(records - 1) + " 高さ 1)\r\n");
+    } else {
+      EXPECT_EQ(folder.Read("sel.txt"), previous_figure);
+      EXPECT_EQ(folder.Read("k318.dat"), stored_text);
+      EXPECT_EQ(SjisToUtf8(folder.Read("JWC_TEMP.TXT")),
+                "heJWC_TEMP.TXT が読み込み中に変わりました。やり直してください\r\n");
+    }
   }
 }
 
