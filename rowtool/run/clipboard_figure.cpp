@@ -1,5 +1,6 @@
 #include "rowtool/run/clipboard_figure.h"
 
+#include <cmath>
 #include <string>
 #include <system_error>
 
@@ -16,6 +17,7 @@ namespace {
 constexpr double kSizeEpsilon = 1e-8;
 
 using reply_texts::kConverterMissing;
+using reply_texts::kFigureSizeNotFinite;
 using reply_texts::kFigureWithoutSize;
 using reply_texts::kNoCopiedFigure;
 using reply_texts::kTakingUndone;
@@ -57,6 +59,13 @@ bool ClipboardFigureRun(const ExchangeData& data, PatternSettings& settings, con
     return false;
   }
   const FigureSize size = MeasureConvertedFigureFile(paths.jws_figure_pending, OutputScale(data));
+  if (!std::isfinite(size.width) || !std::isfinite(size.height)) {
+    // Scales that overflow the size (1e308 and the like): no row could use
+    // it, and the settings file cannot hold it.
+    DeleteFileAt(paths.jws_figure_pending);
+    answer(ReplyKind::kError, kFigureSizeNotFinite);
+    return false;
+  }
   if (size.width <= kSizeEpsilon && size.height <= kSizeEpsilon) {
     DeleteFileAt(paths.jws_figure_pending);
     answer(ReplyKind::kError, kFigureWithoutSize);

@@ -49,6 +49,7 @@ inline constexpr std::string_view kConverterMissing = "m4k.exe を起動でき�
 inline constexpr std::string_view kNoCopiedFigure =
     "コピーした図形がありません。Jw_cad でコピーしてください";
 inline constexpr std::string_view kFigureWithoutSize = "コピーした図形に大きさがありません";
+inline constexpr std::string_view kFigureSizeNotFinite = "コピーした図形が大きすぎて測れません";
 inline constexpr std::string_view kTakingUndone = "設定を保存できないため取り込みを取り消しました";
 }  // namespace reply_texts
 

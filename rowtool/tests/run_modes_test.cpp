@@ -348,6 +348,12 @@ TEST_F(RunModes, Mode5WithoutAFigureSaysWhy) {
       {"a figure of no size", "0,0,0,0\r\nN,0\r\nBD,0\r\n",
        "heコピーした図形に大きさがありません\r\n"},
       {"no m4k", nullptr, "hem4k.exe を起動できません\r\n"},
+      // Layer-group scales of 1e308 make the real size overflow; the
+      // figure's size is not a number that could be stored or drawn.
+      {"a size that is not finite",
+       "-10,-5,10,5\r\n1e308,1e308,1e308,1e308,1e308,1e308,1e308,1e308,1e308,1e308,1e308,"
+       "1e308,1e308,1e308,1e308,1e308\r\nN,1\r\nL,0,0,0,2,1,0,0,-10,-5,10,5\r\nBD,0\r\n",
+       "heコピーした図形が大きすぎて測れません\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
