@@ -119,6 +119,7 @@ void TForm1::FormShow() {
   Edit1.SetText("");
   Memo1.Lines()->Clear();
   failure.clear();
+  output_written = false;
   quiet = Application->ParamCount() >= 1 &&
           Application->ParamStr(Application->ParamCount()) == kQuietSwitch;
 
@@ -138,8 +139,11 @@ void TForm1::FormShow() {
     Close();
     return;
   }
-  // Whatever happens later, an old output must not pass for a new one.
-  DeleteFileAt(output_file);
+  // The output is left alone until a conversion has written its whole
+  // replacement (the writer renames it over the output): a run that
+  // converts nothing keeps the file that was there. k318 deletes its own
+  // outputs before it starts m4k, so there a missing file still means
+  // failure.
   Timer1.SetInterval(100);
   Timer1.SetEnabled(true);
 }
@@ -171,7 +175,7 @@ void TForm1::Timer1Timer() {
     Fail(m4k_texts::kFailed);
   }
   // A conversion that got through without an error but left no file.
-  if (failure.empty() && !FileExists(output_file)) Fail(m4k_texts::kNotWritten + output_path);
+  if (failure.empty() && !output_written) Fail(m4k_texts::kNotWritten + output_path);
   Close();
 }
 
@@ -204,7 +208,7 @@ void TForm1::ConvertJwsFile(const std::filesystem::path& path) {
   jws_data->LoadFromFile(path);
   Memo1.Lines()->Clear();
   ReportFigure(jws_data->figure);
-  if (!output_file.empty()) WriteFigureList(*jws_data, output_file);
+  if (!output_file.empty() && WriteFigureList(*jws_data, output_file)) output_written = true;
 }
 
 void TForm1::Button1Click() {
@@ -263,7 +267,7 @@ void TForm1::ConvertClipboard() {
   if (!TJcfData::IsClipboardFile(scratch)) return Fail(m4k_texts::kUnreadableClipboard);
   jcf_data->LoadFromFile(scratch);
   ReportFigure(jcf_data->figure);
-  if (!output_file.empty()) WriteFigureList(*jcf_data, output_file);
+  if (!output_file.empty() && WriteFigureList(*jcf_data, output_file)) output_written = true;
 }
 
 void TForm1::FormClose() {

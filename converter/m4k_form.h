@@ -4,8 +4,9 @@
 //
 // Command line: "/1" <output> <JWS file> converts a JWS figure file; "/2"
 // <output> converts the figure Jw_cad put on the clipboard ("Jw_win"). The
-// output must end ".txt", ".dat", ".tmp" or ".out". The output file is
-// deleted before converting, so only a successful conversion leaves one.
+// output must end ".txt", ".dat", ".tmp" or ".out". The output is replaced
+// only by a whole converted figure; a run that converts nothing leaves it as
+// it was.
 //
 // A run that writes no output says why: in a message box (on the headless
 // backend, in its list of shown messages), and with exit status 1. A last
@@ -47,7 +48,8 @@ class TForm1 : public TForm {
   std::filesystem::path output_file;  // argument 2 as the system gave it
   // Why no output was written (Shift-JIS), empty after a conversion.
   std::string failure;
-  bool quiet = false;  // "/q" given: no message box
+  bool output_written = false;  // a conversion replaced the output
+  bool quiet = false;           // "/q" given: no message box
   int ExitCode() const { return failure.empty() ? 0 : 1; }
   std::unique_ptr<TJwsData> jws_data;
   std::unique_ptr<TJcfData> jcf_data;

@@ -21,9 +21,9 @@ int FormsMain() {
 #endif
     return form.ExitCode();
   } catch (const std::bad_alloc&) {
-    // Out of memory outside a conversion: the output was deleted at the
-    // start and no partial one is ever written, so the caller sees no
-    // figure, as for any failed conversion.
+    // Out of memory outside a conversion: no partial output is ever
+    // written, so the output is as it was and the exit status says no
+    // figure was converted.
   }
   return 1;
 }
