@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "common/numtext.h"
 #include "common/sjis.h"
+#include "converter/clipboard_take.h"
 #include "converter/clipboards.h"
 #include "converter/figure_list_writer.h"
 #include "converter/m4k_texts.h"
@@ -30,14 +31,6 @@ std::string Number(std::size_t n) {
 struct RemovedAtExit {
   const std::filesystem::path& path;
   ~RemovedAtExit() { DeleteFileAt(path); }
-};
-
-// Closes the clipboard when the scope ends, whatever happens inside.
-struct ClipboardHold {
-  ClipboardHold() { Clipboard()->Open(); }
-  ~ClipboardHold() { Clipboard()->Close(); }
-  ClipboardHold(const ClipboardHold&) = delete;
-  ClipboardHold& operator=(const ClipboardHold&) = delete;
 };
 
 }  // namespace
@@ -120,6 +113,7 @@ void TForm1::FormShow() {
   Memo1.Lines()->Clear();
   failure.clear();
   output_written = false;
+  owner_silent = false;
   quiet = Application->ParamCount() >= 1 &&
           Application->ParamStr(Application->ParamCount()) == kQuietSwitch;
 
@@ -250,18 +244,31 @@ void TForm1::ConvertClipboard() {
   if (format_data_object == 0 || format_jw_win == 0 || format_ole_private == 0) {
     return Fail(m4k_texts::kNoClipboardFigure);
   }
-  for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
-    const ClipboardDataInfo info = ClipboardDataSize(format);
+  // Past this point the scratch file may exist.
+  const RemovedAtExit scratch_removal{scratch};
+  // The figure's block first, then the sizes for the report: an owner that
+  // renders the figure but never the other formats still gives a figure.
+  const std::vector<unsigned> reported = {format_data_object, format_jw_win, format_ole_private};
+  const ClipboardTake take =
+      TakeClipboardFigure(format_jw_win, reported, scratch, kOwnerAnswerTime, kReportSizesTime);
+  if (take.request_left_running) request_left_running = true;
+  for (std::size_t i = 0; i < take.sizes.size(); ++i) {
+    const ClipboardDataInfo& info = take.sizes[i];
     if (info.handle != 0 && info.size > 0) {
-      lines.Add(std::to_string(format) + " S:" + std::to_string(info.size));
+      lines.Add(std::to_string(reported[i]) + " S:" + std::to_string(info.size));
     }
   }
-  // Past this point the scratch file may exist; an EClipboardError above
-  // (another program holds the clipboard) leaves before it is made.
-  const RemovedAtExit scratch_removal{scratch};
-  {
-    ClipboardHold hold;
-    SaveClipboardData(format_jw_win, scratch);
+  if (take.outcome == ClipboardTakeOutcome::kBusy) throw EClipboardError("Cannot open clipboard");
+  if (take.outcome == ClipboardTakeOutcome::kOwnerSilent) {
+    // The owner (Jw_cad, waiting for the batch that started us) cannot
+    // answer now. A request of a program of its own waits on, so that the
+    // data are on the clipboard once the owner handles messages again and
+    // the next run takes them.
+    ProcessCommand request;
+    request.native_argv = {Application->ExePath(), kRenderRequestSwitch};
+    StartDetachedProcess(request);
+    owner_silent = true;
+    return Fail(m4k_texts::kOwnerSilent);
   }
   if (!FileExists(scratch)) return Fail(m4k_texts::kNoClipboardFigure);
   if (!TJcfData::IsClipboardFile(scratch)) return Fail(m4k_texts::kUnreadableClipboard);
