@@ -73,8 +73,8 @@ class DelayedRenderingOwner {
     wc.lpfnWndProc = &DelayedRenderingOwner::Proc;
     wc.lpszClassName = L"K318TestJwWin";
     RegisterClassW(&wc);
-    window_ = CreateWindowW(L"K318TestJwWin", L"Jw_win", 0, 0, 0, 0, 0, nullptr, nullptr,
-                            nullptr, nullptr);
+    window_ = CreateWindowW(L"K318TestJwWin", L"Jw_win", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                            nullptr);
     jw_win_format_ = RegisterClipboardFormatW(L"Jw_win");
     const UINT data_object = RegisterClipboardFormatW(L"DataObject");
     const UINT ole = RegisterClipboardFormatW(L"Ole Private Data");
@@ -141,9 +141,8 @@ DelayedRenderingOwner* DelayedRenderingOwner::current_ = nullptr;
 class ToolFolder {
  public:
   ToolFolder() {
-    path_ = fs::temp_directory_path() /
-            ("k318_owner_" + std::to_string(GetCurrentProcessId()) + "_" +
-             std::to_string(GetTickCount()));
+    path_ = fs::temp_directory_path() / ("k318_owner_" + std::to_string(GetCurrentProcessId()) +
+                                         "_" + std::to_string(GetTickCount()));
     fs::create_directories(path_);
     fs::copy_file(ExeFolder() / "k318.exe", path_ / "k318.exe");
     fs::copy_file(ExeFolder() / "m4k.exe", path_ / "m4k.exe");
@@ -218,8 +217,7 @@ TEST(ClipboardOwner, K318CbRightAfterACopyAnswersAndTheAnswerWorks) {
     std::printf("first K318_CB answered in %lu ms\n", first.milliseconds);
     ASSERT_TRUE(first.ended) << "K318_CB waited for the clipboard's owner";
     EXPECT_LT(first.milliseconds, 15000u);
-    EXPECT_EQ(Answer(folder),
-              "heJw_cad から図形を受け取れません。もう一度 K318_CB を選んでください\r\n");
+    EXPECT_EQ(Answer(folder), "heコピーを受け取れません。もう一度 K318_CB を選んでください\r\n");
     EXPECT_EQ(ReadBytes(folder.path() / "jws.txt"), "-1,-1,1,1\r\nN,0\r\nBD,0\r\n");
     EXPECT_EQ(ReadBytes(folder.path() / "k318.dat"), settings);
 

@@ -64,7 +64,8 @@ TEST(ReplyLine, EveryReplyTextFitsWhole) {
                                 rt::kPathTooShort,       rt::kNotANumber,
                                 rt::kRowDeclined,        rt::kConverterMissing,
                                 rt::kNoCopiedFigure,     rt::kFigureWithoutSize,
-                                rt::kTakingUndone,       rt::kFigureSizeNotFinite}) {
+                                rt::kTakingUndone,       rt::kFigureSizeNotFinite,
+                                rt::kCopyNotHandedOver,  rt::kConverterTimedOut}) {
     EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, text)), "he" + std::string(text) + "\r\n");
   }
   // The largest count a row can ask for still fits.
