@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive_builder.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
+#include "converter/clipboard_take.h"
 #include "converter/clipboards.h"
 #include "converter/figure_list_writer.h"
 #include "converter/jwsunit.h"
@@ -383,6 +386,40 @@ TEST_F(M4kRun, ClipboardRunsThatConvertNothing) {
     EXPECT_FALSE(Exists("prev.1"));
     EXPECT_EQ(memo_.size(), c.memo_lines);
   }
+}
+
+// An owner that does not give its data, as Jw_cad while it waits for the
+// batch that started m4k: the run ends after a bounded wait with status 2
+// and the reason, the output and the clipboard as they were, and no scratch
+// file.
+TEST_F(M4kRun, AnOwnerThatDoesNotAnswerIsWaitedForABoundedTime) {
+  Write("out.txt", "old");
+  const auto start = std::chrono::steady_clock::now();
+  Run({"/2", P("out.txt")}, [] {
+    PutJwCadClipboard(SampleArchive(true));
+    forms_headless::SetClipboardOwnerSilent(true);
+  });
+  const auto waited = std::chrono::steady_clock::now() - start;
+  // Let the request left behind go; it then stops without touching a file
+  // and gives the clipboard back.
+  forms_headless::SetClipboardOwnerSilent(false);
+  for (int i = 0; i < 500 && Clipboard()->OpenCount() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Clipboard()->OpenCount(), 0);
+  EXPECT_EQ(exit_code_, kExitOwnerSilent);
+  EXPECT_GE(waited, kOwnerAnswerTime);
+  EXPECT_LT(waited, kOwnerAnswerTime + std::chrono::seconds(5));
+  EXPECT_EQ(Read("out.txt"), "old");
+  EXPECT_FALSE(Exists("prev.1"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(SjisToUtf8(messages_[0]).find("Jw_cad が応答しません"), std::string::npos);
+  EXPECT_EQ(memo_.size(), 4u);  // the format count and the three numbers
+
+  // Once the owner answers, the same run converts.
+  Run({"/2", P("out.txt")}, [] { PutJwCadClipboard(SampleArchive(true)); });
+  EXPECT_EQ(exit_code_, 0);
+  EXPECT_EQ(Read("out.txt"), Expected(SampleArchive(true), true));
 }
 
 TEST_F(M4kRun, ExtensionsAreFoundCharacterByCharacter) {
