@@ -15,9 +15,10 @@ namespace {
 struct TakeState {
   std::mutex mutex;
   std::condition_variable changed;
-  bool saved = false;      // the figure's request has been answered
+  bool answered = false;   // the owner has answered the figure's request
+  bool saved = false;      // the answer is in the scratch file (or was none)
   bool finished = false;   // the worker is done (sizes measured, or an error)
-  bool abandoned = false;  // the caller stopped waiting: touch no file any more
+  bool abandoned = false;  // the caller stopped waiting for the owner
   ClipboardTakeOutcome outcome = ClipboardTakeOutcome::kNoData;
   std::vector<ClipboardDataInfo> sizes;
 };
@@ -36,6 +37,7 @@ void TakeOnWorker(const std::shared_ptr<TakeState>& state, unsigned figure_forma
   const auto finish = [&state](ClipboardTakeOutcome outcome) {
     const std::lock_guard<std::mutex> lock(state->mutex);
     state->outcome = outcome;
+    state->answered = true;
     state->saved = true;
     state->finished = true;
     state->changed.notify_all();
@@ -47,15 +49,14 @@ void TakeOnWorker(const std::shared_ptr<TakeState>& state, unsigned figure_forma
     const TClipboardHandle handle = Clipboard()->GetAsHandle(figure_format);
     {
       const std::lock_guard<std::mutex> lock(state->mutex);
-      if (state->abandoned) return;  // the caller has moved on
+      // A caller that has moved on may have ended its run: no file now.
+      if (state->abandoned) return;
+      state->answered = true;
+      state->changed.notify_all();
     }
     if (handle != 0) SaveClipboardData(figure_format, scratch);
     {
       const std::lock_guard<std::mutex> lock(state->mutex);
-      if (state->abandoned) {
-        DeleteFileAt(scratch);
-        return;
-      }
       state->outcome =
           FileExists(scratch) ? ClipboardTakeOutcome::kSaved : ClipboardTakeOutcome::kNoData;
       state->saved = true;
@@ -86,7 +87,7 @@ ClipboardTake TakeClipboardFigure(unsigned figure_format,
   std::thread worker(TakeOnWorker, state, figure_format, report_formats, scratch);
   ClipboardTake take;
   std::unique_lock<std::mutex> lock(state->mutex);
-  if (!state->changed.wait_for(lock, owner_time, [&state] { return state->saved; })) {
+  if (!state->changed.wait_for(lock, owner_time, [&state] { return state->answered; })) {
     state->abandoned = true;
     lock.unlock();
     worker.detach();
@@ -94,6 +95,9 @@ ClipboardTake TakeClipboardFigure(unsigned figure_format,
     take.request_left_running = true;
     return take;
   }
+  // Copying the block into the file waits on nobody but the disk: however
+  // large the figure, it is waited for.
+  state->changed.wait(lock, [&state] { return state->saved; });
   const bool finished =
       state->changed.wait_for(lock, sizes_time, [&state] { return state->finished; });
   take.outcome = state->outcome;

@@ -53,8 +53,9 @@ struct ClipboardTake {
 
 // Opens the clipboard, saves the block of `figure_format` into `scratch`
 // (SaveClipboardData), then measures each of `report_formats`, all on a
-// worker thread; waits at most `owner_time` for the save and `sizes_time`
-// more for the sizes.
+// worker thread; waits at most `owner_time` for the owner to answer the
+// figure's request, then for the save to end, then at most `sizes_time` for
+// the sizes.
 ClipboardTake TakeClipboardFigure(unsigned figure_format,
                                   const std::vector<unsigned>& report_formats,
                                   const std::filesystem::path& scratch,
