@@ -6,7 +6,7 @@
 #include <time.h>
 
 #include <cerrno>
-#include <cstdint>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -34,12 +34,6 @@ pid_t StartProcess(const ProcessCommand& command) {
   return pid;
 }
 
-std::int64_t MonotonicMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
-}
-
 }  // namespace
 
 ProcessResult RunProcessAndWait(const ProcessCommand& command) {
@@ -47,7 +41,8 @@ ProcessResult RunProcessAndWait(const ProcessCommand& command) {
   const pid_t pid = StartProcess(command);
   if (pid == 0) return result;
   result.started = true;
-  const std::int64_t start = MonotonicMilliseconds();
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(command.time_limit_ms);
   // A child here has no message loop to become idle in: wait for its end.
   // Our own messages are handled before every check, so a child that ends at
   // once still lets what was posted before the wait run, as on Windows.
@@ -60,7 +55,7 @@ ProcessResult RunProcessAndWait(const ProcessCommand& command) {
       return result;
     }
     if (r < 0 && errno != EINTR) return result;
-    if (command.time_limit_ms != 0 && MonotonicMilliseconds() - start >= command.time_limit_ms) {
+    if (command.time_limit_ms != 0 && std::chrono::steady_clock::now() >= deadline) {
       kill(pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
