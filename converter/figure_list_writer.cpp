@@ -165,22 +165,20 @@ std::string FigureListBytes(JwFigure& figure) {
   return bytes;
 }
 
-void WriteFigureListFile(JwFigure& figure, const std::filesystem::path& path) {
+bool WriteFigureListFile(JwFigure& figure, const std::filesystem::path& path) {
   StreamedFile file;
   const bool ok =
       file.Open(path) &&
       EmitFigureList(figure, [&file](std::string_view piece) { return file.Append(piece); }) &&
       file.Commit();
-  if (!ok) {
-    file.Abandon();
-    DeleteFileAt(path);
-  }
+  if (!ok) file.Abandon();
+  return ok;
 }
 
-void WriteFigureList(TJwsData& source, const std::filesystem::path& path) {
-  WriteFigureListFile(source.figure, path);
+bool WriteFigureList(TJwsData& source, const std::filesystem::path& path) {
+  return WriteFigureListFile(source.figure, path);
 }
 
-void WriteFigureList(TJcfData& source, const std::filesystem::path& path) {
-  WriteFigureListFile(source.figure, path);
+bool WriteFigureList(TJcfData& source, const std::filesystem::path& path) {
+  return WriteFigureListFile(source.figure, path);
 }

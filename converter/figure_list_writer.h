@@ -21,14 +21,15 @@ bool EmitFigureList(JwFigure& figure, const FigureListSink& sink);
 // The whole file as bytes.
 std::string FigureListBytes(JwFigure& figure);
 
-// Writes the file to path piece by piece through a temporary file. A write
-// that fails leaves no file there; nothing is reported (the caller learns of
-// success from the file alone).
-void WriteFigureListFile(JwFigure& figure, const std::filesystem::path& path);
+// Writes the file to path piece by piece through a temporary file beside it,
+// renamed over path only when the whole file is written: a write that fails
+// leaves what stood at path as it was (a figure the user registered is never
+// lost to a failed conversion) and no temporary file. True when written.
+bool WriteFigureListFile(JwFigure& figure, const std::filesystem::path& path);
 
 class TJwsData;
 class TJcfData;
 
 // The two variants the form calls, one per source class.
-void WriteFigureList(TJwsData& source, const std::filesystem::path& path);
-void WriteFigureList(TJcfData& source, const std::filesystem::path& path);
+bool WriteFigureList(TJwsData& source, const std::filesystem::path& path);
+bool WriteFigureList(TJcfData& source, const std::filesystem::path& path);

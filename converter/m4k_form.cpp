@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "common/numtext.h"
 #include "common/sjis.h"
+#include "converter/clipboard_take.h"
 #include "converter/clipboards.h"
 #include "converter/figure_list_writer.h"
 #include "converter/m4k_texts.h"
@@ -30,14 +31,6 @@ std::string Number(std::size_t n) {
 struct RemovedAtExit {
   const std::filesystem::path& path;
   ~RemovedAtExit() { DeleteFileAt(path); }
-};
-
-// Closes the clipboard when the scope ends, whatever happens inside.
-struct ClipboardHold {
-  ClipboardHold() { Clipboard()->Open(); }
-  ~ClipboardHold() { Clipboard()->Close(); }
-  ClipboardHold(const ClipboardHold&) = delete;
-  ClipboardHold& operator=(const ClipboardHold&) = delete;
 };
 
 }  // namespace
@@ -142,6 +135,8 @@ bool TForm1::PrepareRun() {
   Edit1.SetText("");
   Memo1.Lines()->Clear();
   failure.clear();
+  output_written = false;
+  owner_silent = false;
   quiet = Application->ParamCount() >= 1 &&
           Application->ParamStr(Application->ParamCount()) == kQuietSwitch;
 
@@ -160,8 +155,11 @@ bool TForm1::PrepareRun() {
     output_file.clear();
     return false;
   }
-  // Whatever happens later, an old output must not pass for a new one.
-  DeleteFileAt(output_file);
+  // The output is left alone until a conversion has written its whole
+  // replacement (the writer renames it over the output): a run that
+  // converts nothing keeps the file that was there. k318 deletes its own
+  // outputs before it starts m4k, so there a missing file still means
+  // failure.
   return true;
 }
 
@@ -215,13 +213,13 @@ void TForm1::ConvertOnce() {
     Fail(m4k_texts::kClipboardBusy);
   } catch (const std::exception&) {
     // Each event handler is where an error of its work stops (no memory):
-    // nothing leaves the message loop. k318, which started this run, sees no
-    // output file (deleted before converting), and m4k closes as after any
-    // run.
+    // nothing leaves the message loop. The output stays as it was (k318,
+    // which deletes its own before starting m4k, sees none), and m4k closes
+    // as after any run.
     Fail(m4k_texts::kFailed);
   }
   // A conversion that got through without an error but left no file.
-  if (failure.empty() && !FileExists(output_file)) Fail(m4k_texts::kNotWritten + output_path);
+  if (failure.empty() && !output_written) Fail(m4k_texts::kNotWritten + output_path);
 }
 
 void TForm1::ReportFigure(const JwFigure& figure) {
@@ -253,7 +251,7 @@ void TForm1::ConvertJwsFile(const std::filesystem::path& path) {
   jws_data->LoadFromFile(path);
   Memo1.Lines()->Clear();
   ReportFigure(jws_data->figure);
-  if (!output_file.empty()) WriteFigureList(*jws_data, output_file);
+  if (!output_file.empty() && WriteFigureList(*jws_data, output_file)) output_written = true;
 }
 
 void TForm1::Button1Click() {
@@ -298,24 +296,37 @@ void TForm1::ConvertClipboard() {
   if (format_data_object == 0 || format_jw_win == 0 || format_ole_private == 0) {
     return Fail(m4k_texts::kNoClipboardFigure);
   }
-  for (unsigned format : {format_data_object, format_jw_win, format_ole_private}) {
-    const ClipboardDataInfo info = ClipboardDataSize(format);
+  // Past this point the scratch file may exist.
+  const RemovedAtExit scratch_removal{scratch};
+  // The figure's block first, then the sizes for the report: an owner that
+  // renders the figure but never the other formats still gives a figure.
+  const std::vector<unsigned> reported = {format_data_object, format_jw_win, format_ole_private};
+  const ClipboardTake take =
+      TakeClipboardFigure(format_jw_win, reported, scratch, kOwnerAnswerTime, kReportSizesTime);
+  if (take.request_left_running) request_left_running = true;
+  for (std::size_t i = 0; i < take.sizes.size(); ++i) {
+    const ClipboardDataInfo& info = take.sizes[i];
     if (info.handle != 0 && info.size > 0) {
-      lines.Add(std::to_string(format) + " S:" + std::to_string(info.size));
+      lines.Add(std::to_string(reported[i]) + " S:" + std::to_string(info.size));
     }
   }
-  // Past this point the scratch file may exist; an EClipboardError above
-  // (another program holds the clipboard) leaves before it is made.
-  const RemovedAtExit scratch_removal{scratch};
-  {
-    ClipboardHold hold;
-    SaveClipboardData(format_jw_win, scratch);
+  if (take.outcome == ClipboardTakeOutcome::kBusy) throw EClipboardError("Cannot open clipboard");
+  if (take.outcome == ClipboardTakeOutcome::kOwnerSilent) {
+    // The owner (Jw_cad, waiting for the batch that started us) cannot
+    // answer now. A request of a program of its own waits on, so that the
+    // data are on the clipboard once the owner handles messages again and
+    // the next run takes them.
+    ProcessCommand request;
+    request.native_argv = {Application->ExePath(), kRenderRequestSwitch};
+    StartDetachedProcess(request);
+    owner_silent = true;
+    return Fail(m4k_texts::kOwnerSilent);
   }
   if (!FileExists(scratch)) return Fail(m4k_texts::kNoClipboardFigure);
   if (!TJcfData::IsClipboardFile(scratch)) return Fail(m4k_texts::kUnreadableClipboard);
   jcf_data->LoadFromFile(scratch);
   ReportFigure(jcf_data->figure);
-  if (!output_file.empty()) WriteFigureList(*jcf_data, output_file);
+  if (!output_file.empty() && WriteFigureList(*jcf_data, output_file)) output_written = true;
 }
 
 void TForm1::FormClose() {

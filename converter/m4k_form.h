@@ -7,13 +7,18 @@
 //
 // Command line: "/1" <output> <JWS file> converts a JWS figure file; "/2"
 // <output> converts the figure Jw_cad put on the clipboard ("Jw_win"). The
-// output must end ".txt", ".dat", ".tmp" or ".out". The output file is
-// deleted before converting, so only a successful conversion leaves one.
+// output must end ".txt", ".dat", ".tmp" or ".out". The output is replaced
+// only by a whole converted figure; a run that converts nothing leaves it as
+// it was.
 //
 // A run that writes no output says why: in a message box (on the headless
-// backend, in its list of shown messages), and with exit status 1. A last
-// argument "/q" keeps the box away: k318 passes it, as it waits for m4k
-// without a time-out and reports a missing figure itself.
+// backend, in its list of shown messages), and with exit status 1, or 2
+// when the clipboard's owner did not give its data in time (a second run
+// takes them: see clipboard_take.h). A last argument "/q" keeps the box
+// away: k318 passes it, as it reports a missing figure itself.
+//
+// "/r" alone is the request that outlives a run whose clipboard owner did
+// not answer (m4k_main.cpp); no window is shown for it.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +28,12 @@
 #include "converter/jclfunit.h"
 #include "converter/jwsunit.h"
 #include "forms/forms.h"
+
+// Exit status of a run whose clipboard owner did not give the data in time;
+// k318 answers it with its own advice.
+inline constexpr int kExitOwnerSilent = 2;
+// The argument of the request that outlives such a run.
+inline constexpr const char* kRenderRequestSwitch = "/r";
 
 class TForm1 : public TForm {
  public:
@@ -56,8 +67,16 @@ class TForm1 : public TForm {
   std::filesystem::path output_file;  // argument 2 as the system gave it
   // Why no output was written (Shift-JIS), empty after a conversion.
   std::string failure;
-  bool quiet = false;  // "/q" given: no message box
-  int ExitCode() const { return failure.empty() ? 0 : 1; }
+  bool output_written = false;  // a conversion replaced the output
+  bool quiet = false;           // "/q" given: no message box
+  bool owner_silent = false;    // the clipboard's owner did not answer in time
+  // A clipboard request still waits on its owner on a worker thread: the
+  // program must end without tearing down what that thread may touch.
+  bool request_left_running = false;
+  int ExitCode() const {
+    if (failure.empty()) return 0;
+    return owner_silent ? kExitOwnerSilent : 1;
+  }
   std::unique_ptr<TJwsData> jws_data;
   std::unique_ptr<TJcfData> jcf_data;
   unsigned format_data_object = 0;

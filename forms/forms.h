@@ -602,14 +602,23 @@ struct ProcessCommand {
   // that holds a blank or is empty between double quotes (a Windows path
   // never holds one).
   std::vector<std::filesystem::path> native_argv;
+  // The longest wait in milliseconds for RunProcessAndWait, 0 for none. A
+  // program still running then is ended.
+  unsigned time_limit_ms = 0;
 };
 
 struct ProcessResult {
   bool started = false;
-  int exit_code = 0;  // meaningful only when started
+  bool timed_out = false;  // ended by the wait after time_limit_ms
+  int exit_code = 0;       // meaningful only when started and not timed out
 };
 
-// Starts the program, waits without a time-out until it is idle waiting for
-// input, then until it has ended, handling this program's own messages
-// between checks. A program that cannot be started returns at once.
+// Starts the program, waits until it is idle waiting for input, then until
+// it has ended, handling this program's own messages between checks; both
+// waits together last at most the command's time limit when it has one. A
+// program that cannot be started returns at once.
 ProcessResult RunProcessAndWait(const ProcessCommand& command);
+
+// Starts the program and does not wait for it: it runs on after this
+// program ends. False when it cannot be started.
+bool StartDetachedProcess(const ProcessCommand& command);

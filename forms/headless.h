@@ -72,6 +72,11 @@ void SetWorkAreas(std::vector<TRect> areas);
 
 // While busy, opening the clipboard fails as when another program holds it.
 void SetClipboardBusy(bool busy);
+// While silent, a request for clipboard data waits, as for an owner that
+// renders its data only when it handles messages and handles none; made
+// silent again (false), the requests go on. Reset leaves it as it is: a
+// request still waiting must be let go by the test that made it.
+void SetClipboardOwnerSilent(bool silent);
 
 // Frame of a headless form: the outer size is the client size plus this.
 inline constexpr int kFrameWidth = 6;    // 3 pixels left and right

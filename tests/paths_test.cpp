@@ -185,7 +185,7 @@ TEST_F(M4kPaths, ConvertsBetweenJapaneseFoldersWithBlanks) {
 
 // An output path with an allowed extension that names a folder: the folder
 // is neither deleted nor written into. A JWS path that names a folder
-// converts nothing.
+// converts nothing and leaves the output as it was.
 TEST_F(M4kPaths, FoldersInPlaceOfFiles) {
   const fs::path jws = t_.path() / "fig.jws";
   ASSERT_TRUE(WriteWholeFile(jws, JwsArchive(), OnWriteFailure::kKeepOld));
@@ -200,9 +200,10 @@ TEST_F(M4kPaths, FoldersInPlaceOfFiles) {
   const fs::path out = t_.path() / "out.dat";
   ASSERT_TRUE(WriteWholeFile(out, "old", OnWriteFailure::kKeepOld));
   Run({out, jws_folder});
-  EXPECT_FALSE(fs::exists(out));  // deleted before converting, nothing written
+  EXPECT_EQ(Contents(out), "old");  // nothing converted, so nothing replaced
   EXPECT_TRUE(fs::is_directory(jws_folder));
-  EXPECT_EQ(FolderEntries(t_.path()), (std::vector<std::string>{"dir.jws", "fig.jws", "out.txt"}));
+  EXPECT_EQ(FolderEntries(t_.path()),
+            (std::vector<std::string>{"dir.jws", "fig.jws", "out.dat", "out.txt"}));
 }
 
 // Outputs whose extension only looks allowed are left alone, whatever the

@@ -69,10 +69,9 @@ std::vector<Writer> Writers() {
   w.push_back({"jws.txt",
                [](const fs::path& p) {
                  JwFigure f = FigureOfLines();
-                 WriteFigureListFile(f, p);
-                 return Written(p, FigureListBytes(f));
+                 return WriteFigureListFile(f, p) && Written(p, FigureListBytes(f));
                },
-               list});
+               list, /*keeps_old_on_failure=*/true});
   w.push_back({"prev.1",
                [](const fs::path& p) {
                  forms_headless::Reset();

@@ -13,8 +13,10 @@ struct Writer {
   std::string name;  // the file's name in the programs' folders
   std::function<bool(const std::filesystem::path&)> write;
   std::string expected;  // the bytes a successful write leaves
-  // The settings file keeps the previous settings when a save fails; every
-  // other file is output of the run and is gone after a failed write.
+  // The settings file keeps the previous settings when a save fails, and a
+  // figure list file the figure that stood there (m4k may be told to write
+  // over a registered figure); every other file is output of the run and is
+  // gone after a failed write.
   bool keeps_old_on_failure = false;
 };
 

@@ -223,21 +223,21 @@ TEST(WriteFigureList, CutShortFileWritesWhatWasComplete) {
                                           }));
 }
 
-TEST(WriteFigureList, WritesTheFileOrLeavesNone) {
+TEST(WriteFigureList, WritesTheFileOrLeavesWhatWasThere) {
   ArchiveBuilder b(600);
   b.JwsHead(0, 0).Count(0).Count(0);
   TJwsData data;
   ASSERT_TRUE(data.LoadFromBytes(b.bytes));
   const std::filesystem::path dir = testing::TempDir();
   const std::filesystem::path out = dir / "m4k_writer_out.txt";
-  WriteFigureList(data, out);
+  EXPECT_TRUE(WriteFigureList(data, out));
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(out, bytes));
   EXPECT_EQ(bytes, Lines({"0,0,0,0", kScales1, "N,0", "BD,0"}));
   std::filesystem::remove(out);
 
   const std::filesystem::path missing = dir / "m4k_no_such_folder" / "out.txt";
-  WriteFigureList(data, missing);
+  EXPECT_FALSE(WriteFigureList(data, missing));
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 

@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive_builder.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
+#include "converter/clipboard_take.h"
 #include "converter/clipboards.h"
 #include "converter/figure_list_writer.h"
 #include "converter/jwsunit.h"
@@ -239,7 +243,7 @@ TEST_F(M4kRun, FailedRunsSayWhyUnlessQuiet) {
       Write("out.txt", "old");
       Run(args, c.clipboard);
       EXPECT_EQ(exit_code_, 1);
-      EXPECT_FALSE(Exists("out.txt") && args[1] == P("out.txt"));
+      EXPECT_EQ(Read("out.txt"), "old");
       if (quiet) {
         EXPECT_TRUE(messages_.empty());
         continue;
@@ -306,31 +310,70 @@ TEST_F(M4kRun, APersonSeesTheReportAndK318SeesNoWindow) {
   EXPECT_EQ(messages_.size(), 1u);
 }
 
-// With a valid output extension the old output goes first, so a run that
-// converts nothing leaves no file to be mistaken for a result.
-TEST_F(M4kRun, DeletesTheOldOutputWhenNothingIsConverted) {
+// A run that converts nothing leaves the output it was told to write as it
+// was, byte for byte, and nothing beside it: a figure registered by hand
+// (`m4k /2 sel.txt`) survives a clipboard without a figure.
+TEST_F(M4kRun, KeepsTheOutputWhenNothingIsConverted) {
   Write("fig.jws", SampleArchive(false));
   Write("fig.jww", SampleArchive(false));
   Write("notjws.jws", "JwwData and more");
   struct Case {
     const char* name;
     std::vector<std::string> args;
+    std::function<void()> clipboard;
   };
   const std::vector<Case> cases = {
-      {"only two arguments", {"/1", P("out.dat")}},
-      {"four arguments", {"/1", P("out.dat"), P("fig.jws"), "x"}},
-      {"mode /3", {"/3", P("out.dat"), P("fig.jws")}},
-      {"mode 1", {"1", P("out.dat"), P("fig.jws")}},
-      {"a .jww file", {"/1", P("out.dat"), P("fig.jww")}},
-      {"no JWS magic", {"/1", P("out.dat"), P("notjws.jws")}},
-      {"no such file", {"/1", P("out.dat"), P("missing.jws")}},
+      {"/2 with an empty clipboard", {"/2", P("sel.txt")}, {}},
+      {"/2 with data that is no figure",
+       {"/2", P("sel.txt")},
+       [] { PutJwCadClipboard(std::string(200, '\0')); }},
+      {"/2 with the clipboard held",
+       {"/2", P("sel.txt")},
+       [] {
+         PutJwCadClipboard(SampleArchive(true));
+         forms_headless::SetClipboardBusy(true);
+       }},
+      {"/1 with only the output", {"/1", P("sel.txt")}, {}},
+      {"/1 with a JWS file that is gone", {"/1", P("sel.txt"), P("gone.jws")}, {}},
+      {"four arguments", {"/1", P("sel.txt"), P("fig.jws"), "x"}, {}},
+      {"mode /3", {"/3", P("sel.txt")}, {}},
+      {"mode 1", {"1", P("sel.txt"), P("fig.jws")}, {}},
+      {"a .jww file", {"/1", P("sel.txt"), P("fig.jww")}, {}},
+      {"no JWS magic", {"/1", P("sel.txt"), P("notjws.jws")}, {}},
   };
+  const std::string figure = "-10,-5,10,5\r\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\nBD,0\r\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Write("out.dat", "old");
-    Run(c.args);
-    EXPECT_FALSE(Exists("out.dat"));
+    for (const bool quiet : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (quiet ? " /q" : ""));
+      std::vector<std::string> args = c.args;
+      if (quiet) args.push_back("/q");
+      Write("sel.txt", figure);
+      Run(args, c.clipboard);
+      EXPECT_EQ(exit_code_, 1);
+      EXPECT_EQ(Read("sel.txt"), figure);
+      std::vector<std::string> left;
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        left.push_back(entry.path().filename().string());
+      }
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(left, (std::vector<std::string>{"fig.jws", "fig.jww", "notjws.jws", "sel.txt"}));
+    }
   }
+}
+
+// An output that cannot be written (its folder is missing, or a folder
+// stands at its path) is a failure with a reason, and what stood there stays.
+TEST_F(M4kRun, AnOutputThatCannotBeWrittenIsAFailure) {
+  Write("fig.jws", SampleArchive(false));
+  fs::create_directories(dir_ / "folder.txt");
+  for (const std::string& output : {P("missing/out.txt"), P("folder.txt")}) {
+    SCOPED_TRACE(output);
+    Run({"/1", output, P("fig.jws"), "/q"});
+    EXPECT_EQ(exit_code_, 1);
+    EXPECT_FALSE(FileExists(SjisToPath(output)));
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.txt"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder.txt"));
 }
 
 TEST_F(M4kRun, AcceptsEveryOutputExtensionInAnyCase) {
@@ -411,10 +454,44 @@ TEST_F(M4kRun, ClipboardRunsThatConvertNothing) {
     SCOPED_TRACE(c.name);
     Write("out.txt", "old");
     Run({"/2", P("out.txt")}, c.setup);
-    EXPECT_FALSE(Exists("out.txt"));
+    EXPECT_EQ(Read("out.txt"), "old");
     EXPECT_FALSE(Exists("prev.1"));
     EXPECT_EQ(memo_.size(), c.memo_lines);
   }
+}
+
+// An owner that does not give its data, as Jw_cad while it waits for the
+// batch that started m4k: the run ends after a bounded wait with status 2
+// and the reason, the output and the clipboard as they were, and no scratch
+// file.
+TEST_F(M4kRun, AnOwnerThatDoesNotAnswerIsWaitedForABoundedTime) {
+  Write("out.txt", "old");
+  const auto start = std::chrono::steady_clock::now();
+  Run({"/2", P("out.txt")}, [] {
+    PutJwCadClipboard(SampleArchive(true));
+    forms_headless::SetClipboardOwnerSilent(true);
+  });
+  const auto waited = std::chrono::steady_clock::now() - start;
+  // Let the request left behind go; it then stops without touching a file
+  // and gives the clipboard back.
+  forms_headless::SetClipboardOwnerSilent(false);
+  for (int i = 0; i < 500 && Clipboard()->OpenCount() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Clipboard()->OpenCount(), 0);
+  EXPECT_EQ(exit_code_, kExitOwnerSilent);
+  EXPECT_GE(waited, kOwnerAnswerTime);
+  EXPECT_LT(waited, kOwnerAnswerTime + std::chrono::seconds(5));
+  EXPECT_EQ(Read("out.txt"), "old");
+  EXPECT_FALSE(Exists("prev.1"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(SjisToUtf8(messages_[0]).find("Jw_cad が応答しません"), std::string::npos);
+  EXPECT_EQ(memo_.size(), 4u);  // the format count and the three numbers
+
+  // Once the owner answers, the same run converts.
+  Run({"/2", P("out.txt")}, [] { PutJwCadClipboard(SampleArchive(true)); });
+  EXPECT_EQ(exit_code_, 0);
+  EXPECT_EQ(Read("out.txt"), Expected(SampleArchive(true), true));
 }
 
 TEST_F(M4kRun, ExtensionsAreFoundCharacterByCharacter) {

@@ -124,15 +124,41 @@ TEST_F(M4kWine, ConvertsAJwsFileStartedAsK318StartsIt) {
   EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(out), " ", Quoted(dir_ / L"\u56f3\u5f62.JWS")})), 0);
   EXPECT_EQ(ReadBytes(out), ExpectedFromJws(jws));
 
-  // A wrong output extension leaves an existing file alone; a missing JWS
-  // file leaves no output at all. Both end with status 1; "/q", as k318
-  // passes it, keeps the message box away.
+  // A wrong output extension leaves an existing file alone, and so does a
+  // missing JWS file. Both end with status 1; "/q", as k318 passes it, keeps
+  // the message box away.
   const fs::path csv = dir_ / "jws.csv";
   WriteBytes(csv, "old");
   EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(csv), " ", Quoted(dir_ / L"\u56f3\u5f62.JWS"), " /q"})), 1);
   EXPECT_EQ(ReadBytes(csv), "old");
   EXPECT_EQ(RunM4k(Join({"/1 ", Quoted(out), " ", Quoted(dir_ / "missing.jws"), " /q"})), 1);
-  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(ReadBytes(out), ExpectedFromJws(jws));
+}
+
+// Run by hand as the guide shows (`m4k.exe /2 C:\jww\k318\sel.txt`) and
+// the like, converting nothing: the registered figure stays byte for byte,
+// and nothing is left beside it.
+TEST_F(M4kWine, ARunThatConvertsNothingKeepsTheFigureItWasToReplace) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  const fs::path sel = dir_ / "sel.txt";
+  const std::string figure = "-10,-5,10,5\r\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\nBD,0\r\n";
+  const std::vector<std::string> command_lines = {
+      Join({"/2 ", Quoted(sel)}),
+      Join({"/1 ", Quoted(sel)}),
+      Join({"/1 ", Quoted(sel), " ", Quoted(dir_ / "gone.jws")}),
+      Join({"/3 ", Quoted(sel)}),
+  };
+  for (const std::string& arguments : command_lines) {
+    SCOPED_TRACE(arguments);
+    WriteBytes(sel, figure);
+    EXPECT_EQ(RunM4k(arguments + " /q"), 1);
+    EXPECT_EQ(ReadBytes(sel), figure);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"sel.txt"});
+  }
 }
 
 TEST_F(M4kWine, ConvertsJwCadClipboardDataAndLeavesNoScratchFile) {
@@ -167,7 +193,7 @@ TEST_F(M4kWine, ClipboardWithoutJwCadDataWritesNothing) {
   const fs::path out = dir_ / "clip.txt";
   WriteBytes(out, "old");
   EXPECT_EQ(RunM4k(Join({"/2 ", Quoted(out), " /q"})), 1);
-  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(ReadBytes(out), "old");
   EXPECT_FALSE(fs::exists(ExeFolder() / "prev.1"));
 }
 

@@ -1,6 +1,7 @@
 // The form library's shared rules and its headless backend.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,27 @@ TEST_F(FormsTest, ProcessArgumentsAreNeverInterpretedByAShell) {
   EXPECT_TRUE(result.started);
   EXPECT_EQ(result.exit_code, 7);
   EXPECT_TRUE(ran);
+}
+
+// A program that overruns the wait's time limit is ended: the wait returns
+// soon after the limit, not when the program would have finished.
+TEST_F(FormsTest, ProcessPastItsTimeLimitIsEnded) {
+  ProcessCommand command;
+  command.argv = {"/bin/sleep", "30"};
+  command.time_limit_ms = 300;
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult result = RunProcessAndWait(command);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(result.started);
+  EXPECT_TRUE(result.timed_out);
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+
+  command.argv = {"/bin/sh", "-c", "exit 3"};
+  command.time_limit_ms = 10000;
+  const ProcessResult quick = RunProcessAndWait(command);
+  EXPECT_FALSE(quick.timed_out);
+  EXPECT_EQ(quick.exit_code, 3);
 }
 
 }  // namespace

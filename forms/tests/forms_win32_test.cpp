@@ -246,6 +246,23 @@ TEST_F(Win32Test, ChildProcessGetsTheQuotedPathAndTheWaitKeepsOurMessagesFlowing
   EXPECT_FALSE(RunProcessAndWait(missing).started);
 }
 
+// A program that does not end within the wait's time limit (the demo's
+// window stays until closed) is ended, and the wait says so.
+TEST_F(Win32Test, ProcessPastItsTimeLimitIsEnded) {
+  ProcessCommand command;
+  command.command_line = "\"";
+  command.command_line += ExeFolder();
+  command.command_line += "forms_demo.exe\"";
+  command.time_limit_ms = 1500;
+  const ULONGLONG start = GetTickCount64();
+  const ProcessResult result = RunProcessAndWait(command);
+  const ULONGLONG waited = GetTickCount64() - start;
+  EXPECT_TRUE(result.started);
+  EXPECT_TRUE(result.timed_out);
+  EXPECT_GE(waited, 1500u);
+  EXPECT_LT(waited, 15000u);
+}
+
 TEST_F(Win32Test, ClipboardRoundTripWithNestedOpens) {
   TForm owner;  // a window keeps the desktop (and the clipboard) alive
   const unsigned format = Clipboard()->RegisterFormat("K318TestData");

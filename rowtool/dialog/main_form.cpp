@@ -372,7 +372,13 @@ void TForm1::FormShow() {
                                [this](const std::filesystem::path& out) {
                                  ProcessCommand command;
                                  command.native_argv = ClipboardConverterArgumentPaths(paths_, out);
-                                 return RunProcessAndWait(command).started;
+                                 command.time_limit_ms = kClipboardConverterTimeLimitMs;
+                                 const ProcessResult result = RunProcessAndWait(command);
+                                 ClipboardConverterRun run;
+                                 run.started = result.started;
+                                 run.timed_out = result.timed_out;
+                                 run.exit_code = result.exit_code;
+                                 return run;
                                });
           },
           free_run_memory);

@@ -6,9 +6,11 @@
 // program runs or which arguments it sees.
 //
 // "/q" keeps m4k from showing why a conversion failed in a message box: k318
-// waits for m4k without a time-out, often minimised while Jw_cad waits for
-// it, and a box nobody sees would hold both up. A missing output file is
-// what k318 reads as failure, as before; m4k's exit status is not needed.
+// waits for m4k (on a JWS file without a time-out), often minimised while
+// Jw_cad waits for it, and a box nobody sees would hold both up. A missing
+// output file is what k318 reads as failure (it deletes the output before
+// it starts m4k, which never deletes one); on the clipboard m4k's exit
+// status also tells an owner that did not answer (clipboard_figure.h).
 #pragma once
 
 #include <filesystem>

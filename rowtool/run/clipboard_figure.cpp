@@ -1,5 +1,6 @@
 #include "rowtool/run/clipboard_figure.h"
 
+#include <cmath>
 #include <string>
 #include <system_error>
 
@@ -16,6 +17,9 @@ namespace {
 constexpr double kSizeEpsilon = 1e-8;
 
 using reply_texts::kConverterMissing;
+using reply_texts::kConverterTimedOut;
+using reply_texts::kCopyNotHandedOver;
+using reply_texts::kFigureSizeNotFinite;
 using reply_texts::kFigureWithoutSize;
 using reply_texts::kNoCopiedFigure;
 using reply_texts::kTakingUndone;
@@ -47,17 +51,35 @@ bool ClipboardFigureRun(const ExchangeData& data, PatternSettings& settings, con
     return false;
   }
   DeleteFileAt(paths.jws_figure_pending);
-  if (!run_converter(paths.jws_figure_pending)) {
+  const ClipboardConverterRun run = run_converter(paths.jws_figure_pending);
+  if (!run.started) {
     answer(ReplyKind::kError, kConverterMissing);
     return false;
   }
+  if (run.timed_out) {
+    // Whatever it left may be half a figure.
+    DeleteFileAt(paths.jws_figure_pending);
+    answer(ReplyKind::kError, kConverterTimedOut);
+    return false;
+  }
   if (!FileExists(paths.jws_figure_pending)) {
-    // m4k wrote nothing: no figure of Jw_cad's on the clipboard (or one it
-    // could not read; it was told not to show why).
-    answer(ReplyKind::kError, kNoCopiedFigure);
+    // m4k wrote nothing. Either Jw_cad, which waits for this batch, could
+    // not hand over the data it put on the clipboard by delayed rendering
+    // (m4k has left a request that Jw_cad answers once it is idle, so the
+    // next K318_CB takes them), or there is no figure of Jw_cad's on the
+    // clipboard (or one m4k could not read; it was told not to show why).
+    answer(ReplyKind::kError,
+           run.exit_code == kConverterOwnerSilentExit ? kCopyNotHandedOver : kNoCopiedFigure);
     return false;
   }
   const FigureSize size = MeasureConvertedFigureFile(paths.jws_figure_pending, OutputScale(data));
+  if (!std::isfinite(size.width) || !std::isfinite(size.height)) {
+    // Scales that overflow the size (1e308 and the like): no row could use
+    // it, and the settings file cannot hold it.
+    DeleteFileAt(paths.jws_figure_pending);
+    answer(ReplyKind::kError, kFigureSizeNotFinite);
+    return false;
+  }
   if (size.width <= kSizeEpsilon && size.height <= kSizeEpsilon) {
     DeleteFileAt(paths.jws_figure_pending);
     answer(ReplyKind::kError, kFigureWithoutSize);

@@ -23,9 +23,24 @@
 inline constexpr std::string_view kClipboardSource =
     "\x81\x69\x83\x4e\x83\x8a\x83\x62\x83\x76\x83\x7b\x81\x5b\x83\x68\x81\x6a";
 
-// Runs the converter on the clipboard into `output` and waits for it; false
-// when it could not be started.
-using ClipboardConverterRunner = std::function<bool(const std::filesystem::path& output)>;
+// How long k318 waits for m4k on the clipboard. m4k itself gives up on a
+// clipboard owner that does not answer within seconds (Jw_cad cannot answer
+// while it waits for the batch); this bounds the rest, so that Jw_cad is
+// never held up for ever. A conversion still running then is ended.
+inline constexpr unsigned kClipboardConverterTimeLimitMs = 30000;
+// m4k's exit status when the clipboard's owner did not give its data in
+// time (kExitOwnerSilent of m4k).
+inline constexpr int kConverterOwnerSilentExit = 2;
+
+struct ClipboardConverterRun {
+  bool started = false;
+  bool timed_out = false;  // ended after kClipboardConverterTimeLimitMs
+  int exit_code = 0;
+};
+
+// Runs the converter on the clipboard into `output` and waits for it.
+using ClipboardConverterRunner =
+    std::function<ClipboardConverterRun(const std::filesystem::path& output)>;
 
 // The run; true when the figure was taken.
 bool ClipboardFigureRun(const ExchangeData& data, PatternSettings& settings, const ToolPaths& paths,

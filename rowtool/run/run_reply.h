@@ -61,6 +61,11 @@ inline constexpr std::string_view kConverterMissing = "m4k.exe を起動でき�
 inline constexpr std::string_view kNoCopiedFigure =
     "コピーした図形がありません。Jw_cad でコピーしてください";
 inline constexpr std::string_view kFigureWithoutSize = "コピーした図形に大きさがありません";
+inline constexpr std::string_view kFigureSizeNotFinite = "コピーした図形が大きすぎて測れません";
+inline constexpr std::string_view kCopyNotHandedOver =
+    "コピーを受け取れません。もう一度 K318_CB を選んでください";
+inline constexpr std::string_view kConverterTimedOut =
+    "m4k.exe が応答しないため取り込みを止めました";
 inline constexpr std::string_view kTakingUndone = "設定を保存できないため取り込みを取り消しました";
 }  // namespace reply_texts
 

@@ -275,12 +275,14 @@ namespace {
 // A stand-in m4k for "/2": records its arguments and writes the figure
 // list `figure` to its second argument (nothing when empty, as m4k with no
 // Jw_cad figure on the clipboard).
-void PutClipboardConverter(const std::filesystem::path& dir, const std::string& figure) {
+// `exit_code` -1: 1 without a figure, 0 with one.
+void PutClipboardConverter(const std::filesystem::path& dir, const std::string& figure,
+                           int exit_code = -1) {
   std::ofstream out(dir / "m4k", std::ios::binary);
   out << "#!/bin/sh\n"
          "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/m4k-args.txt\"\n";
   if (!figure.empty()) out << "printf '%s' '" << figure << "' > \"$2\"\n";
-  out << "exit " << (figure.empty() ? 1 : 0) << "\n";
+  out << "exit " << (exit_code >= 0 ? exit_code : figure.empty() ? 1 : 0) << "\n";
   out.close();
   std::filesystem::permissions(dir / "m4k", std::filesystem::perms::owner_all);
 }
@@ -342,17 +344,29 @@ TEST_F(RunModes, Mode5WithoutAFigureSaysWhy) {
     const char* what;
     const char* figure;  // what the stand-in m4k writes; nullptr: no m4k at all
     const char* reply;
+    int exit_code = -1;  // the stand-in's, -1 as m4k's for its figure
   };
   const Case cases[] = {
       {"empty clipboard", "", "heコピーした図形がありません。Jw_cad でコピーしてください\r\n"},
+      // Jw_cad, waiting for the batch, did not give the data it put on the
+      // clipboard by delayed rendering (m4k's status 2): once Jw_cad is idle
+      // again a second K318_CB takes them.
+      {"the clipboard's owner silent", "",
+       "heコピーを受け取れません。もう一度 K318_CB を選んでください\r\n", 2},
       {"a figure of no size", "0,0,0,0\r\nN,0\r\nBD,0\r\n",
        "heコピーした図形に大きさがありません\r\n"},
       {"no m4k", nullptr, "hem4k.exe を起動できません\r\n"},
+      // Layer-group scales of 1e308 make the real size overflow; the
+      // figure's size is not a number that could be stored or drawn.
+      {"a size that is not finite",
+       "-10,-5,10,5\r\n1e308,1e308,1e308,1e308,1e308,1e308,1e308,1e308,1e308,1e308,1e308,"
+       "1e308,1e308,1e308,1e308,1e308\r\nN,1\r\nL,0,0,0,2,1,0,0,-10,-5,10,5\r\nBD,0\r\n",
+       "heコピーした図形が大きすぎて測れません\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ScratchCase scratch(*this);
-    if (c.figure != nullptr) PutClipboardConverter(dir_, c.figure);
+    if (c.figure != nullptr) PutClipboardConverter(dir_, c.figure, c.exit_code);
     PatternSettings s;
     s.patterns[0] = Pattern{1, 600, 600, 0, 5, 1, 0, 0, 0};
     PutSettings(s);
@@ -366,6 +380,33 @@ TEST_F(RunModes, Mode5WithoutAFigureSaysWhy) {
     EXPECT_EQ(Get("k318.dat"), settings);
     EXPECT_FALSE(Exists("jws_new.txt"));
   }
+}
+
+// A converter that overran its time and was ended: whatever it left beside
+// jws.txt is not taken, and the answer says so.
+TEST_F(RunModes, Mode5WithAConverterEndedForItsTimeSaysWhy) {
+  PatternSettings s;
+  s.patterns[0] = Pattern{1, 600, 600, 0, 5, 1, 0, 0, 0};
+  PutSettings(s);
+  Put("jws.txt", "-300,-300,300,300\r\nN,0\r\nBD,0\r\n");
+  Put("JWC_TEMP.TXT", "hk 0\r\n");
+  const std::string settings = Get("k318.dat");
+  const ToolPaths paths = MakeToolPaths(dir_ / "k318");
+  ExchangeData data;
+  PatternSettings loaded;
+  const bool taken =
+      ClipboardFigureRun(data, loaded, paths, [this](const std::filesystem::path& output) {
+        Put(output.filename().string(), kDiagonalFigure);  // half way, then ended
+        ClipboardConverterRun run;
+        run.started = true;
+        run.timed_out = true;
+        return run;
+      });
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), "hem4k.exe が応答しないため取り込みを止めました\r\n");
+  EXPECT_EQ(Get("jws.txt"), "-300,-300,300,300\r\nN,0\r\nBD,0\r\n");
+  EXPECT_EQ(Get("k318.dat"), settings);
+  EXPECT_FALSE(Exists("jws_new.txt"));
 }
 #endif
 

@@ -53,17 +53,38 @@ TEST(ReplyLine, LongTextCutBetweenCharacters) {
 
 TEST(ReplyLine, EveryReplyTextFitsWhole) {
   namespace rt = reply_texts;
-  for (std::string_view text :
-       {rt::kNothingSelected,      rt::kFigureNotWritten,     rt::kRegistrationUndone,
-        rt::kSettingsNotRead,      rt::kFilesInUse,           rt::kSettingsNotSaved,
-        rt::kNoSettings,           rt::kNoSelectedFigure,     rt::kNoJwsFigure,
-        rt::kFigureNotRead,        rt::kRowHasNoPitch,        rt::kTooFewPoints,
-        rt::kFigureVanishes,       rt::kTooManyLines,         rt::kDrawingNotWritten,
-        rt::kJwsFigureNotReplaced, rt::kOutOfMemory,          rt::kNoPath,
-        rt::kPathTooShort,         rt::kNotANumber,           rt::kRowDeclined,
-        rt::kConverterMissing,     rt::kNoCopiedFigure,       rt::kFigureWithoutSize,
-        rt::kTakingUndone,         rt::kSelectionTooLarge,    rt::kFilesNotLockable,
-        rt::kSelectionChanged,     rt::kSelectionNotReadAgain}) {
+  for (std::string_view text : {rt::kNothingSelected,
+                                rt::kFigureNotWritten,
+                                rt::kRegistrationUndone,
+                                rt::kSettingsNotRead,
+                                rt::kFilesInUse,
+                                rt::kSettingsNotSaved,
+                                rt::kNoSettings,
+                                rt::kNoSelectedFigure,
+                                rt::kNoJwsFigure,
+                                rt::kFigureNotRead,
+                                rt::kRowHasNoPitch,
+                                rt::kTooFewPoints,
+                                rt::kFigureVanishes,
+                                rt::kTooManyLines,
+                                rt::kDrawingNotWritten,
+                                rt::kJwsFigureNotReplaced,
+                                rt::kOutOfMemory,
+                                rt::kNoPath,
+                                rt::kPathTooShort,
+                                rt::kNotANumber,
+                                rt::kRowDeclined,
+                                rt::kConverterMissing,
+                                rt::kNoCopiedFigure,
+                                rt::kFigureWithoutSize,
+                                rt::kTakingUndone,
+                                rt::kSelectionTooLarge,
+                                rt::kFilesNotLockable,
+                                rt::kSelectionChanged,
+                                rt::kSelectionNotReadAgain,
+                                rt::kFigureSizeNotFinite,
+                                rt::kCopyNotHandedOver,
+                                rt::kConverterTimedOut}) {
     EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, text)), "he" + std::string(text) + "\r\n");
   }
   // The largest count a row can ask for still fits.

@@ -93,7 +93,9 @@ TEST(ToolFilesLock, NoLockFileOfItsOwnStopsRunsThatReplaceFiles) {
         case Job::kClipboardFigure:
           done =
               ClipboardFigureRun(ExchangeFrom({"hk 0"}), settings, paths, [&](const fs::path& out) {
-                return WriteWholeFile(out, copied_figure, OnWriteFailure::kDeleteTarget);
+                const bool written =
+                    WriteWholeFile(out, copied_figure, OnWriteFailure::kDeleteTarget);
+                return ClipboardConverterRun{written, false, 0};
               });
           break;
         case Job::kDrawing: {

@@ -1,9 +1,11 @@
 // Headless backend: every control keeps its state in the shared objects; the
 // message loop is a queue of events and timers run on a virtual clock.
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "forms/headless.h"
@@ -39,6 +41,21 @@ struct HeadlessWorld {
   std::map<std::string, unsigned> formats;
   const TControl* focused = nullptr;
 };
+
+// The clipboard's owner that does not answer (SetClipboardOwnerSilent): a
+// request for data waits on another thread's word, so it lives apart from
+// the world of the UI thread. Never destroyed: a request may still wait on
+// it when the program ends.
+struct SilentOwner {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool silent = false;
+};
+
+SilentOwner& Owner() {
+  static SilentOwner* owner = new SilentOwner;
+  return *owner;
+}
 
 HeadlessWorld& World() {
   static HeadlessWorld world;
@@ -221,6 +238,11 @@ bool Backend::IsClipboardFormatAvailable(unsigned format) {
 
 TClipboardHandle Backend::GetClipboardData(unsigned format) {
   if (!World().clipboard_open) return 0;
+  {
+    SilentOwner& owner = Owner();
+    std::unique_lock<std::mutex> lock(owner.mutex);
+    owner.changed.wait(lock, [&owner] { return !owner.silent; });
+  }
   auto found = World().clipboard.find(format);
   if (found == World().clipboard.end()) return 0;
   return reinterpret_cast<TClipboardHandle>(found->second.get());
@@ -367,6 +389,13 @@ void SetWorkAreas(std::vector<TRect> areas) {
 
 void SetClipboardBusy(bool busy) {
   World().clipboard_busy = busy;
+}
+
+void SetClipboardOwnerSilent(bool silent) {
+  forms_detail::SilentOwner& owner = forms_detail::Owner();
+  const std::lock_guard<std::mutex> lock(owner.mutex);
+  owner.silent = silent;
+  owner.changed.notify_all();
 }
 
 }  // namespace forms_headless
