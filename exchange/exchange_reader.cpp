@@ -740,6 +740,19 @@ bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
                            [&](std::string_view line) { ParseExchangeLine(data, line, scratch); });
 }
 
+bool ReadExchangeBytes(ExchangeData& data, std::string_view bytes) {
+  if (bytes.size() > kMaxDrawingFileBytes) return false;
+  ExchangeFields scratch;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    ParseExchangeLine(data, bytes.substr(start, end - start), scratch);
+    start = end + 1;
+  }
+  return true;
+}
+
 namespace {
 
 // Reads the lines that read_lines hands over in batches of entities.

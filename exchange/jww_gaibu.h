@@ -314,6 +314,11 @@ inline constexpr std::size_t kExchangeReadBlockSize = std::size_t{1} << 20;
 // a caller that must not act on half a file discards data.
 bool ReadExchangeFile(ExchangeData& data, const std::filesystem::path& path,
                       std::size_t block_size = kExchangeReadBlockSize);
+// Reads the bytes of an exchange file already in memory into data, line by
+// line as ReadExchangeFile reads the file: the same bytes give the same
+// data. False, with nothing read, when they are more than
+// kMaxDrawingFileBytes.
+bool ReadExchangeBytes(ExchangeData& data, std::string_view bytes);
 // A part of the selection: the entity tables and order list of up to a
 // batch's worth of entities, with the state of the file up to their end.
 using ExchangeBatchConsumer = std::function<void(const ExchangeData&)>;

@@ -52,13 +52,11 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-// Reads `file` as the whole content of a JWC_TEMP.TXT.
-inline ExchangeData ReadFromBytes(const ScratchFolder& folder, std::string_view file) {
-  const std::filesystem::path path = folder.path() / std::string(kExchangeFileName);
-  WriteBytes(path, file);
+// Reads `file` as the whole content of a JWC_TEMP.TXT, from memory.
+inline ExchangeData ReadFromBytes(std::string_view file) {
   ExchangeData data;
   ResetExchange(data);
-  EXPECT_TRUE(ReadExchangeFile(data, path));
+  EXPECT_TRUE(ReadExchangeBytes(data, file));
   return data;
 }
 

@@ -22,7 +22,7 @@ constexpr char kJapaneseText[] = "\x90\x6f\x96\x40 \x83\x65\x95\x5c";
 
 class ReaderTest : public ::testing::Test {
  protected:
-  ExchangeData Read(std::string_view file) { return ReadFromBytes(folder_, file); }
+  ExchangeData Read(std::string_view file) { return ReadFromBytes(file); }
   ScratchFolder folder_;
 };
 
@@ -477,9 +477,8 @@ struct SolidCase {
 class SolidReductionTest : public ::testing::TestWithParam<SolidCase> {};
 
 TEST_P(SolidReductionTest, StoresReducedSolid) {
-  ScratchFolder folder;
   const SolidCase& c = GetParam();
-  const ExchangeData d = ReadFromBytes(folder, c.line + "\n");
+  const ExchangeData d = ReadFromBytes(c.line + "\n");
   ASSERT_EQ(d.order_list.size(), 1u);
   EXPECT_EQ(d.order_list[0].kind, c.kind);
   std::vector<double> got;
@@ -816,6 +815,11 @@ TEST(ReaderBlocks, EveryBoundaryOffsetReadsAsLineByLine) {
   ASSERT_EQ(reference.texts[0].text.size(), 44u);
   ASSERT_EQ(reference.lines.back().x1, 9.0);
   const std::string expected = ReadingSummary(reference);
+  // The bytes in memory read as the file does.
+  ExchangeData from_bytes;
+  ResetExchange(from_bytes);
+  ASSERT_TRUE(ReadExchangeBytes(from_bytes, kBoundaryFile));
+  EXPECT_EQ(ReadingSummary(from_bytes), expected);
   for (std::size_t block = 0; block <= kBoundaryFile.size() + 1; ++block) {
     SCOPED_TRACE(block);
     ExchangeData d;

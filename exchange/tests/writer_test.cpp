@@ -363,9 +363,9 @@ TEST(WriterFaults, BoundsStopTheWriter) {
 // A drawing run as the row tool makes it, byte for byte.
 TEST_F(WriterTest, WholeRunIsByteExact) {
   ScratchFolder folder;
-  const ExchangeData input = ReadFromBytes(folder,
-                                           "hq\nbz\nhp1 0 0\nhp2 100 0\nlg2\nly5\nlc3\nlt1\nlw2\n"
-                                           "cn0 3 3 0.5 2\ncn\"$<\x82\x6c\x82\x72 \x83\x53>\n#\n");
+  const ExchangeData input = ReadFromBytes(
+      "hq\nbz\nhp1 0 0\nhp2 100 0\nlg2\nly5\nlc3\nlt1\nlw2\n"
+      "cn0 3 3 0.5 2\ncn\"$<\x82\x6c\x82\x72 \x83\x53>\n#\n");
   ExchangeWriter d(input.initial);
   AppendLine(d, "bz");
   EmitLayerGroup(d, input.initial.layer_group);
