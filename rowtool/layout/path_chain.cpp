@@ -337,23 +337,33 @@ std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data) {
   return pieces;
 }
 
-std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
-                                const std::optional<RowPoint>& start_near) {
-  // A piece that repeats an earlier one is left out, as if used: Jw_cad
-  // drawings often hold a line twice, and chained, the two would make an
-  // out-and-back path drawn twice over. The earlier piece's ends are looked up
-  // at whichever end of the piece fewer ends lie near (many lines may meet at
-  // one point, few at both).
+std::vector<bool> RepeatedPieces(const std::vector<PathPiece>& pieces, std::uint64_t* comparisons) {
+  // The earlier piece's ends are looked up at whichever end of the piece
+  // fewer ends lie near (many lines may meet at one point, few at both).
   EndGrid index(pieces);
-  std::vector<bool> used(pieces.size(), false);
+  std::vector<bool> repeated(pieces.size(), false);
+  std::uint64_t compared = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const PathPiece& piece = pieces[i];
     const RowPoint at =
         index.CountNear(piece.start) <= index.CountNear(piece.end) ? piece.start : piece.end;
-    used[i] = index.AnyNearBefore(at, i, [&](const PieceEnd& e) {
-      return !used[e.piece] && Repeats(pieces[e.piece], piece);
+    repeated[i] = index.AnyNearBefore(at, i, [&](const PieceEnd& e) {
+      if (repeated[e.piece]) return false;
+      ++compared;
+      return Repeats(pieces[e.piece], piece);
     });
   }
+  if (comparisons) *comparisons += compared;
+  return repeated;
+}
+
+std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
+                                const std::optional<RowPoint>& start_near) {
+  // A piece that repeats an earlier one is left out, as if used: Jw_cad
+  // drawings often hold a line twice, and chained, the two would make an
+  // out-and-back path drawn twice over.
+  std::vector<bool> used = RepeatedPieces(pieces);
+  EndGrid index(pieces);
   std::vector<RowPath> paths;
   for (std::size_t first = 0; first < pieces.size(); ++first) {
     if (used[first]) continue;
