@@ -42,9 +42,9 @@ bool Meets(RowPoint a, RowPoint b) {
 constexpr double kCellSize = 4 * kPathJoinTolerance;
 constexpr double kOutermostCell = 0x1p50;
 
-std::int64_t CellNumber(double v, double size = kCellSize) {
+std::int64_t CellNumber(double v) {
   return static_cast<std::int64_t>(
-      std::clamp(std::floor(v / size), -kOutermostCell, kOutermostCell));
+      std::clamp(std::floor(v / kCellSize), -kOutermostCell, kOutermostCell));
 }
 
 // How far from a coordinate v the cells to look in reach: the tolerance
@@ -155,7 +155,7 @@ class EndGrid {
 // A repeat has its start, end and centre within the join tolerance of the
 // other's, either way round, and its radius (an arc's) or short semi-axis
 // (an ellipse's) too; a line's centre and size count as zero. Each piece is
-// filed under the cells of those seven numbers, cells sixty-four
+// filed under the cells of those seven numbers, cells about sixty
 // tolerances wide: the reach of Reach() then spans one cell or two in each,
 // mostly one. A piece with a number that is not finite repeats nothing and
 // is repeated by nothing.
@@ -170,8 +170,8 @@ class RepeatIndex {
       if (!AllFinite(numbers)) return false;
       std::array<std::int64_t, kNumbers> from{}, to{};
       for (std::size_t d = 0; d < kNumbers; ++d) {
-        from[d] = CellNumber(numbers[d] - Reach(numbers[d]), kRepeatCell);
-        to[d] = CellNumber(numbers[d] + Reach(numbers[d]), kRepeatCell);
+        from[d] = Cell(numbers[d] - Reach(numbers[d]));
+        to[d] = Cell(numbers[d] + Reach(numbers[d]));
       }
       // Every cell of the box from..to, as the digits of a counter.
       Key key{};
@@ -201,14 +201,22 @@ class RepeatIndex {
     Key key{};
     key[0] = Kind(piece);
     for (std::size_t d = 0; d < kNumbers; ++d) {
-      key[d + 1] = CellNumber(numbers[d], kRepeatCell);
+      key[d + 1] = Cell(numbers[d]);
     }
     cells_[key].push_back(k);
   }
 
  private:
   static constexpr std::size_t kNumbers = 7;
-  static constexpr double kRepeatCell = 64 * kPathJoinTolerance;
+  // Cells of 2^-14 mm (61 tolerances) centred on the multiples of their
+  // width: zero, whole millimetres and the short decimals of a drawing lie
+  // in the middle of one, not on a boundary where their reach would take
+  // in two. Like CellNumber, the numbering only ever grows with the value.
+  static constexpr double kRepeatCell = 0x1p-14;
+  static std::int64_t Cell(double v) {
+    return static_cast<std::int64_t>(
+        std::clamp(std::floor(v / kRepeatCell + 0.5), -kOutermostCell, kOutermostCell));
+  }
   using Key = std::array<std::int64_t, kNumbers + 1>;  // the kind, then the cells
 
   struct KeyHash {

@@ -316,7 +316,8 @@ TEST(PathChain, RepeatsAmongPiecesSharingBothEndsTakeFewComparisons) {
 }
 
 // Lines among crowds of ends about a join tolerance apart (near and across
-// any boundary of a lookup by position, at the origin and far from it), and
+// any boundary of a lookup by position, at the origin, far from it and at
+// places at random), and
 // arcs and elliptic arcs with copies of themselves moved by less than the
 // tolerance, either way round: a line repeats the first earlier line that is
 // kept and whose ends both meet its own, either way round; every copy
@@ -329,9 +330,11 @@ TEST(PathChain, RepeatsFoundWhereverThePiecesLie) {
   const auto meets = [](RowPoint a, RowPoint b) {
     return PointDistance(a.x, a.y, b.x, b.y) <= kPathJoinTolerance;
   };
-  const RowPoint bases[] = {{0, 0}, {-1000.3, 2000.7}, {2.2518e9, -2.2518e9}};
+  std::vector<RowPoint> bases{{0, 0}, {-1000.3, 2000.7}, {2.2518e9, -2.2518e9}};
+  // Anywhere within a thousandth of a millimetre, whatever the lookup's cells.
+  for (int i = 0; i < 20; ++i) bases.push_back({unit(rng) * 1e-3, unit(rng) * 1e-3});
   for (const RowPoint base : bases) {
-    SCOPED_TRACE("base " + std::to_string(base.x));
+    SCOPED_TRACE("base " + std::to_string(base.x) + " " + std::to_string(base.y));
     const auto near_base = [&](double dx) {
       return RowPoint{base.x + dx + lattice(rng) * 0.7e-6 + jitter(rng),
                       base.y + lattice(rng) * 0.7e-6 + jitter(rng)};
