@@ -64,8 +64,8 @@ struct FromLongAxis {
   double end = 0.0;
 };
 
-// Flatter than this is drawn as this flat: the lengths differ by far less
-// than a double shows, and its square stays a normal number.
+// Flatter than this is measured as this flat: the lengths differ by far
+// less than a double shows, and its square stays a normal number.
 constexpr double kFlattest = 1e-100;
 
 FromLongAxis MeasuredFromLongAxis(double radius, double ratio) {
@@ -73,17 +73,18 @@ FromLongAxis MeasuredFromLongAxis(double radius, double ratio) {
   return {radius * ratio, std::max(1 / ratio, kFlattest), kPi / 2};
 }
 
-// The length from the end of the long axis to w, 0 <= w <= pi / 2, where
-// the ellipse is q * sqrt(1 + (1 / flat^2 - 1) sin^2) times the short
-// semi-axis's integral E(w | 1 - 1 / flat^2). In Carlson's form, with the
-// arguments scaled by flat^2 so that none overflows:
+// The length from the end of the long axis to w, 0 <= w <= pi / 2: the
+// integral of q sqrt(sin^2 + f^2 cos^2), f the flatness, which is
+// q f E(w | 1 - 1 / f^2) in Legendre's terms (a parameter far below zero for
+// a flat ellipse). In Carlson's form, the arguments scaled by f^2 so that
+// none overflows:
 //
 //   q f^2 s (R_F(x, y, f^2) + (1 - f^2) s^2 / 3 R_D(x, y, f^2)),
 //   s = sin w, c = cos w, x = f^2 c^2, y = x + s^2.
 //
 // Every term is positive, so the result holds its digits at any flatness and
-// any w: no difference of two near values as in the form of the second kind
-// with a modulus below 1.
+// any w: there is no difference of two near values, as in the usual form
+// with a modulus below 1 measured from the end of the short axis.
 double FromEnd(const FromLongAxis& e, double w) {
   evaluations += 2;
   const double s = Sin(w);
@@ -100,8 +101,9 @@ double FromEnd(const FromLongAxis& e, double w) {
 // which then differ enough that their difference holds its digits too.
 constexpr double kRuleReach = 1.0 / 12;
 
-// The length between parameters t0 <= t1 of one quarter of the ellipse,
-// whose end of the long axis lies at `end` (at t0's side when `rising`).
+// The length between parameters t0 <= t1 within one quarter of the
+// ellipse, whose end of the long axis lies at `end`: before the span when
+// `rising` (the speed rises away from it), after it otherwise.
 double QuarterPart(double radius, double ratio, const FromLongAxis& e, double end, bool rising,
                    double t0, double t1) {
   double w0 = rising ? t0 - end : end - t1;
@@ -149,12 +151,10 @@ double EllipseSpeed(double radius, double ratio, double t) {
   return std::sqrt(x * x + y * y);
 }
 
-bool EllipseIsRound(double ratio) {
-  return std::min(ratio, 1.0 / ratio) >= kRoundEnough;
-}
-
 double EllipseLengthBetween(double radius, double ratio, double t0, double t1) {
-  if (EllipseIsRound(ratio)) return RoundLengthBetween(radius, ratio, t0, t1);
+  if (std::min(ratio, 1.0 / ratio) >= kRoundEnough) {
+    return RoundLengthBetween(radius, ratio, t0, t1);
+  }
   return FlatLengthBetween(radius, ratio, t0, t1);
 }
 

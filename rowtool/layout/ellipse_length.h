@@ -1,8 +1,8 @@
 // Lengths along an ellipse: the point (radius * cos t, radius * ratio * sin t)
 // of its own frame travels at speed |dP/dt| as its parameter t runs, and the
 // length between two parameters is the integral of that speed. The length
-// has no closed form; these functions give it to within about 1e-14 of
-// itself, at a cost that does not grow as the ellipse flattens.
+// has no closed form; these functions give it to within 1e-13 of itself,
+// at a cost that does not grow as the ellipse flattens.
 //
 // A round ellipse (flatness, the short semi-axis's share of the long one, of
 // 0.3 and more) is integrated by a Gauss-Legendre rule on steps of the
@@ -17,8 +17,6 @@
 double EllipseSpeed(double radius, double ratio, double t);
 // The length of the ellipse between parameters t0 and t1 (t1 >= t0).
 double EllipseLengthBetween(double radius, double ratio, double t0, double t1);
-// Whether the ellipse is round enough for the rule on steps.
-bool EllipseIsRound(double ratio);
 
 // How many speeds (and elliptic integrals) have been evaluated so far, for
 // the tests and benchmarks that show what a length costs. One count for the
