@@ -45,11 +45,18 @@ constexpr double kLongestRoundStep = 2 * kPi / 64 * (1 + 1e-9);
 
 // A span of a step or less (all that the pieces' tables and searches ask
 // for) is one rule, as the tables have always been measured; a longer one
-// is cut into as many steps (at most a million: a span of 15,000 turns).
+// is cut into as many steps. Beyond half a turn the speed repeats itself:
+// whole half turns are a half turn's length each, so that even an arc
+// swept round a thousand times costs no more than half a turn.
 double RoundLengthBetween(double radius, double ratio, double t0, double t1) {
-  const double steps = std::ceil((t1 - t0) / kLongestRoundStep);
-  const int sub_steps = steps > 1 ? static_cast<int>(std::min(steps, 1e6)) : 1;
-  return GaussLegendre(radius, ratio, t0, t1, sub_steps);
+  const auto by_steps = [&](double from, double to) {
+    const double steps = std::ceil((to - from) / kLongestRoundStep);
+    return GaussLegendre(radius, ratio, from, to, steps > 1 ? static_cast<int>(steps) : 1);
+  };
+  const double half_turns = std::floor((t1 - t0) / kPi);
+  if (!(half_turns >= 1)) return by_steps(t0, t1);
+  const double rest = std::clamp(t1 - t0 - half_turns * kPi, 0.0, kPi);
+  return half_turns * by_steps(0.0, kPi) + by_steps(t1 - rest, t1);
 }
 
 // ---- Flat ellipses: elliptic integrals ----

@@ -103,6 +103,22 @@ TEST(EllipseLength, CostDoesNotGrowAsTheEllipseFlattens) {
   }
 }
 
+// An arc swept round many times (a hand-made file can hold any angles) is
+// as many half turns and the rest, at the cost of half a turn at most.
+TEST(EllipseLength, ManyTurnsCostNoMoreThanHalfATurn) {
+  for (const double ratio : {0.5, 0.1, 1e-6, 5.0}) {
+    SCOPED_TRACE("ratio " + std::to_string(ratio));
+    const double half_turn = EllipseLengthBetween(40, ratio, 0.0, kPi);
+    const std::uint64_t before = EllipseLengthEvaluations();
+    const double many = EllipseLengthBetween(40, ratio, 0.25, 0.25 + 1000 * kPi + 1.0);
+    const double absurd = EllipseLengthBetween(40, ratio, 1.0, 1e300);
+    EXPECT_LE(EllipseLengthEvaluations() - before, 400u);
+    const double rest = EllipseLengthBetween(40, ratio, 0.25 + 1000 * kPi, 0.25 + 1000 * kPi + 1.0);
+    EXPECT_NEAR(many, 1000 * half_turn + rest, 1e-12 * many);
+    EXPECT_NEAR(absurd, 1e300 / kPi * half_turn, 1e-9 * absurd);
+  }
+}
+
 // Positions by length on flat ellipses, on both sides of the ends of the
 // long axis where the ellipse turns within a millionth of its parameter:
 // the length from the piece's start to each lies within the tolerance of the
