@@ -1,10 +1,12 @@
 #include "rowtool/layout/path_chain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include "common/geometry.h"
@@ -91,30 +93,6 @@ class EndGrid {
     }
   }
 
-  // The number of ends in the cells around p.
-  std::size_t CountNear(RowPoint p) {
-    std::size_t count = 0;
-    ForEachCellNear(p, [&](CellEnds& cell) {
-      count += cell.end - cell.begin;
-      return false;
-    });
-    return count;
-  }
-
-  // Whether some end in the cells around p, of a piece before `before` in
-  // file order, is one that `is_it` accepts.
-  template <typename Accept>
-  bool AnyNearBefore(RowPoint p, std::size_t before, Accept is_it) {
-    bool found = false;
-    ForEachCellNear(p, [&](CellEnds& cell) {
-      for (std::size_t i = cell.begin; i < cell.end && ends_[i].piece < before && !found; ++i) {
-        found = is_it(ends_[i]);
-      }
-      return found;
-    });
-    return found;
-  }
-
   // The end meeting p of the piece first in file order that is not used and
   // not a full circle, its start when both its ends meet p. Used ends at the
   // head of a cell are taken out of it for good.
@@ -167,6 +145,109 @@ class EndGrid {
 
   std::vector<PieceEnd> ends_;
   std::vector<CellEnds> cells_;  // by x, then y
+};
+
+// The pieces kept so far, by where they lie, so that the earlier pieces a
+// piece may repeat are found among the few that lie where it does, however
+// many share both its ends (half ellipses of every flatness, arcs through
+// two points).
+//
+// A repeat has its start, end and centre within the join tolerance of the
+// other's, either way round, and its radius (an arc's) or short semi-axis
+// (an ellipse's) too; a line's centre and size count as zero. Each piece is
+// filed under the cells of those seven numbers, cells about sixty
+// tolerances wide: the reach of Reach() then spans one cell or two in each,
+// mostly one. A piece with a number that is not finite repeats nothing and
+// is repeated by nothing.
+class RepeatIndex {
+ public:
+  // Calls is_it(k) for the kept pieces k that may repeat `piece` until it
+  // returns true; returns whether one did.
+  template <typename Accept>
+  bool AnyMayRepeat(const PathPiece& piece, Accept is_it) const {
+    for (const bool reversed : {false, true}) {
+      std::array<double, kNumbers> numbers = Numbers(piece, reversed);
+      if (!AllFinite(numbers)) return false;
+      std::array<std::int64_t, kNumbers> from{}, to{};
+      for (std::size_t d = 0; d < kNumbers; ++d) {
+        from[d] = Cell(numbers[d] - Reach(numbers[d]));
+        to[d] = Cell(numbers[d] + Reach(numbers[d]));
+      }
+      // Every cell of the box from..to, as the digits of a counter.
+      Key key{};
+      key[0] = Kind(piece);
+      std::copy(from.begin(), from.end(), key.begin() + 1);
+      while (true) {
+        if (const auto it = cells_.find(key); it != cells_.end()) {
+          for (const std::size_t k : it->second) {
+            if (is_it(k)) return true;
+          }
+        }
+        std::size_t d = 0;
+        while (d < kNumbers && key[d + 1] == to[d]) {
+          key[d + 1] = from[d];
+          ++d;
+        }
+        if (d == kNumbers) break;
+        ++key[d + 1];
+      }
+    }
+    return false;
+  }
+
+  void Add(const PathPiece& piece, std::size_t k) {
+    const std::array<double, kNumbers> numbers = Numbers(piece, false);
+    if (!AllFinite(numbers)) return;
+    Key key{};
+    key[0] = Kind(piece);
+    for (std::size_t d = 0; d < kNumbers; ++d) {
+      key[d + 1] = Cell(numbers[d]);
+    }
+    cells_[key].push_back(k);
+  }
+
+ private:
+  static constexpr std::size_t kNumbers = 7;
+  // Cells of 2^-14 mm (61 tolerances) centred on the multiples of their
+  // width: zero, whole millimetres and the short decimals of a drawing lie
+  // in the middle of one, not on a boundary where their reach would take
+  // in two. Like CellNumber, the numbering only ever grows with the value.
+  static constexpr double kRepeatCell = 0x1p-14;
+  static std::int64_t Cell(double v) {
+    return static_cast<std::int64_t>(
+        std::clamp(std::floor(v / kRepeatCell + 0.5), -kOutermostCell, kOutermostCell));
+  }
+  using Key = std::array<std::int64_t, kNumbers + 1>;  // the kind, then the cells
+
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      std::uint64_t h = 0x9e3779b97f4a7c15u;
+      for (const std::int64_t v : key) {
+        h ^= static_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+      }
+      return static_cast<std::size_t>(h);
+    }
+  };
+
+  static std::int64_t Kind(const PathPiece& piece) {
+    return piece.is_ellipse ? 2 : piece.is_arc ? 1 : 0;
+  }
+
+  // Start, end, centre and size; with `reversed`, end before start.
+  static std::array<double, kNumbers> Numbers(const PathPiece& piece, bool reversed) {
+    const RowPoint a = reversed ? piece.end : piece.start;
+    const RowPoint b = reversed ? piece.start : piece.end;
+    const bool curved = piece.is_arc || piece.is_ellipse;
+    const RowPoint centre = curved ? piece.centre : RowPoint{};
+    const double size = piece.is_ellipse ? piece.radius * piece.ratio : curved ? piece.radius : 0;
+    return {a.x, a.y, b.x, b.y, centre.x, centre.y, size};
+  }
+
+  static bool AllFinite(const std::array<double, kNumbers>& numbers) {
+    return std::all_of(numbers.begin(), numbers.end(), [](double v) { return std::isfinite(v); });
+  }
+
+  std::unordered_map<Key, std::vector<std::size_t>, KeyHash> cells_;
 };
 
 // Whether b runs where a runs, in the same direction: the same ends, and for
@@ -337,23 +418,29 @@ std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data) {
   return pieces;
 }
 
+std::vector<bool> RepeatedPieces(const std::vector<PathPiece>& pieces, std::uint64_t* comparisons) {
+  RepeatIndex kept;
+  std::vector<bool> repeated(pieces.size(), false);
+  std::uint64_t compared = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const PathPiece& piece = pieces[i];
+    repeated[i] = kept.AnyMayRepeat(piece, [&](std::size_t k) {
+      ++compared;
+      return Repeats(pieces[k], piece);
+    });
+    if (!repeated[i]) kept.Add(piece, i);
+  }
+  if (comparisons) *comparisons += compared;
+  return repeated;
+}
+
 std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
                                 const std::optional<RowPoint>& start_near) {
   // A piece that repeats an earlier one is left out, as if used: Jw_cad
   // drawings often hold a line twice, and chained, the two would make an
-  // out-and-back path drawn twice over. The earlier piece's ends are looked up
-  // at whichever end of the piece fewer ends lie near (many lines may meet at
-  // one point, few at both).
+  // out-and-back path drawn twice over.
+  std::vector<bool> used = RepeatedPieces(pieces);
   EndGrid index(pieces);
-  std::vector<bool> used(pieces.size(), false);
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const PathPiece& piece = pieces[i];
-    const RowPoint at =
-        index.CountNear(piece.start) <= index.CountNear(piece.end) ? piece.start : piece.end;
-    used[i] = index.AnyNearBefore(at, i, [&](const PieceEnd& e) {
-      return !used[e.piece] && Repeats(pieces[e.piece], piece);
-    });
-  }
   std::vector<RowPath> paths;
   for (std::size_t first = 0; first < pieces.size(); ++first) {
     if (used[first]) continue;

@@ -2,6 +2,7 @@
 // JWC_TEMP.TXT, chained end to start into paths along which a row is drawn.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,5 +69,10 @@ std::vector<PathPiece> SelectedPathPieces(const ExchangeData& data);
 // for a circle, its point) nearest to it.
 std::vector<RowPath> ChainPaths(const std::vector<PathPiece>& pieces,
                                 const std::optional<RowPoint>& start_near);
+// Which pieces ChainPaths leaves out as repeats: those that repeat an
+// earlier piece that is not left out itself. With `comparisons`, adds to it
+// the number of pairs of pieces compared.
+std::vector<bool> RepeatedPieces(const std::vector<PathPiece>& pieces,
+                                 std::uint64_t* comparisons = nullptr);
 
 double PathLength(const RowPath& path);

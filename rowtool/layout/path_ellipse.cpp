@@ -6,20 +6,12 @@
 
 #include "common/geometry.h"
 #include "common/mathfn.h"
+#include "rowtool/layout/ellipse_length.h"
 
 namespace {
 
-// Five-point Gauss-Legendre nodes and weights on [-1, 1].
-constexpr double kNodes[5] = {-0.906179845938663992797627, -0.538469310105683091036314, 0.0,
-                              0.538469310105683091036314, 0.906179845938663992797627};
-constexpr double kWeights[5] = {0.236926885056189087514264, 0.478628670499366468041292,
-                                0.568888888888888888888889, 0.478628670499366468041292,
-                                0.236926885056189087514264};
-
-// The semi-axes: a along the tilted x axis, b across it.
-// The length of (x, y). Sin, Cos, Atan2 and this take the place of the C
-// library's functions, whose last bits differ between platforms: the rows
-// along ellipses are the same bytes from k318 and k318.exe.
+// The length of (x, y), by sqrt rather than the C library's hypot, whose
+// last bits differ between platforms.
 double Length(double x, double y) {
   return std::sqrt(x * x + y * y);
 }
@@ -28,32 +20,13 @@ double SemiAxisB(const PathPiece& piece) {
   return piece.radius * piece.ratio;
 }
 
-// |dP/dt| at parameter t.
 double Speed(const PathPiece& piece, double t) {
-  const double a = piece.radius;
-  const double b = SemiAxisB(piece);
-  return Length(a * Sin(t), b * Cos(t));
-}
-
-// Sub-steps of the integration inside one table step: a flat ellipse turns
-// sharply at the ends of its long axis, within about b / a of the
-// parameter, and those few sub-steps keep the error of the rule small there.
-int SubSteps(const PathPiece& piece) {
-  const double flat = std::min(piece.ratio, 1.0 / piece.ratio);
-  return static_cast<int>(std::clamp(std::ceil(0.25 / flat), 1.0, 256.0));
+  return EllipseSpeed(piece.radius, piece.ratio, t);
 }
 
 // The length of the ellipse between parameters t0 and t1 (t1 >= t0).
-double LengthBetween(const PathPiece& piece, double t0, double t1, int sub_steps) {
-  const double h = (t1 - t0) / sub_steps;
-  double sum = 0.0;
-  for (int k = 0; k < sub_steps; ++k) {
-    const double mid = t0 + (k + 0.5) * h;
-    double part = 0.0;
-    for (int i = 0; i < 5; ++i) part += kWeights[i] * Speed(piece, mid + kNodes[i] * h / 2);
-    sum += part * h / 2;
-  }
-  return sum;
+double LengthBetween(const PathPiece& piece, double t0, double t1) {
+  return EllipseLengthBetween(piece.radius, piece.ratio, t0, t1);
 }
 
 double TableStep(const PathPiece& piece) {
@@ -119,14 +92,12 @@ PathPiece EllipsePiece(RowPoint centre, double radius, double ratio, double tilt
   auto lengths = std::make_shared<std::vector<double>>();
   lengths->reserve(static_cast<std::size_t>(steps) + 1);
   lengths->push_back(0.0);
-  const int sub_steps = SubSteps(piece);
   const double step = sweep / steps;
   for (int i = 0; i < steps; ++i) {
     // The speed is the same whichever way the parameter runs.
     const double a = start + i * step;
     const double b = start + (i + 1) * step;
-    lengths->push_back(lengths->back() +
-                       LengthBetween(piece, std::min(a, b), std::max(a, b), sub_steps));
+    lengths->push_back(lengths->back() + LengthBetween(piece, std::min(a, b), std::max(a, b)));
   }
   piece.lengths = std::move(lengths);
   piece.length = piece.lengths->back();
@@ -153,15 +124,13 @@ double EllipseParameterAt(const PathPiece& piece, double along) {
   const double t_i = piece.start_angle + static_cast<double>(i) * step;
   const double target = s - lengths[i];
   const double sign = piece.sweep < 0 ? -1.0 : 1.0;
-  const int sub_steps = SubSteps(piece);
   // Newton's method on the length from t_i, started from the straight-line
   // share of the step and kept inside it.
   const double share = lengths[i + 1] > lengths[i] ? target / (lengths[i + 1] - lengths[i]) : 0.0;
   double u = std::clamp(share, 0.0, 1.0) * std::fabs(step);  // parameter from t_i
   for (int iteration = 0; iteration < 20; ++iteration) {
     const double t = t_i + sign * u;
-    const double error =
-        LengthBetween(piece, std::min(t_i, t), std::max(t_i, t), sub_steps) - target;
+    const double error = LengthBetween(piece, std::min(t_i, t), std::max(t_i, t)) - target;
     const double speed = Speed(piece, t);
     if (std::fabs(error) <= kEllipseLengthTolerance * std::max(piece.length, 1e-300) ||
         !(speed > 0)) {

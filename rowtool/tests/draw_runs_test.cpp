@@ -52,6 +52,10 @@ constexpr RunCase kRunCases[] = {
     // tangent, gap lines as short lines beside it, the full-length middle
     // line on it as the elliptic arc itself.
     {"mode4_ellipse", 4},
+    // The same arc fifty times flatter than it is long, measured by
+    // elliptic integrals: the same bytes from k318 and k318.exe, gap lines
+    // round its sharp ends where the offset passes the ellipse's own width.
+    {"mode4_flat_ellipse", 4},
     // A whole ellipse with ten copies by count, evenly round it by length,
     // upright (the copies on the top half turned to point right), the
     // full-length lower line on it as the whole ellipse.

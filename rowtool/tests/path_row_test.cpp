@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -281,6 +282,98 @@ TEST(PathChain, ChainingFindsTheSamePiecesAsComparingEveryPiece) {
       const std::vector<RowPath> paths = ChainPaths(pieces, std::nullopt);
       ASSERT_EQ(Ends(paths), Ends(ChainComparingEveryPiece(pieces)));
     }
+  }
+}
+
+// Pieces that share both ends and are no repeats of each other (half
+// ellipses of every flatness, arcs through the same two points), every fifth
+// followed by a repeat of itself drawn the other way round: each piece is
+// compared with a few others, not with every earlier one.
+TEST(PathChain, RepeatsAmongPiecesSharingBothEndsTakeFewComparisons) {
+  constexpr int kCount = 2000;
+  std::vector<PathPiece> pieces;
+  std::vector<bool> expected;
+  const auto add = [&](const PathPiece& piece, int i) {
+    pieces.push_back(piece);
+    expected.push_back(false);
+    if (i % 5 == 0) {
+      pieces.push_back(ReversedPiece(piece));
+      expected.push_back(true);
+    }
+  };
+  for (int i = 0; i < kCount; ++i) {
+    add(EllipsePiece({0, 0}, 100, 0.05 + 0.9 * i / kCount, 0.0, 0.0, kPi), i);
+  }
+  for (int i = 0; i < kCount; ++i) {
+    // Through (100, 0) and (-100, 0), the centre below the chord.
+    const double depth = 1 + 500.0 * i / kCount;
+    const double start = std::atan2(depth, 100.0);
+    add(ArcPiece({0, -depth}, std::hypot(100.0, depth), start, kPi - 2 * start), i);
+  }
+  std::uint64_t comparisons = 0;
+  EXPECT_EQ(RepeatedPieces(pieces, &comparisons), expected);
+  EXPECT_LE(comparisons, 4 * pieces.size());
+}
+
+// Lines among crowds of ends about a join tolerance apart (near and across
+// any boundary of a lookup by position, at the origin, far from it and at
+// places at random), and
+// arcs and elliptic arcs with copies of themselves moved by less than the
+// tolerance, either way round: a line repeats the first earlier line that is
+// kept and whose ends both meet its own, either way round; every copy
+// repeats its original, and nothing else repeats.
+TEST(PathChain, RepeatsFoundWhereverThePiecesLie) {
+  std::mt19937 rng(20270104);
+  std::uniform_int_distribution<int> lattice(0, 5);
+  std::uniform_real_distribution<double> jitter(-0.3e-6, 0.3e-6);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto meets = [](RowPoint a, RowPoint b) {
+    return PointDistance(a.x, a.y, b.x, b.y) <= kPathJoinTolerance;
+  };
+  std::vector<RowPoint> bases{{0, 0}, {-1000.3, 2000.7}, {2.2518e9, -2.2518e9}};
+  // Anywhere within a thousandth of a millimetre, whatever the lookup's cells.
+  for (int i = 0; i < 20; ++i) bases.push_back({unit(rng) * 1e-3, unit(rng) * 1e-3});
+  for (const RowPoint base : bases) {
+    SCOPED_TRACE("base " + std::to_string(base.x) + " " + std::to_string(base.y));
+    const auto near_base = [&](double dx) {
+      return RowPoint{base.x + dx + lattice(rng) * 0.7e-6 + jitter(rng),
+                      base.y + lattice(rng) * 0.7e-6 + jitter(rng)};
+    };
+    std::vector<PathPiece> pieces;
+    std::vector<bool> expected;
+    for (int i = 0; i < 300; ++i) {
+      const PathPiece line = LinePiece(near_base(0), near_base(rng() % 2 == 0 ? 0 : 10));
+      bool repeats = false;
+      for (std::size_t j = 0; j < pieces.size() && !repeats; ++j) {
+        repeats = !expected[j] && !pieces[j].is_arc && !pieces[j].is_ellipse &&
+                  ((meets(pieces[j].start, line.start) && meets(pieces[j].end, line.end)) ||
+                   (meets(pieces[j].start, line.end) && meets(pieces[j].end, line.start)));
+      }
+      pieces.push_back(line);
+      expected.push_back(repeats);
+    }
+    // Arcs and elliptic arcs from near the base, each followed by a copy
+    // with its centre, axes and angles moved by an eighth of the tolerance.
+    const double e = kPathJoinTolerance / 8;
+    for (int i = 0; i < 60; ++i) {
+      const RowPoint centre = near_base(0);
+      const double radius = 5 + i * 0.01;
+      const double start = unit(rng) * 6;
+      const double sweep = 0.5 + unit(rng) * 5;
+      const RowPoint moved{centre.x + e * (unit(rng) - 0.5), centre.y + e * (unit(rng) - 0.5)};
+      const bool ellipse = i % 2 == 1;
+      const PathPiece original = ellipse ? EllipsePiece(centre, radius, 0.4, 0.3, start, sweep)
+                                         : ArcPiece(centre, radius, start, sweep);
+      const PathPiece copy =
+          ellipse ? EllipsePiece(moved, radius + e, (radius * 0.4 - e) / (radius + e), 0.3,
+                                 start + e / radius, sweep - e / radius)
+                  : ArcPiece(moved, radius + e, start + e / radius, sweep - e / radius);
+      pieces.push_back(original);
+      expected.push_back(false);
+      pieces.push_back(i % 3 == 0 ? ReversedPiece(copy) : copy);
+      expected.push_back(true);
+    }
+    EXPECT_EQ(RepeatedPieces(pieces), expected);
   }
 }
 

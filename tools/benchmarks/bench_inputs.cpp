@@ -1,9 +1,11 @@
 #include "tools/benchmarks/bench_inputs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <string_view>
 
 #include "common/numtext.h"
@@ -41,6 +43,19 @@ void Field(std::string& out, double v) {
 void Line(std::string& out, std::string_view text) {
   out += text;
   out += "\r\n";
+}
+
+// k318.dat: position 0 0, no JWS file, no check boxes, pattern 1 current
+// with the nine values given (figure kind, width, height, layout, spacing,
+// reference, upper, middle and lower line); the other eleven are defaults.
+std::string SettingsWithPattern(const std::array<std::string, 9>& first) {
+  std::string out;
+  for (std::string_view l : {"0", "0", "", "0", "0", "0", "0", "1"}) Line(out, l);
+  for (const std::string& l : first) Line(out, l);
+  for (int p = 1; p < 12; ++p) {
+    for (std::string_view l : {"0", "10", "10", "0", "0", "1", "0", "0", "0"}) Line(out, l);
+  }
+  return out;
 }
 
 }  // namespace
@@ -379,15 +394,53 @@ DrawRunFiles MakeDrawRunFiles(int copies, int segments, bool selected_path) {
     }
     Line(files.exchange, line);
   }
-  // Position 0 0, no JWS file, no check boxes, pattern 1; pattern 1 stamps
-  // the selected figure with spacing 2, a gap line above and a full-length
-  // line below; the other eleven are defaults.
-  for (std::string_view l : {"0", "0", "", "0", "0", "0", "0", "1"}) Line(files.settings, l);
-  for (int p = 0; p < 12; ++p) {
-    std::string_view pattern[] = {"0", "30", "10", "0", "2", "1", "1", "0", "2"};
-    if (p > 0) pattern[1] = pattern[2] = "10", pattern[4] = "0", pattern[6] = pattern[8] = "0";
-    for (std::string_view l : pattern) Line(files.settings, l);
+  // Pattern 1 stamps the selected figure with spacing 2, a gap line above
+  // and a full-length line below.
+  files.settings = SettingsWithPattern({"0", "30", "10", "0", "2", "1", "1", "0", "2"});
+  return files;
+}
+
+namespace {
+
+// The head of JWC_TEMP.TXT of a run without picked points, with the
+// writing attributes Jw_cad puts before the selection.
+std::string SelectionHead() {
+  std::string out;
+  for (std::string_view l :
+       {"file=C:\\jww\\bench.jww", "hk 0", "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg1", "ly2",
+        "lc3", "lt1", "lw1", "lg0", "ly0", "lc2", "lt1"}) {
+    Line(out, l);
   }
+  return out;
+}
+
+std::string WholeEllipse(double x, double y, double radius, double flatness) {
+  std::string line = "ci";
+  for (double v : {x, y, radius, 0.0, 360.0, flatness, 0.0}) Field(line, v);
+  return line;
+}
+
+}  // namespace
+
+DrawRunFiles MakeEllipseRowFiles(double flatness, int copies) {
+  DrawRunFiles files;
+  files.exchange = SelectionHead();
+  Line(files.exchange, WholeEllipse(0, 0, 100000, flatness));
+  // Copies by count, reference middle, a line in the gaps at every height.
+  files.settings =
+      SettingsWithPattern({"0", "30", "10", "2", std::to_string(copies), "1", "1", "1", "1"});
+  return files;
+}
+
+DrawRunFiles MakeShortEllipsesFiles(int count, double flatness) {
+  DrawRunFiles files;
+  files.exchange = SelectionHead();
+  for (int i = 0; i < count; ++i) {
+    Line(files.exchange, WholeEllipse(i % 100 * 10.0, i / 100 * 10.0, 1, flatness));
+  }
+  // Given spacing 0 and the figure's width of 30: no copy fits round
+  // an ellipse of length 4.
+  files.settings = SettingsWithPattern({"0", "30", "10", "0", "0", "1", "1", "1", "1"});
   return files;
 }
 

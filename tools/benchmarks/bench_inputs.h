@@ -39,6 +39,14 @@ struct DrawRunFiles {
 // along them (run mode 4).
 DrawRunFiles MakeDrawRunFiles(int copies, int segments, bool selected_path = false);
 
+// A row along one selected whole ellipse of semi-axis 100 m and the given
+// flatness (run mode 4): `copies` copies by count of the bench figure and a
+// line in the gaps above, in the middle and below. sel.txt is the caller's.
+DrawRunFiles MakeEllipseRowFiles(double flatness, int copies);
+// `count` selected whole ellipses of semi-axis 1 and the given flatness, each
+// shorter than the figure, so that the run answers that nothing fits.
+DrawRunFiles MakeShortEllipsesFiles(int count, double flatness);
+
 // A JWS figure file of about `entities` entities: top-level entities of
 // every kind and block references, and block definitions that nest
 // (definitions referring to further definitions, three deep).

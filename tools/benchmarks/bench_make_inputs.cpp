@@ -2,6 +2,10 @@
 //
 //   bench_make_inputs row DIR COPIES SEGMENTS   JWC_TEMP.TXT, k318.dat and sel.txt
 //                                               of a drawing run in DIR
+//   bench_make_inputs ellipse-row DIR FLATNESS COPIES
+//                                               a row round one whole ellipse
+//   bench_make_inputs short-ellipses DIR COUNT FLATNESS
+//                                               ellipses shorter than the figure
 //   bench_make_inputs selection DIR ENTITIES    JWC_TEMP.TXT and k318.dat of a
 //                                               registration of ENTITIES entities
 //   bench_make_inputs jws FILE ENTITIES         a JWS figure file
@@ -18,6 +22,9 @@
 namespace {
 
 constexpr int kFigureRecords = 300;
+// 10,000 copies of 12 records and the gap lines stay below the million lines
+// above which k318 asks before drawing.
+constexpr int kEllipseRowRecords = 12;
 
 bool Write(const std::filesystem::path& path, const std::string& bytes) {
   if (WriteWholeFile(path, bytes, OnWriteFailure::kDeleteTarget)) return true;
@@ -28,6 +35,8 @@ bool Write(const std::filesystem::path& path, const std::string& bytes) {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_make_inputs row|path DIR COPIES SEGMENTS [RECORDS]\n"
+               "       bench_make_inputs ellipse-row DIR FLATNESS COPIES\n"
+               "       bench_make_inputs short-ellipses DIR COUNT FLATNESS\n"
                "       bench_make_inputs selection DIR ENTITIES\n"
                "       bench_make_inputs jws FILE ENTITIES\n"
                "       bench_make_inputs mixed-jws FILE\n");
@@ -48,6 +57,17 @@ int main(int argc, char** argv) {
     const bool ok = Write(dir / "JWC_TEMP.TXT", files.exchange) &&
                     Write(dir / "k318.dat", files.settings) &&
                     Write(dir / "sel.txt", MakeFigureList(records, 11));
+    return ok ? 0 : 1;
+  }
+  if ((what == "ellipse-row" || what == "short-ellipses") && argc == 5) {
+    const std::filesystem::path dir = argv[2];
+    std::filesystem::create_directories(dir);
+    const DrawRunFiles files = what == "ellipse-row"
+                                   ? MakeEllipseRowFiles(std::atof(argv[3]), std::atoi(argv[4]))
+                                   : MakeShortEllipsesFiles(std::atoi(argv[3]), std::atof(argv[4]));
+    const bool ok = Write(dir / "JWC_TEMP.TXT", files.exchange) &&
+                    Write(dir / "k318.dat", files.settings) &&
+                    Write(dir / "sel.txt", MakeFigureList(kEllipseRowRecords, 11));
     return ok ? 0 : 1;
   }
   if (what == "selection" && argc == 4) {
