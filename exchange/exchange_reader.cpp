@@ -1,4 +1,6 @@
-// Reading JWC_TEMP.TXT into ExchangeData.
+// Reading JWC_TEMP.TXT into ExchangeData: the reader that jww_gaibu.h
+// declares (the header keeps the name of Jw_cad's external-transform
+// interface, gaibu henkei).
 //
 // Every line is split once and handed to a dispatch whose tests run in a
 // fixed order: a key whose field count does not fit goes on to the later
@@ -18,6 +20,7 @@
 
 #include "common/file_io.h"
 #include "common/numtext.h"
+#include "exchange/exchange_entities.h"
 #include "exchange/jww_gaibu.h"
 
 namespace {
@@ -798,37 +801,7 @@ bool ReadOpenExchangeFileInBatches(ExchangeData& data, FileHandle& file, std::si
 }
 
 std::size_t EntityCount(const ExchangeData& data, EntityKind kind) {
-  switch (kind) {
-    case EntityKind::kLine:
-      return data.lines.size();
-    case EntityKind::kCircle:
-      return data.circles.size();
-    case EntityKind::kArc:
-      return data.arcs.size();
-    case EntityKind::kText:
-      return data.texts.size();
-    case EntityKind::kPoint:
-      return data.points.size();
-    case EntityKind::kCodedPoint:
-      return data.coded_points.size();
-    case EntityKind::kDimension:
-      return data.dimensions.size();
-    case EntityKind::kBlockReference:
-      return data.block_references.size();
-    case EntityKind::kSolid2:
-      return data.solids2.size();
-    case EntityKind::kSolid3:
-      return data.solids3.size();
-    case EntityKind::kSolid4:
-      return data.solids4.size();
-    case EntityKind::kSolidSc:
-      return data.solids_sc.size();
-    case EntityKind::kSolidSe:
-      return data.solids_se.size();
-    case EntityKind::kSolidSo:
-      return data.solids_so.size();
-    case EntityKind::kSolidSg:
-      return data.solids_sg.size();
-  }
-  return 0;
+  std::size_t count = 0;
+  WithEntityTable(data, kind, [&](const auto& table) { count = table.size(); });
+  return count;
 }

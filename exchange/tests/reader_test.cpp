@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/exchange_entities.h"
 #include "exchange/jww_gaibu.h"
 #include "exchange/tests/exchange_test_util.h"
 
@@ -967,6 +968,57 @@ TEST(ReaderBatches, AnOpenFileReadsWholeFromItsStartEveryTime) {
   ExchangeFileFingerprint grown;
   read(5, grown);
   EXPECT_NE(grown, first);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind is visited in file order with the record of its own table, the
+// solids that share a record type told apart by their kind; EntityCount
+// reads the same tables.
+TEST(VisitEntities, EveryKindInFileOrderWithItsRecord) {
+  const ExchangeData d = exchange_test::ReadFromBytes(
+      "sl 1 2 3 4 5 6\n0 0 1 1\nci 5 5 2\nci 0 0 3 10 20 1 0\npt 7 8\npt 1 2 3 0 1\n"
+      "ch 1 2 3 0 \"abc\nsl 1 2 3 4\nsl 0 0 1 0 1 1 0 1\nse 1 2 3 0.5 0.1 0.2 3.14 100\n"
+      "sc 1 2 3 0.5 0.1 0.2 3.14 5\nsg 1 2 3 0.5 0.1 0.2 3.14 2.5\n"
+      "so 1 2 3 0.5 0.1 0.2 3.14 1.5\nBL 1 2 3 \"x\n");
+  std::vector<EntityKind> seen;
+  std::vector<double> xs;
+  VisitEntities(d, Overloaded{
+                       [&](EntityKind k, const LineRecord& l) {
+                         seen.push_back(k);
+                         xs.push_back(l.x2);
+                       },
+                       [&](EntityKind k, const TextRecord& t) {
+                         seen.push_back(k);
+                         xs.push_back(static_cast<double>(t.text.size()));
+                       },
+                       [&](EntityKind k, const EllipticSolidRecord& s) {
+                         seen.push_back(k);
+                         xs.push_back(s.r);
+                       },
+                       [&](EntityKind k, const auto&) {
+                         seen.push_back(k);
+                         xs.push_back(-1);
+                       },
+                   });
+  std::vector<EntityKind> expected;
+  for (const OrderEntry& e : d.order_list) expected.push_back(e.kind);
+  ASSERT_GE(expected.size(), 13u);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(xs[1], 1.0);  // the line's x2
+  std::size_t total = 0;
+  for (int k = 1; k <= 15; ++k) total += EntityCount(d, static_cast<EntityKind>(k));
+  EXPECT_EQ(total, d.order_list.size());
+  EXPECT_EQ(EntityCount(d, static_cast<EntityKind>(99)), 0u);
+
+  // An entry that names no record of its table is passed over.
+  ExchangeData broken = d;
+  broken.order_list.push_back({EntityKind::kLine, 1000});
+  std::size_t visits = 0;
+  VisitEntities(broken, [&](EntityKind, const auto&) { ++visits; });
+  EXPECT_EQ(visits, d.order_list.size());
 }
 
 }  // namespace

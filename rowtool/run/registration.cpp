@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/numtext.h"
+#include "exchange/exchange_entities.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/run/run_reply.h"
 
@@ -124,83 +125,51 @@ void GrowByText(SelectionExtent& extent, const TextRecord& text, int reference) 
 
 // First pass: widens e by everything of data that is written.
 void GrowBySelection(SelectionExtent& e, const ExchangeData& data) {
-  for (const OrderEntry& entry : data.order_list) {
-    const auto i = static_cast<std::size_t>(entry.index);
-    switch (entry.kind) {
-      case EntityKind::kLine: {
-        const LineRecord& l = data.lines.at(i);
-        GrowExtent(e, l.x1, l.y1);
-        GrowExtent(e, l.x2, l.y2);
-        break;
-      }
-      case EntityKind::kCircle: {
-        const CircleRecord& c = data.circles.at(i);
-        GrowExtent(e, c.x - c.r, c.y - c.r);
-        GrowExtent(e, c.x + c.r, c.y + c.r);
-        break;
-      }
-      case EntityKind::kArc: {
-        const ArcRecord& a = data.arcs.at(i);
-        GrowByEllipse(e, a.x, a.y, a.r, a.flatness, a.tilt, a.start, SweepOf(a).sweep, true);
-        break;
-      }
-      case EntityKind::kText: {
-        const TextRecord& t = data.texts.at(i);
-        GrowByText(e, t, t.reference);
-        break;
-      }
-      case EntityKind::kPoint:
-        GrowExtent(e, data.points.at(i).x, data.points.at(i).y);
-        break;
-      case EntityKind::kCodedPoint:
-        GrowExtent(e, data.coded_points.at(i).x, data.coded_points.at(i).y);
-        break;
-      case EntityKind::kDimension: {
-        const DimensionRecord& d = data.dimensions.at(i);
-        GrowExtent(e, d.line.x1, d.line.y1);
-        GrowExtent(e, d.line.x2, d.line.y2);
-        GrowByText(e, d.text, 0);
-        break;
-      }
-      case EntityKind::kBlockReference:
-        break;  // not part of the figure
-      case EntityKind::kSolid2: {
-        const Solid2Record& s = data.solids2.at(i);
-        GrowExtent(e, s.x1, s.y1);
-        GrowExtent(e, s.x2, s.y2);
-        break;
-      }
-      case EntityKind::kSolid3: {
-        const Solid3Record& s = data.solids3.at(i);
-        GrowExtent(e, s.x1, s.y1);
-        GrowExtent(e, s.x2, s.y2);
-        GrowExtent(e, s.x3, s.y3);
-        break;
-      }
-      case EntityKind::kSolid4: {
-        const Solid4Record& s = data.solids4.at(i);
-        GrowExtent(e, s.x1, s.y1);
-        GrowExtent(e, s.x2, s.y2);
-        GrowExtent(e, s.x3, s.y3);
-        GrowExtent(e, s.x4, s.y4);
-        break;
-      }
-      case EntityKind::kSolidSc:
-      case EntityKind::kSolidSe: {
-        const EllipticSolidRecord& s =
-            (entry.kind == EntityKind::kSolidSc ? data.solids_sc : data.solids_se).at(i);
-        GrowByEllipse(e, s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, false);
-        break;
-      }
-      case EntityKind::kSolidSo:
-      case EntityKind::kSolidSg: {
-        const RingSolidRecord& s =
-            (entry.kind == EntityKind::kSolidSo ? data.solids_so : data.solids_sg).at(i);
-        GrowByEllipse(e, s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, false);
-        break;
-      }
-    }
-  }
+  VisitEntities(data,
+                Overloaded{
+                    [&](EntityKind, const LineRecord& l) {
+                      GrowExtent(e, l.x1, l.y1);
+                      GrowExtent(e, l.x2, l.y2);
+                    },
+                    [&](EntityKind, const CircleRecord& c) {
+                      GrowExtent(e, c.x - c.r, c.y - c.r);
+                      GrowExtent(e, c.x + c.r, c.y + c.r);
+                    },
+                    [&](EntityKind, const ArcRecord& a) {
+                      GrowByEllipse(e, a.x, a.y, a.r, a.flatness, a.tilt, a.start, SweepOf(a).sweep,
+                                    true);
+                    },
+                    [&](EntityKind, const TextRecord& t) { GrowByText(e, t, t.reference); },
+                    [&](EntityKind, const PointRecord& p) { GrowExtent(e, p.x, p.y); },
+                    [&](EntityKind, const CodedPointRecord& p) { GrowExtent(e, p.x, p.y); },
+                    [&](EntityKind, const DimensionRecord& d) {
+                      GrowExtent(e, d.line.x1, d.line.y1);
+                      GrowExtent(e, d.line.x2, d.line.y2);
+                      GrowByText(e, d.text, 0);
+                    },
+                    [](EntityKind, const BlockReferenceRecord&) {},  // not part of the figure
+                    [&](EntityKind, const Solid2Record& s) {
+                      GrowExtent(e, s.x1, s.y1);
+                      GrowExtent(e, s.x2, s.y2);
+                    },
+                    [&](EntityKind, const Solid3Record& s) {
+                      GrowExtent(e, s.x1, s.y1);
+                      GrowExtent(e, s.x2, s.y2);
+                      GrowExtent(e, s.x3, s.y3);
+                    },
+                    [&](EntityKind, const Solid4Record& s) {
+                      GrowExtent(e, s.x1, s.y1);
+                      GrowExtent(e, s.x2, s.y2);
+                      GrowExtent(e, s.x3, s.y3);
+                      GrowExtent(e, s.x4, s.y4);
+                    },
+                    [&](EntityKind, const EllipticSolidRecord& s) {
+                      GrowByEllipse(e, s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, false);
+                    },
+                    [&](EntityKind, const RingSolidRecord& s) {
+                      GrowByEllipse(e, s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, false);
+                    },
+                });
 }
 
 // A text record: its start and end are the lower corners of its box.
@@ -216,115 +185,85 @@ void AppendText(FigureListWriter& w, const TextRecord& t, int reference) {
 
 // Second pass: one record per entity, in the order of the order list.
 void AppendRecords(FigureListWriter& w, const ExchangeData& data) {
-  for (const OrderEntry& entry : data.order_list) {
-    const auto i = static_cast<std::size_t>(entry.index);
-    switch (entry.kind) {
-      case EntityKind::kLine: {
-        const LineRecord& l = data.lines.at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kLine, l.header.marks);
-        AppendLineRecord(w, AttributesOf(l.header, l.polyline, l.header.line_type, flags), l.x1,
-                         l.y1, l.x2, l.y2);
-        break;
-      }
-      case EntityKind::kCircle: {
-        const CircleRecord& c = data.circles.at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kArc, c.header.marks);
-        AppendArcRecord(w, AttributesOf(c.header, 0, c.header.line_type, flags), c.x, c.y, c.r, 1.0,
-                        0.0, 2 * kPi, 0.0, 1);
-        break;
-      }
-      case EntityKind::kArc: {
-        const ArcRecord& a = data.arcs.at(i);
-        const ArcSweep s = SweepOf(a);
-        const auto flags = FlagsFromMarks(FlagEntity::kArc, a.header.marks);
-        AppendArcRecord(w, AttributesOf(a.header, 0, a.header.line_type, flags), a.x, a.y, a.r,
-                        a.flatness, DegTimesPiOver180(a.start), DegTimesPiOver180(s.sweep),
-                        DegTimesPiOver180(a.tilt), s.full ? 1 : 0);
-        break;
-      }
-      case EntityKind::kText: {
-        const TextRecord& t = data.texts.at(i);
-        AppendText(w, t, t.reference);
-        break;
-      }
-      case EntityKind::kPoint: {
-        const PointRecord& p = data.points.at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kPoint, p.header.marks);
-        AppendPointRecord(w, AttributesOf(p.header, 0, p.header.line_type, flags), p.x, p.y, 0, 0,
-                          0.0, 1.0);
-        break;
-      }
-      case EntityKind::kCodedPoint: {
-        const CodedPointRecord& p = data.coded_points.at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kPoint, p.header.marks);
-        AppendPointRecord(w, AttributesOf(p.header, 0, pen_style::kSpecialPoint, flags), p.x, p.y,
-                          0, p.code, DegTimesPiOver180(p.angle), p.scale);
-        break;
-      }
-      case EntityKind::kDimension: {
-        const DimensionRecord& d = data.dimensions.at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kDimension, d.header.marks);
-        AppendDimensionHeader(w, DimensionKind::kPlain,
-                              AttributesOf(d.header, 0, d.header.line_type, flags),
-                              DimensionHeaderEnd::kEmptyField);
-        const LineRecord& l = d.line;
-        const auto line_flags = FlagsFromMarks(FlagEntity::kLine, l.header.marks);
-        AppendLineRecord(w, AttributesOf(l.header, 0, l.header.line_type, line_flags), l.x1, l.y1,
-                         l.x2, l.y2);
-        // A dimension's text is always placed by its lower-left corner.
-        AppendText(w, d.text, 0);
-        break;
-      }
-      case EntityKind::kBlockReference:
-        break;  // block references cannot be registered
-      case EntityKind::kSolid2: {
-        const Solid2Record& s = data.solids2.at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendSolidRecord(w, AttributesOf(s.header, 0, pen_style::kCornerSolid, flags), s.x1, s.y1,
-                          s.x2, s.y2, s.x2, s.y2, s.x2, s.y2,
-                          static_cast<std::uint32_t>(s.extended_colour));
-        break;
-      }
-      case EntityKind::kSolid3: {
-        const Solid3Record& s = data.solids3.at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendSolidRecord(w, AttributesOf(s.header, 0, pen_style::kCornerSolid, flags), s.x1, s.y1,
-                          s.x2, s.y2, s.x3, s.y3, s.x3, s.y3,
-                          static_cast<std::uint32_t>(s.extended_colour));
-        break;
-      }
-      case EntityKind::kSolid4: {
-        const Solid4Record& s = data.solids4.at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendSolidRecord(w, AttributesOf(s.header, 0, pen_style::kCornerSolid, flags), s.x1, s.y1,
-                          s.x2, s.y2, s.x3, s.y3, s.x4, s.y4,
-                          static_cast<std::uint32_t>(s.extended_colour));
-        break;
-      }
-      case EntityKind::kSolidSc:
-      case EntityKind::kSolidSe: {
-        const bool sc = entry.kind == EntityKind::kSolidSc;
-        const EllipticSolidRecord& s = (sc ? data.solids_sc : data.solids_se).at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendArcSolidRecord(
-            w, AttributesOf(s.header, 0, sc ? pen_style::kSolidSc : pen_style::kSolidSe, flags),
-            s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, static_cast<double>(s.type),
-            static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
-        break;
-      }
-      case EntityKind::kSolidSo:
-      case EntityKind::kSolidSg: {
-        const bool so = entry.kind == EntityKind::kSolidSo;
-        const RingSolidRecord& s = (so ? data.solids_so : data.solids_sg).at(i);
-        const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
-        AppendArcSolidRecord(
-            w, AttributesOf(s.header, 0, so ? pen_style::kSolidSo : pen_style::kSolidSg, flags),
-            s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, s.r2,
-            static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
-        break;
-      }
-    }
-  }
+  VisitEntities(
+      data,
+      Overloaded{
+          [&](EntityKind, const LineRecord& l) {
+            const auto flags = FlagsFromMarks(FlagEntity::kLine, l.header.marks);
+            AppendLineRecord(w, AttributesOf(l.header, l.polyline, l.header.line_type, flags), l.x1,
+                             l.y1, l.x2, l.y2);
+          },
+          [&](EntityKind, const CircleRecord& c) {
+            const auto flags = FlagsFromMarks(FlagEntity::kArc, c.header.marks);
+            AppendArcRecord(w, AttributesOf(c.header, 0, c.header.line_type, flags), c.x, c.y, c.r,
+                            1.0, 0.0, 2 * kPi, 0.0, 1);
+          },
+          [&](EntityKind, const ArcRecord& a) {
+            const ArcSweep s = SweepOf(a);
+            const auto flags = FlagsFromMarks(FlagEntity::kArc, a.header.marks);
+            AppendArcRecord(w, AttributesOf(a.header, 0, a.header.line_type, flags), a.x, a.y, a.r,
+                            a.flatness, DegTimesPiOver180(a.start), DegTimesPiOver180(s.sweep),
+                            DegTimesPiOver180(a.tilt), s.full ? 1 : 0);
+          },
+          [&](EntityKind, const TextRecord& t) { AppendText(w, t, t.reference); },
+          [&](EntityKind, const PointRecord& p) {
+            const auto flags = FlagsFromMarks(FlagEntity::kPoint, p.header.marks);
+            AppendPointRecord(w, AttributesOf(p.header, 0, p.header.line_type, flags), p.x, p.y, 0,
+                              0, 0.0, 1.0);
+          },
+          [&](EntityKind, const CodedPointRecord& p) {
+            const auto flags = FlagsFromMarks(FlagEntity::kPoint, p.header.marks);
+            AppendPointRecord(w, AttributesOf(p.header, 0, pen_style::kSpecialPoint, flags), p.x,
+                              p.y, 0, p.code, DegTimesPiOver180(p.angle), p.scale);
+          },
+          [&](EntityKind, const DimensionRecord& d) {
+            const auto flags = FlagsFromMarks(FlagEntity::kDimension, d.header.marks);
+            AppendDimensionHeader(w, DimensionKind::kPlain,
+                                  AttributesOf(d.header, 0, d.header.line_type, flags),
+                                  DimensionHeaderEnd::kEmptyField);
+            const LineRecord& l = d.line;
+            const auto line_flags = FlagsFromMarks(FlagEntity::kLine, l.header.marks);
+            AppendLineRecord(w, AttributesOf(l.header, 0, l.header.line_type, line_flags), l.x1,
+                             l.y1, l.x2, l.y2);
+            // A dimension's text is always placed by its lower-left corner.
+            AppendText(w, d.text, 0);
+          },
+          [](EntityKind, const BlockReferenceRecord&) {},  // block references cannot be registered
+          [&](EntityKind, const Solid2Record& s) {
+            const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+            AppendSolidRecord(w, AttributesOf(s.header, 0, pen_style::kCornerSolid, flags), s.x1,
+                              s.y1, s.x2, s.y2, s.x2, s.y2, s.x2, s.y2,
+                              static_cast<std::uint32_t>(s.extended_colour));
+          },
+          [&](EntityKind, const Solid3Record& s) {
+            const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+            AppendSolidRecord(w, AttributesOf(s.header, 0, pen_style::kCornerSolid, flags), s.x1,
+                              s.y1, s.x2, s.y2, s.x3, s.y3, s.x3, s.y3,
+                              static_cast<std::uint32_t>(s.extended_colour));
+          },
+          [&](EntityKind, const Solid4Record& s) {
+            const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+            AppendSolidRecord(w, AttributesOf(s.header, 0, pen_style::kCornerSolid, flags), s.x1,
+                              s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4,
+                              static_cast<std::uint32_t>(s.extended_colour));
+          },
+          [&](EntityKind kind, const EllipticSolidRecord& s) {
+            const bool sc = kind == EntityKind::kSolidSc;
+            const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+            AppendArcSolidRecord(
+                w, AttributesOf(s.header, 0, sc ? pen_style::kSolidSc : pen_style::kSolidSe, flags),
+                s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, static_cast<double>(s.type),
+                static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
+          },
+          [&](EntityKind kind, const RingSolidRecord& s) {
+            const bool so = kind == EntityKind::kSolidSo;
+            const auto flags = FlagsFromMarks(FlagEntity::kSolid, s.header.marks);
+            AppendArcSolidRecord(
+                w, AttributesOf(s.header, 0, so ? pen_style::kSolidSo : pen_style::kSolidSg, flags),
+                s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, s.r2,
+                static_cast<std::uint32_t>(s.extended_colour), kFigureAngleDecimals);
+          },
+      });
 }
 
 std::int64_t WrittenRecordCount(const ExchangeData& data) {
