@@ -287,6 +287,12 @@ void TForm1::SetUpControls() {
   Label2.SetTop(304);
   Label2.SetCaption(Str(dt::kLabel2Caption));
 
+  LabelJwsMissing.Name = "LabelJwsMissing";
+  LabelJwsMissing.SetLeft(144);
+  LabelJwsMissing.SetTop(304);
+  LabelJwsMissing.SetCaption(Str(dt::kJwsFileMissing));
+  LabelJwsMissing.SetVisible(false);
+
   for (std::size_t i = 0; i < ColumnTitles.size(); ++i) {
     TLabel& title = ColumnTitles[i];
     title.Name = "LabelColumn" + std::to_string(i + 2);
@@ -401,6 +407,7 @@ void TForm1::FormClose() {
 void TForm1::LoadSettings() {
   ::LoadSettings(paths_.settings_file, settings_);
   Edit1.SetText(settings_.jws_file);
+  ShowJwsFileState();
   // Through the boxes' own rule, in file order: with both flags set only
   // CheckBox2 stays checked (the loader has applied the same rule).
   CheckBox1.SetChecked(settings_.check_boxes.writing_layer_group);
@@ -608,6 +615,11 @@ void TForm1::PlaceWindow(int left, int top) {
   SetTop(placed.top);
 }
 
+void TForm1::ShowJwsFileState() {
+  const std::string jws_file = Edit1.Text();
+  LabelJwsMissing.SetVisible(jws_file != kClipboardSource && JwsFileMissing(jws_file));
+}
+
 ToolPaths TForm1::ConversionPaths() const {
   ToolPaths paths = paths_;
   if (dialog_open_) paths.jws_figure = paths_.jws_figure_pending;
@@ -618,8 +630,10 @@ void TForm1::RunConverter() {
   const std::string jws_file = Edit1.Text();
   const ToolPaths paths = ConversionPaths();
   converted_while_open_ = dialog_open_;
-  if (jws_file == kClipboardSource) {
-    // Taken from the clipboard (K318_CB): no file to convert again.
+  // Taken from the clipboard (K318_CB), or from a file moved or renamed
+  // since: no file to convert again, and the figure converted from it stays
+  // the JWS figure until Browse chooses another.
+  if (jws_file == kClipboardSource || JwsFileMissing(jws_file)) {
     if (dialog_open_) CopyJwsFigureToPending(paths_);
     return;
   }
@@ -650,6 +664,7 @@ void TForm1::Button3Click() {
   if (LowerAsciiLetters(PathToSjis(SjisToPath(chosen).extension())) != ".jws") return;
 
   Edit1.SetText(chosen);
+  ShowJwsFileState();
   const FigureSize size = MeasureFigure(kFigureJws);
   // Every row that shows the JWS figure now, as the user set it in this
   // dialog; OK takes figure kinds and sizes from the rows.

@@ -80,6 +80,9 @@ class TForm1 : public TForm {
   TLabel Label1{this};
   TLabel LabelU{this};
   TLabel Label2{this};
+  // Beside Label2 while Edit1 names a JWS file that is not there (moved or
+  // renamed since it was chosen): the rows keep its converted figure.
+  TLabel LabelJwsMissing{this};
   // The titles of the columns after the first (Label1).
   std::array<TLabel, 9> ColumnTitles = MakeLabels(this, std::make_index_sequence<9>{});
   // The pattern numbers 1 to 12, left of the rows' radio buttons.
@@ -126,6 +129,8 @@ class TForm1 : public TForm {
   // Draws the current row's pattern into PaintBox1.
   void RedrawPicture();
   void PlaceWindow(int left, int top);
+  // Shows LabelJwsMissing while Edit1 names a file that is not there.
+  void ShowJwsFileState();
   // The files a conversion uses now: once the dialog is open, the JWS figure
   // goes to the pending file, which OK makes jws.txt and Cancel discards.
   ToolPaths ConversionPaths() const;

@@ -858,29 +858,74 @@ TEST_F(Dialog, ConverterGetsOneArgumentPerPiece) {
   EXPECT_EQ(f.Row(2).EditW.Text(), "");  // kind 0, no sel.txt
 }
 
-// No JWS file to convert: no converter runs and the rows of the JWS figure
-// show no size; Cancel keeps the old jws.txt, OK removes it, as the settings
-// now name no figure.
+// No JWS file chosen: no converter runs and the rows of the JWS figure show
+// no size; Cancel keeps the old jws.txt, OK removes it, as the settings now
+// name no figure.
 TEST_F(Dialog, NoJwsFileStartsNothingAndOkDropsJwsTxt) {
   PutFakeConverter(dir_);
-  for (const char* path : {"", "/no/such/file.jws"}) {
-    for (const bool ok : {false, true}) {
-      SCOPED_TRACE(std::string(path) + (ok ? " OK" : " Cancel"));
-      PatternSettings s;
-      s.jws_file = path;
-      s.patterns[0].figure_kind = 1;
-      PutSettings(s);
-      Put("jws.txt", "-50,-50,50,50\r\n");
-      TForm1& f = Start();
-      EXPECT_FALSE(Exists("m4k-args.txt"));
-      EXPECT_EQ(f.Row(1).EditW.Text(), "");
-      forms_headless::UserClick(ok ? f.Button1 : f.Button2);
-      EXPECT_EQ(Exists("jws.txt"), !ok);
-      if (ok) {
-        EXPECT_EQ(SavedSettings().patterns[0].width, 1.0);
-      }
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    PatternSettings s;
+    s.patterns[0].figure_kind = 1;
+    PutSettings(s);
+    Put("jws.txt", "-50,-50,50,50\r\n");
+    TForm1& f = Start();
+    EXPECT_FALSE(Exists("m4k-args.txt"));
+    EXPECT_EQ(f.Row(1).EditW.Text(), "");
+    EXPECT_FALSE(f.LabelJwsMissing.Visible());
+    forms_headless::UserClick(ok ? f.Button1 : f.Button2);
+    EXPECT_EQ(Exists("jws.txt"), !ok);
+    if (ok) {
+      EXPECT_EQ(SavedSettings().patterns[0].width, 1.0);
     }
   }
+}
+
+// The JWS file chosen before was moved or renamed: its converted figure
+// (jws.txt) stays the figure of the JWS rows, with its size, through
+// opening, switching a row to it and OK; the window says that the file is
+// missing until Browse chooses another.
+TEST_F(Dialog, MovedJwsFileKeepsTheConvertedFigure) {
+  PutFakeConverter(dir_, "-1.5,-1,1.5,1");
+  Put("new.jws", "");
+  PatternSettings s;
+  s.jws_file = Utf8ToSjis((dir_ / "moved" / "fig.jws").string());
+  s.patterns[0].figure_kind = 1;
+  s.patterns[0].width = 100;
+  s.patterns[0].height = 40;
+  PutSettings(s);
+  const std::string figure = "-50,-20,50,20\r\nN,0\r\nBD,0\r\n";
+  Put("jws.txt", figure);
+  {
+    TForm1& f = Start();
+    EXPECT_FALSE(Exists("m4k-args.txt"));
+    EXPECT_EQ(f.Row(1).EditW.Text(), "100");
+    EXPECT_EQ(f.Row(1).EditH.Text(), "40");
+    EXPECT_TRUE(f.LabelJwsMissing.Visible());
+    EXPECT_EQ(SjisToUtf8(f.LabelJwsMissing.Caption()), "（ファイルが見つかりません）");
+    // Beside the path's title: right of it in a font of 13 pixels, whose
+    // characters are at most 7 pixels wide a byte.
+    EXPECT_GE(f.LabelJwsMissing.Left(),
+              f.Label2.Left() + 7 * static_cast<int>(f.Label2.Caption().size()));
+    EXPECT_EQ(f.LabelJwsMissing.Top(), f.Label2.Top());
+    forms_headless::UserSelect(f.Row(2).ComboBoxZ, 1);
+    EXPECT_EQ(f.Row(2).EditW.Text(), "100");
+    forms_headless::UserClick(f.Button1);
+    EXPECT_EQ(Get("jws.txt"), figure);
+    const PatternSettings saved = SavedSettings();
+    EXPECT_EQ(saved.jws_file, s.jws_file);
+    EXPECT_EQ(saved.patterns[0].width, 100.0);
+    EXPECT_EQ(saved.patterns[0].height, 40.0);
+    EXPECT_EQ(saved.patterns[1].figure_kind, 1);
+    EXPECT_EQ(saved.patterns[1].width, 100.0);
+  }
+  // Browse chooses a file that is there: the note goes.
+  TForm1& f = Start();
+  EXPECT_TRUE(f.LabelJwsMissing.Visible());
+  forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
+  forms_headless::UserClick(f.Button3);
+  EXPECT_FALSE(f.LabelJwsMissing.Visible());
+  EXPECT_EQ(f.Row(1).EditW.Text(), "3");
 }
 
 // A converter that cannot be started: the dialog opens all the same.
