@@ -428,7 +428,10 @@ class TOpenDialog {
   // "description|pattern|description|pattern..."
   std::string Filter;
   std::string DefaultExt;  // without the dot, e.g. "jws"
-  std::string InitialDir;
+  // The folder the dialog opens in, in the platform's own form (UTF-16 on
+  // Windows), so that one Shift-JIS cannot name still opens; empty lets the
+  // system choose.
+  std::filesystem::path InitialDir;
   std::string FileName;  // preset name in, chosen full path out
   unsigned Options = 0;
   // Shows the dialog; true when the user chose a file (now in FileName).

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,7 +53,7 @@ void QueueOpenDialogAnswer(std::optional<std::string> path);
 struct OpenDialogRequest {
   std::string filter;
   std::string default_ext;
-  std::string initial_dir;
+  std::filesystem::path initial_dir;
   std::string file_name;
   unsigned options = 0;
 };

@@ -1010,7 +1010,7 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   forms_headless::UserClick(f.Button3);
   const auto requests = forms_headless::OpenDialogRequests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(SjisToUtf8(requests[0].initial_dir), (dir_ / "old").string());
+  EXPECT_EQ(requests[0].initial_dir, dir_ / "old");
   EXPECT_EQ(requests[0].file_name, "first.jws");
   EXPECT_EQ(SjisToUtf8(f.Edit1.Text()), (dir_ / "figs" / "FIG.JWS").string());
   EXPECT_EQ(f.Row(1).EditW.Text(), "3");
@@ -1157,31 +1157,12 @@ TEST_F(Dialog, BrowseIgnoresOtherFilesAndCancel) {
   forms_headless::UserClick(f.Button3);
   EXPECT_EQ(f.Edit1.Text(), "");
   EXPECT_FALSE(Exists("m4k-args.txt"));
-  // With Edit1 empty the dialog starts in the tool's folder.
+  // With Edit1 empty and no figure library of Jw_cad's, the dialog starts
+  // in the tool's folder (browse_start_test.cpp has the library).
   const auto requests = forms_headless::OpenDialogRequests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(SjisToUtf8(requests[0].initial_dir), dir_.string() + "/");
+  EXPECT_EQ(requests[0].initial_dir, dir_);
   EXPECT_EQ(requests[0].file_name, "");
 }
 
-// With no JWS file chosen yet, or one whose folder is gone, browsing starts
-// in Jw_cad's figure folder when the tool lies in or below Jw_cad's folder.
-TEST_F(Dialog, BrowseStartsInJwCadsFigureFolder) {
-  const fs::path jww = dir_ / "jww";
-  fs::create_directories(jww / "《図形01》");
-  fs::create_directories(jww / "k318");
-  ToolPaths paths = MakeToolPaths(jww / "k318" / "k318.exe");
-  for (const char* chosen : {"", "/gone/fig.jws"}) {
-    SCOPED_TRACE(chosen);
-    const BrowseStart below = JwsBrowseStart(paths, chosen);
-    EXPECT_EQ(SjisToUtf8(below.initial_dir), (jww / "《図形01》").string());
-    EXPECT_EQ(below.file_name, "");
-    paths = MakeToolPaths(jww / "k318.exe");
-    EXPECT_EQ(SjisToUtf8(JwsBrowseStart(paths, chosen).initial_dir), (jww / "《図形01》").string());
-    paths = MakeToolPaths(jww / "k318" / "k318.exe");
-  }
-  const BrowseStart last = JwsBrowseStart(paths, Utf8ToSjis((dir_ / "a.jws").string()));
-  EXPECT_EQ(SjisToUtf8(last.initial_dir), dir_.string());
-  EXPECT_EQ(last.file_name, "a.jws");
-}
 #endif

@@ -821,7 +821,7 @@ bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
   filter.push_back(L'\0');
   std::wstring file = SjisToWide(dialog.FileName);
   file.resize(32768, L'\0');
-  const std::wstring initial_dir = SjisToWide(dialog.InitialDir);
+  const std::wstring initial_dir = dialog.InitialDir.wstring();
   const std::wstring default_ext = SjisToWide(dialog.DefaultExt);
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
