@@ -10,6 +10,7 @@
 #include "common/sjis.h"
 #include "rowtool/dialog/dialog_texts.h"
 #include "rowtool/dialog/row_option_texts.h"
+#include "rowtool/dialog/typed_number.h"
 #include "rowtool/figure/converter_command.h"
 #include "rowtool/figure/figure_scale.h"
 #include "rowtool/layout/placement.h"
@@ -67,16 +68,23 @@ void FillLineList(TComboBox& box) {
 }
 
 // Spacing as typed: nothing is 0; otherwise the whole text, blanks around
-// it aside, must be a finite number, and one of 0 or more.
+// it aside, must be a finite number, and one of 0 or more. Full-width
+// digits, signs and blanks count as half-width ones; a leading "+" is taken
+// (from_chars refuses it).
 enum class SpacingCheck { kOk, kNotANumber, kNegative, kNotACount };
 
-SpacingCheck ReadSpacing(std::string_view text, double& spacing) {
+SpacingCheck ReadSpacing(std::string_view typed, double& spacing) {
+  const std::string half_width = HalfWidthNumberText(typed);
+  std::string_view text = half_width;
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) {
     spacing = 0.0;
     return SpacingCheck::kOk;
   }
   text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+    text.remove_prefix(1);
+  }
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {

@@ -517,6 +517,57 @@ TEST_F(Dialog, OkStoresSpacingOrSaysWhyNot) {
   }
 }
 
+// Japanese input often gives full-width digits: they, the full-width decimal
+// point, signs and blanks are taken as their half-width forms, for a length
+// and for a count, and OK stores the half-width value. Other full-width
+// characters, and bytes that only look like a full-width digit (the trail
+// byte of "モ" is 0x82, the lead byte of "０"), are not a number.
+TEST_F(Dialog, FullWidthDigitsAreTakenAsHalfWidth) {
+  struct Case {
+    const char* text;  // UTF-8, typed as Shift-JIS
+    bool count;        // the row lays copies out by count
+    double stored;     // -1 when refused
+    const char* reason = nullptr;
+  };
+  const Case cases[] = {
+      {"１２．５", false, 12.5},
+      {"　３　", false, 3.0},
+      {"＋２", false, 2.0},
+      {"1２.5", false, 12.5},
+      {"１ｅ－３", false, 0.001},
+      {"１２", true, 12.0},
+      {"　４．０", true, 4.0},
+      {"－１", false, -1, "0 以上の数値"},
+      {"−１", false, -1, "0 以上の数値"},
+      {"２，５", false, -1, "数値ではありません"},
+      {"モO", false, -1, "数値ではありません"},
+      {"１モ", false, -1, "数値ではありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ScratchCase scratch(*this);
+    TForm1& f = Start();
+    if (c.count) forms_headless::UserSelect(f.Row(4).ComboBoxA, 2);
+    forms_headless::UserType(f.Row(4).EditD, Sjis(c.text));
+    forms_headless::UserClick(f.Button1);
+    const std::vector<std::string> messages = forms_headless::ShownMessages();
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : SjisToUtf8(messages[0]));
+      EXPECT_EQ(SavedSettings().patterns[3].spacing, c.stored);
+      // The settings file holds the half-width number.
+      EXPECT_NE(Get("k318.dat").find("\r\n" + RealToGeneralText(c.stored) + "\r\n"),
+                std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string message = SjisToUtf8(messages[0]);
+    // The message quotes the text as typed ("−" reads back as "－").
+    EXPECT_NE(message.find("「" + SjisToUtf8(Sjis(c.text)) + "」"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_FALSE(Exists("k318.dat"));
+  }
+}
+
 // A row of copies by count takes a whole number of 1 or more in its spacing
 // box; anything else is answered as a bad spacing is, naming the count. The
 // same text stays a valid spacing once the row is laid out by length again.

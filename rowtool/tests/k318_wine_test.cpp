@@ -512,3 +512,24 @@ TEST_F(K318Dialog, OnlyOkKeepsTheFigureConvertedOnOpening) {
   EXPECT_EQ(LineOf(ReadBytes(folder.path() / "k318.dat"), 10), RealToGeneralText(width));
   EXPECT_FALSE(fs::exists(folder.path() / "jws_new.txt"));
 }
+
+// Japanese input gives full-width digits, point and blanks: typed into the
+// spacing boxes key by key, OK stores their half-width values.
+TEST_F(K318Dialog, FullWidthDigitsTypedIntoSpacingBoxesAreStoredHalfWidth) {
+  ToolFolder folder("full_width");
+  Open(folder);
+  const auto type = [this](const char* name, const std::wstring& keys) {
+    HWND box = Find(name);
+    SendMessageW(box, EM_SETSEL, 0, -1);  // the typing replaces the "0" shown
+    for (const wchar_t key : keys) SendMessageW(box, WM_CHAR, key, 0);
+  };
+  type("EditD2", L"\uff11\uff12\uff0e\uff15");  // "１２．５"
+  type("EditD3", L"\u3000\uff13");              // "　３"
+  EXPECT_EQ(wdriver::GetText(Find("EditD2")), Sjis(L"\uff11\uff12\uff0e\uff15"));
+  wdriver::Click(Find("Button1"));
+  ASSERT_TRUE(Ends());
+  const std::string settings = ReadBytes(folder.path() / "k318.dat");
+  EXPECT_EQ(LineOf(settings, 13 + 9), "12.5");   // pattern 2's spacing
+  EXPECT_EQ(LineOf(settings, 13 + 9 * 2), "3");  // pattern 3's
+  EXPECT_EQ(LineOf(settings, 13), "0");          // pattern 1's, untouched
+}
