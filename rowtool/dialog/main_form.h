@@ -16,9 +16,12 @@
 #include "rowtool/patterns.h"
 #include "rowtool/tool_paths.h"
 
-// The eleven controls of one pattern row, in tab order.
+// The eleven controls of one pattern row, in tab order: the columns of
+// pattern_columns::kColumns.
 struct PatternRow {
   explicit PatternRow(TWinControl* parent);
+  // The control of column c of the table.
+  TControl& Column(std::size_t c);
   TRadioButton RadioButton;
   TComboBox ComboBoxZ;  // figure kind
   TEdit EditW;          // width

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "common/numtext.h"
+#include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/tests/rowtool_fixture.h"
 
 namespace fs = std::filesystem;
+namespace pc = pattern_columns;
 
 namespace {
 
@@ -151,22 +153,26 @@ struct Expected {
   const char* caption;  // UTF-8; nullptr when not checked here
 };
 
+// The rows as the column table lays them out, row by row in tab order.
 std::vector<Expected> ExpectedFormControls() {
   std::vector<Expected> e;
   for (int i = 1; i <= 12; ++i) {
-    const std::string n = std::to_string(i);
     const int y = 16 + 24 * (i - 1);
-    e.push_back({"RadioButton" + n, TControlKind::kRadioButton, 15, y + 4, 17, 21, "　"});
-    e.push_back({"ComboBoxZ" + n, TControlKind::kComboBox, 32, y, 81, 21, nullptr});
-    e.push_back({"EditW" + n, TControlKind::kEdit, 112, y, 57, 21, nullptr});
-    e.push_back({"EditH" + n, TControlKind::kEdit, 168, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxA" + n, TControlKind::kComboBox, 224, y, 81, 21, nullptr});
-    e.push_back({"EditD" + n, TControlKind::kEdit, 304, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxB" + n, TControlKind::kComboBox, 360, y, 49, 21, nullptr});
-    e.push_back({"ComboBoxU" + n, TControlKind::kComboBox, 408, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxC" + n, TControlKind::kComboBox, 464, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxD" + n, TControlKind::kComboBox, 520, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxO" + n, TControlKind::kComboBox, 856, y, 89, 21, nullptr});
+    for (const pc::PatternColumn& column : pc::kColumns) {
+      const std::string name = std::string(column.name) + std::to_string(i);
+      switch (column.kind) {
+        case pc::ColumnKind::kRadioButton:
+          e.push_back(
+              {name, TControlKind::kRadioButton, column.left, y + 4, column.width, 21, "　"});
+          break;
+        case pc::ColumnKind::kList:
+          e.push_back({name, TControlKind::kComboBox, column.left, y, column.width, 21, nullptr});
+          break;
+        case pc::ColumnKind::kEdit:
+          e.push_back({name, TControlKind::kEdit, column.left, y, column.width, 21, nullptr});
+          break;
+      }
+    }
   }
   e.push_back({"Edit1", TControlKind::kEdit, 32, 320, 489, 21, nullptr});
   e.push_back({"Button3", TControlKind::kButton, 520, 320, 57, 25, "参照"});
@@ -246,6 +252,58 @@ TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
   EXPECT_EQ(f.Button4.Height(), 25);
 }
 
+// The column table: its columns side by side in tab order, each title over
+// its own column and clear of its neighbours (two titles that run together
+// read as one), each row's number clear of its radio button whatever its
+// digits, and the window showing them as the table says.
+TEST_F(Dialog, ColumnTableKeepsColumnsTitlesAndNumbersApart) {
+  constexpr int kTitleGap = 6;  // pixels between two titles at the least
+  const pc::PatternColumn* previous_title = nullptr;
+  for (std::size_t c = 0; c < pc::kColumns.size(); ++c) {
+    const pc::PatternColumn& column = pc::kColumns[c];
+    SCOPED_TRACE(std::string(column.name));
+    if (c > 0) {
+      const pc::PatternColumn& before = pc::kColumns[c - 1];
+      EXPECT_GE(column.left, before.left + before.width - 1);  // borders may share a pixel
+    }
+    EXPECT_EQ(column.items.empty(), column.kind != pc::ColumnKind::kList);
+    if (column.title.empty()) continue;
+    const int left = pc::TitleLeft(column);
+    const int right = left + pc::TextWidth(column.title);
+    EXPECT_GE(left, column.left - kTitleGap / 2);
+    EXPECT_LE(right, column.left + column.width + kTitleGap / 2);
+    if (previous_title != nullptr) {
+      const int previous_right =
+          pc::TitleLeft(*previous_title) + pc::TextWidth(previous_title->title);
+      EXPECT_GE(left - previous_right, kTitleGap) << SjisToUtf8(previous_title->title);
+    }
+    previous_title = &column;
+  }
+  EXPECT_EQ(SjisToUtf8(pc::kColumns[5].title), "間隔/個数");
+  EXPECT_EQ(SjisToUtf8(pc::kColumns[6].title), "基準点");
+
+  TForm1& f = Start();
+  std::vector<const TLabel*> titles = {&f.Label1};
+  for (const TLabel& title : f.ColumnTitles) titles.push_back(&title);
+  std::size_t t = 0;
+  for (const pc::PatternColumn& column : pc::kColumns) {
+    if (column.title.empty()) continue;
+    ASSERT_LT(t, titles.size());
+    EXPECT_EQ(titles[t]->Caption(), column.title);
+    EXPECT_EQ(titles[t]->Left(), pc::TitleLeft(column));
+    EXPECT_EQ(titles[t]->Top(), 1);
+    ++t;
+  }
+  EXPECT_EQ(t, titles.size());
+  for (int i = 1; i <= 12; ++i) {
+    const TLabel& number = f.RowNumbers[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(number.Caption(), std::to_string(i));
+    EXPECT_GE(number.Left(), 0);
+    EXPECT_LE(number.Left() + pc::TextWidth(number.Caption()), f.Row(i).RadioButton.Left() - 3);
+    EXPECT_EQ(number.Top(), 16 + 24 * (i - 1) + 7);
+  }
+}
+
 TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.Label1.Caption()), "図形");
@@ -253,27 +311,15 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   // column holding a length or a count.
   const char* const titles[] = {"幅mm", "高さmm", "配置", "間隔/個数", "基準点",
                                 "上線", "中線",   "下線", "向き"};
-  const int title_lefts[] = {127, 177, 251, 305, 365, 423, 479, 535, 887};
   ASSERT_EQ(f.ColumnTitles.size(), std::size(titles));
   for (std::size_t i = 0; i < std::size(titles); ++i) {
     EXPECT_EQ(SjisToUtf8(f.ColumnTitles[i].Caption()), titles[i]);
-    EXPECT_EQ(f.ColumnTitles[i].Left(), title_lefts[i]);
-    EXPECT_EQ(f.ColumnTitles[i].Top(), 1);
   }
-  EXPECT_EQ(f.Label1.Left(), 56);
-  EXPECT_EQ(f.Label1.Top(), 1);
   EXPECT_EQ(f.LabelU.Left(), 592);
   EXPECT_EQ(f.LabelU.Top(), 0);
   EXPECT_EQ(SjisToUtf8(f.Label2.Caption()), "JWS図形ファイル選択");
   EXPECT_EQ(f.Label2.Left(), 8);
   EXPECT_EQ(f.Label2.Top(), 304);
-  // Each row carries its pattern's number, left of its radio button.
-  for (int i = 1; i <= 12; ++i) {
-    const TLabel& number = f.RowNumbers[static_cast<std::size_t>(i - 1)];
-    EXPECT_EQ(number.Caption(), std::to_string(i));
-    EXPECT_EQ(number.Left(), 1);
-    EXPECT_EQ(number.Top(), 16 + 24 * (i - 1) + 7);
-  }
 
   EXPECT_TRUE(f.Memo1.ReadOnly());
   EXPECT_FALSE(f.Memo1.WordWrap());
@@ -326,12 +372,10 @@ TEST_F(Dialog, BeforeShowing) {
 }
 
 // No settings file, no figures: defaults in every row, no size shown,
-// window at the top-left corner, pattern 1 checked and focused.
+// pattern 1 checked and focused.
 TEST_F(Dialog, OpensWithDefaults) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.LabelU.Caption()), "[実寸mm]");
-  EXPECT_EQ(f.Left(), 0);
-  EXPECT_EQ(f.Top(), 0);
   EXPECT_EQ(f.Edit1.Text(), "");
   for (int i = 1; i <= 12; ++i) {
     PatternRow& r = f.Row(i);
@@ -348,6 +392,47 @@ TEST_F(Dialog, OpensWithDefaults) {
     EXPECT_EQ(r.ComboBoxD.ItemIndex(), 0);
   }
   EXPECT_TRUE(f.Row(1).RadioButton.Focused());
+}
+
+// Without a place of its own the window opens in the middle of the work
+// area: with no settings file, and with the place 0, 0 that every settings
+// file holds until the window is first closed by OK (registration writes
+// the defaults). A place of its own is kept.
+TEST_F(Dialog, WindowWithoutAPlaceOpensCentred) {
+  struct Case {
+    const char* name;
+    bool settings_file;
+    int left, top;  // stored
+    bool centred;
+  };
+  const Case cases[] = {
+      {"no settings file", false, 0, 0, true},
+      {"the default place", true, 0, 0, true},
+      {"a place of its own", true, 150, 90, false},
+      {"at the left edge", true, 0, 90, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchCase scratch(*this);
+    const TRect area{200, 40, 1800, 1040};  // a task bar above and left
+    forms_headless::SetScreenSize(1800, 1080);
+    forms_headless::SetWorkAreas({area});
+    if (c.settings_file) {
+      PatternSettings s;
+      s.window_left = c.left;
+      s.window_top = c.top;
+      PutSettings(s);
+    }
+    TForm1& f = Start();
+    if (c.centred) {
+      EXPECT_EQ(f.Left(), area.left + (area.right - area.left - f.Width()) / 2);
+      EXPECT_EQ(f.Top(), area.top + (area.bottom - area.top - f.Height()) / 2);
+    } else {
+      // Moved into the work area, as a place off it would be.
+      EXPECT_EQ(f.Left(), std::max(c.left, area.left));
+      EXPECT_EQ(f.Top(), std::max(c.top, area.top));
+    }
+  }
 }
 
 // The unit label and the help text name the same unit.

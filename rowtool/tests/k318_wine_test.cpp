@@ -14,10 +14,12 @@
 #include "common/numtext.h"
 #include "forms/driver/wdriver.h"
 #include "rowtool/dialog/dialog_texts.h"
+#include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/tests/program_runs.h"
 
 namespace fs = std::filesystem;
 namespace dt = dialog_texts;
+namespace pc = pattern_columns;
 
 namespace {
 
@@ -115,22 +117,26 @@ struct ControlSpec {
   std::string text;              // checked when not empty
 };
 
+// The rows as the column table lays them out, row by row in tab order.
 std::vector<ControlSpec> ExpectedControls() {
   std::vector<ControlSpec> e;
   for (int i = 1; i <= 12; ++i) {
-    const std::string n = std::to_string(i);
     const int y = 16 + 24 * (i - 1);
-    e.push_back({"RadioButton" + n, "Button", 15, y + 4, 17, 21, std::string(dt::kRadioCaption)});
-    e.push_back({"ComboBoxZ" + n, "ComboBox", 32, y, 81, -1, ""});
-    e.push_back({"EditW" + n, "Edit", 112, y, 57, 21, ""});
-    e.push_back({"EditH" + n, "Edit", 168, y, 57, 21, ""});
-    e.push_back({"ComboBoxA" + n, "ComboBox", 224, y, 81, -1, ""});
-    e.push_back({"EditD" + n, "Edit", 304, y, 57, 21, ""});
-    e.push_back({"ComboBoxB" + n, "ComboBox", 360, y, 49, -1, ""});
-    e.push_back({"ComboBoxU" + n, "ComboBox", 408, y, 57, -1, ""});
-    e.push_back({"ComboBoxC" + n, "ComboBox", 464, y, 57, -1, ""});
-    e.push_back({"ComboBoxD" + n, "ComboBox", 520, y, 57, -1, ""});
-    e.push_back({"ComboBoxO" + n, "ComboBox", 856, y, 89, -1, ""});
+    for (const pc::PatternColumn& column : pc::kColumns) {
+      const std::string name = std::string(column.name) + std::to_string(i);
+      switch (column.kind) {
+        case pc::ColumnKind::kRadioButton:
+          e.push_back({name, "Button", column.left, y + 4, column.width, 21,
+                       std::string(dt::kRadioCaption)});
+          break;
+        case pc::ColumnKind::kList:
+          e.push_back({name, "ComboBox", column.left, y, column.width, -1, ""});
+          break;
+        case pc::ColumnKind::kEdit:
+          e.push_back({name, "Edit", column.left, y, column.width, 21, ""});
+          break;
+      }
+    }
   }
   e.push_back({"Edit1", "Edit", 32, 320, 489, 21, ""});
   e.push_back({"Button3", "Button", 520, 320, 57, 25, std::string(dt::kButton3Caption)});
@@ -210,9 +216,10 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
     int left, top;
     std::string text;
   };
-  const LabelSpec labels[] = {{"Label1", 56, 1, std::string(dt::kColumnHeader)},
-                              {"LabelU", 592, 0, std::string(dt::kUnitReal)},
-                              {"Label2", 8, 304, std::string(dt::kLabel2Caption)}};
+  const LabelSpec labels[] = {
+      {"Label1", pc::TitleLeft(pc::kColumns[1]), 1, std::string(pc::kColumns[1].title)},
+      {"LabelU", 592, 0, std::string(dt::kUnitReal)},
+      {"Label2", 8, 304, std::string(dt::kLabel2Caption)}};
   for (const LabelSpec& l : labels) {
     SCOPED_TRACE(l.name);
     const wdriver::Control c = wdriver::Describe(form_, Find(l.name));
@@ -232,6 +239,35 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
   EXPECT_EQ(wdriver::GetText(Find("EditW1")), "");  // no sel.txt
   EXPECT_EQ(wdriver::GetText(Find("LabelRow12")), "12");
   EXPECT_TRUE(wdriver::Checked(Find("RadioButton1")));
+
+  // As the system draws them: the column titles, each over its column and
+  // clear of the next (two that touch read as one word), and the rows'
+  // numbers clear of their radio buttons, "10" to "12" too.
+  std::vector<wdriver::Control> titles = {wdriver::Describe(form_, Find("Label1"))};
+  for (int t = 2; t <= 10; ++t) {
+    titles.push_back(wdriver::Describe(form_, Find("LabelColumn" + std::to_string(t))));
+  }
+  std::size_t t = 0;
+  for (const pc::PatternColumn& column : pc::kColumns) {
+    if (column.title.empty()) continue;
+    ASSERT_LT(t, titles.size());
+    const RECT& r = titles[t].rect;
+    SCOPED_TRACE(titles[t].name);
+    EXPECT_EQ(titles[t].text, column.title);
+    EXPECT_GE((r.left + r.right) / 2, column.left);
+    EXPECT_LE((r.left + r.right) / 2, column.left + column.width);
+    if (t > 0) {
+      EXPECT_GE(r.left - titles[t - 1].rect.right, 3) << titles[t - 1].name;
+    }
+    ++t;
+  }
+  for (int i = 1; i <= 12; ++i) {
+    const std::string n = std::to_string(i);
+    const RECT number = wdriver::Describe(form_, Find("LabelRow" + n)).rect;
+    const RECT radio = wdriver::Describe(form_, Find("RadioButton" + n)).rect;
+    EXPECT_GE(number.left, 0) << n;
+    EXPECT_GE(radio.left - number.right, 2) << n;
+  }
 }
 
 TEST_F(K318Dialog, OkWritesTheSettingsFile) {
