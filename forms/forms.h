@@ -531,6 +531,9 @@ TRect MoveInside(const TRect& rect, const TRect& area);
 // A message box with the text, the application's title as its caption and
 // an OK button; returns when the user has closed it.
 void ShowMessage(const std::string& text);
+// The same with the warning icon: for input the program cannot take, which
+// the user has to correct.
+void ShowWarning(const std::string& text);
 // A question with Yes and No buttons, No the default (Enter answers No);
 // true when the user chose Yes.
 bool AskYesNo(const std::string& text);

@@ -12,6 +12,7 @@
 // waits forever.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -65,6 +66,8 @@ std::vector<OpenDialogRequest> OpenDialogRequests();
 // the default button, when none is queued).
 std::vector<std::string> ShownMessages();
 void QueueYesNoAnswer(bool yes);
+// The indexes into ShownMessages of those shown by ShowWarning.
+std::vector<std::size_t> ShownWarnings();
 
 void SetScreenSize(int width, int height);
 // The monitors' work areas, for Screen->WorkAreaNear; with none set (after

@@ -88,6 +88,7 @@ struct Backend {
   static void DetachTimer(TTimer& timer);
   static bool ExecuteOpenDialog(TOpenDialog& dialog);
   static void ShowMessage(const std::string& text);
+  static void ShowWarning(const std::string& text);
   static bool AskYesNo(const std::string& text);
 
   static int ScreenWidth();

@@ -628,6 +628,10 @@ void TTimer::SetEnabled(bool enabled) {
   Backend::UpdateTimer(*this);
 }
 
+void ShowWarning(const std::string& text) {
+  Backend::ShowWarning(text);
+}
+
 void ShowMessage(const std::string& text) {
   Backend::ShowMessage(text);
 }

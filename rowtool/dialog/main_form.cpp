@@ -445,10 +445,14 @@ bool TForm1::CheckSpacings() {
     const SpacingCheck check = ReadRowSpacing(Row(i), spacing);
     if (check == SpacingCheck::kOk) continue;
     const bool count = Row(i).ComboBoxA.ItemIndex() == kLayoutCount;
-    // As a Windows dialog answers a value it cannot take: say why, and put
-    // the user back in the box.
+    // As a Windows dialog answers a value it cannot take: say why, with
+    // the warning icon, and put the user back in the box.
     std::string message = Str(dt::kSpacingPattern) + std::to_string(i) + Str(dt::kSpacingOpen);
+    message += "\r\n";
+    message += Str(dt::kSpacingQuoteOpen);
     message += box.Text();
+    message += Str(dt::kSpacingQuoteClose);
+    message += "\r\n";
     if (count) {
       message += Str(rt::kCountNotWhole);
     } else {
@@ -456,8 +460,12 @@ bool TForm1::CheckSpacings() {
           Str(check == SpacingCheck::kNegative ? dt::kSpacingNegative : dt::kSpacingNotANumber);
     }
     message += "\r\n";
-    message += Str(count ? rt::kCountHint : dt::kSpacingHint);
-    ShowMessage(message);
+    for (const std::string_view line :
+         count ? std::span<const std::string_view>(rt::kCountHint) : dt::kSpacingHint) {
+      message += "\r\n";
+      message += Str(line);
+    }
+    ShowWarning(message);
     box.SetFocus();
     return false;
   }

@@ -565,8 +565,8 @@ TEST_F(Dialog, OkStoresSpacingOrSaysWhyNot) {
       {"1e-3", 0.001, nullptr},
       {" 3 ", 3.0, nullptr},
       {"2e-8", 2e-8, nullptr},
-      {"-3", 0, "0 以上の数値"},
-      {"-0.5", 0, "0 以上の数値"},
+      {"-3", 0, "間隔には 0 以上の"},
+      {"-0.5", 0, "間隔には 0 以上の"},
       {"0abc", 0, "数値ではありません"},
       {"abc", 0, "数値ではありません"},
       {"1e999", 0, "数値ではありません"},
@@ -587,6 +587,7 @@ TEST_F(Dialog, OkStoresSpacingOrSaysWhyNot) {
       continue;
     }
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(forms_headless::ShownWarnings(), std::vector<std::size_t>{0});
     const std::string message = SjisToUtf8(messages[0]);
     EXPECT_NE(message.find("パターン 4"), std::string::npos) << message;
     EXPECT_NE(message.find(std::string("「") + c.text + "」"), std::string::npos) << message;
@@ -622,8 +623,8 @@ TEST_F(Dialog, FullWidthDigitsAreTakenAsHalfWidth) {
       {"１ｅ－３", false, 0.001},
       {"１２", true, 12.0},
       {"　４．０", true, 4.0},
-      {"－１", false, -1, "0 以上の数値"},
-      {"−１", false, -1, "0 以上の数値"},
+      {"－１", false, -1, "間隔には 0 以上の"},
+      {"−１", false, -1, "間隔には 0 以上の"},
       {"２，５", false, -1, "数値ではありません"},
       {"モO", false, -1, "数値ではありません"},
       {"１モ", false, -1, "数値ではありません"},
@@ -683,9 +684,9 @@ TEST_F(Dialog, CountRowTakesAWholeNumberOfCopies) {
     }
     ASSERT_EQ(messages.size(), 1u);
     const std::string message = SjisToUtf8(messages[0]);
-    EXPECT_NE(
-        message.find(std::string("パターン 9 の間隔「") + c.text + "」は個数として使えません"),
-        std::string::npos)
+    EXPECT_NE(message.find(std::string("パターン 9 の間隔\r\n「") + c.text +
+                           "」は\r\n個数として使えません"),
+              std::string::npos)
         << message;
     EXPECT_NE(message.find("1 以上の整数"), std::string::npos) << message;
     EXPECT_TRUE(f.Showing());

@@ -569,3 +569,73 @@ TEST_F(K318Dialog, FullWidthDigitsTypedIntoSpacingBoxesAreStoredHalfWidth) {
   EXPECT_EQ(LineOf(settings, 13 + 9 * 2), "3");  // pattern 3's
   EXPECT_EQ(LineOf(settings, 13), "0");          // pattern 1's, untouched
 }
+
+// A spacing OK cannot take is answered in a message box (with the warning
+// icon: the in-process dialog test sees it asked for) whose lines are its
+// own: no line is wider than the box's text, which would
+// break it inside a word (Japanese has no blanks to break at). The longest
+// text a spacing box holds is typed, in the last row's box.
+TEST_F(K318Dialog, BadSpacingIsAWarningWithWholeLines) {
+  ToolFolder folder("warning");
+  for (const bool count : {false, true}) {
+    SCOPED_TRACE(count ? "count" : "length");
+    Open(folder);
+    if (count) wdriver::Select(Find("ComboBoxA12"), 2);
+    SetWindowTextW(Find("EditD12"), L"\u30fb\u30fb\u30fb\u30fb\u30fb\u30fb\u30fb\u30fb");
+    PostMessageW(Find("Button1"), BM_CLICK, 0, 0);
+    HWND box = wdriver::WaitForDialogBox(program_, 60000);
+    ASSERT_NE(box, nullptr);
+    // The text of the message box (its static control with a text).
+    HWND text = nullptr;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t class_name[32] = {};
+      GetClassNameW(child, class_name, 32);
+      if (wcscmp(class_name, L"Static") != 0) continue;
+      if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON &&
+          GetWindowTextLengthW(child) > 0) {
+        text = child;
+      }
+    }
+    ASSERT_NE(text, nullptr);
+
+    const int length = GetWindowTextLengthW(text);
+    std::wstring message(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(text, message.data(), length + 1);
+    message.resize(static_cast<std::size_t>(length));
+    // The box lays its text out as DrawText does at the width it gave it:
+    // as many lines there as the message has means that none was broken.
+    RECT area{};
+    GetClientRect(text, &area);
+    // Its font: the one it was given, else the system's message font, which
+    // Wine's box draws its text in.
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+    HFONT message_font = nullptr;
+    if (font == nullptr) {
+      NONCLIENTMETRICSW metrics{};
+      metrics.cbSize = sizeof metrics;
+      SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+      message_font = CreateFontIndirectW(&metrics.lfMessageFont);
+      font = message_font;
+    }
+    HDC dc = GetDC(text);
+    const HGDIOBJ old_font = SelectObject(dc, font);
+    const auto height = [&](UINT format) {
+      RECT r{0, 0, area.right, 0};
+      DrawTextW(dc, message.c_str(), static_cast<int>(message.size()), &r,
+                DT_LEFT | DT_EXPANDTABS | DT_CALCRECT | format);
+      return r.bottom;
+    };
+    EXPECT_EQ(height(DT_WORDBREAK), height(0)) << Sjis(message);
+    SelectObject(dc, old_font);
+    ReleaseDC(text, dc);
+    if (message_font != nullptr) DeleteObject(message_font);
+    int lines = 1;
+    for (const wchar_t c : message) lines += c == L'\n' ? 1 : 0;
+    EXPECT_GE(lines, 4);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    wdriver::Click(Find("Button2"));
+    ASSERT_TRUE(Ends());
+    wdriver::Stop(program_);
+  }
+}

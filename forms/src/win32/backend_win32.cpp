@@ -806,6 +806,11 @@ void Backend::ShowMessage(const std::string& text) {
               MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
+void Backend::ShowWarning(const std::string& text) {
+  MessageBoxW(nullptr, SjisToWide(text).c_str(), SjisToWide(Application->Title()).c_str(),
+              MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
 bool Backend::AskYesNo(const std::string& text) {
   return MessageBoxW(nullptr, SjisToWide(text).c_str(), SjisToWide(Application->Title()).c_str(),
                      MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
