@@ -538,6 +538,15 @@ void ShowWarning(const std::string& text);
 // true when the user chose Yes.
 bool AskYesNo(const std::string& text);
 
+// Makes this program the one that shows the window of `name` (a short text
+// of ASCII letters, digits and "_" that the program makes; any other
+// character counts as "_"), for as long as it runs: true when no other
+// running program of this session holds the name. When one does, its window
+// is brought to the front (restored when minimised) and false is returned.
+// Windows keeps the form's window handle under the name in the session's
+// namespace; headless builds have one program at a time and always give true.
+bool ClaimSingleWindow(TForm& form, const std::string& name);
+
 class TScreen {
  public:
   int Width() const;

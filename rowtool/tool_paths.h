@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "common/file_lock.h"
 
@@ -39,4 +40,10 @@ ToolPaths MakeToolPaths(const std::filesystem::path& executable);
 // paths.lock_wait while another run holds it; busy() after that. A folder
 // where no lock file can be made has no lock (kUnavailable), and the run
 // goes on: no other run can replace files there either.
+// The name under which the settings window of this tool folder is the only
+// one ("k318_settings_" and 16 hexadecimal digits): a hash of the folder's
+// path in the platform's form, ASCII letters in either case alike, so that
+// no character of a path reaches the name.
+std::string SettingsWindowName(const ToolPaths& paths);
+
 FileLock LockToolFiles(const ToolPaths& paths, LockMode mode);

@@ -90,6 +90,7 @@ struct Backend {
   static void ShowMessage(const std::string& text);
   static void ShowWarning(const std::string& text);
   static bool AskYesNo(const std::string& text);
+  static bool ClaimSingleWindow(TForm& form, const std::string& name);
 
   static int ScreenWidth();
   static int ScreenHeight();

@@ -640,6 +640,15 @@ bool AskYesNo(const std::string& text) {
   return Backend::AskYesNo(text);
 }
 
+bool ClaimSingleWindow(TForm& form, const std::string& name) {
+  std::string safe = name;
+  for (char& c : safe) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9')) c = '_';
+  }
+  return Backend::ClaimSingleWindow(form, safe);
+}
+
 bool TOpenDialog::Execute() {
   return Backend::ExecuteOpenDialog(*this);
 }

@@ -538,6 +538,13 @@ void TForm1::Button4Click() {
 // ------------------------------------------------------ figure sources
 
 void TForm1::ShowSettingsDialog() {
+  // One settings window per tool folder: a second one would convert into
+  // the first one's pending figure and save over its settings. The second
+  // brings the first to the front and ends, touching nothing.
+  if (!ClaimSingleWindow(*this, SettingsWindowName(paths_))) {
+    Close();
+    return;
+  }
   dialog_open_ = true;  // measuring the JWS figure already converts it
   LoadSettings();
   const FigureSize selected = MeasureFigure(kFigureSelected);

@@ -639,3 +639,31 @@ TEST_F(K318Dialog, BadSpacingIsAWarningWithWholeLines) {
     wdriver::Stop(program_);
   }
 }
+
+// K318_SET a second time on one tool folder, with the first window still
+// open and minimised: the second brings the first back to the front and
+// ends at once, changing nothing; another tool folder has its own window.
+TEST_F(K318Dialog, SecondSettingsWindowOfAFolderBringsTheFirstForward) {
+  ToolFolder folder("single");
+  Open(folder);
+  ShowWindow(form_, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(form_));
+  EXPECT_EQ(RunToEnd(folder, ""), 0);
+  EXPECT_FALSE(IsIconic(form_));
+  EXPECT_TRUE(IsWindowVisible(form_));
+  EXPECT_FALSE(fs::exists(folder.path() / "k318.dat"));
+
+  ToolFolder other("single_other");
+  wdriver::Program second;
+  ASSERT_TRUE(wdriver::Start(other.CommandLine(""), second));
+  HWND second_form = wdriver::WaitForWindow(second, std::string(dt::kFormCaption), 60000);
+  EXPECT_NE(second_form, nullptr);
+  EXPECT_NE(second_form, form_);
+  if (second_form != nullptr) wdriver::CloseWindow(second_form);
+  DWORD code = 1;
+  EXPECT_TRUE(wdriver::WaitForExit(second, 60000, &code));
+  wdriver::Stop(second);
+
+  wdriver::Click(Find("Button2"));
+  EXPECT_TRUE(Ends());
+}

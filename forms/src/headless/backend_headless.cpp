@@ -128,6 +128,10 @@ void Backend::ShowWarning(const std::string& text) {
   World().warnings.push_back(World().messages.size() - 1);
 }
 
+bool Backend::ClaimSingleWindow(TForm&, const std::string&) {
+  return true;  // one program at a time
+}
+
 void Backend::ShowMessage(const std::string& text) {
   World().messages.push_back(text);
 }
