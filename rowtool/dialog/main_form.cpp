@@ -35,7 +35,7 @@ bool AskBeforeLargeRow(const RowSize& size) {
   return AskYesNo(Utf8ToSjis(LargeRowQuestion(size.copies, size.bytes)));
 }
 
-// The radio button keeps its right edge; the row's number stands left of it.
+// The row's number stands level with its radio button's circle.
 constexpr int kNumberDrop = 7;
 constexpr std::size_t kSizeMaxLength = 8;
 constexpr TColor kHelpColour = 16051131;  // red 187, green 235, blue 244
@@ -44,8 +44,8 @@ constexpr double kSizeEpsilon = 1e-8;
 constexpr int kFormHeight = 354;
 constexpr int kPictureTop = kFormHeight;
 constexpr int kPictureHeight = 150;
-// The orientation column stands right of the help text and the group box,
-// where the window grew for it; it fits its longest item.
+// The window ends a margin right of the last column (the orientation list,
+// right of the help text and the group box, where the window grew for it).
 constexpr int kClientWidth = pc::kColumns.back().left + pc::kColumns.back().width + 8;
 
 std::string Str(std::string_view text) {

@@ -10,7 +10,6 @@
 #include "common/figure_list_reader.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
-#include "rowtool/figure/converter_command.h"
 #include "rowtool/figure/stamping.h"
 
 namespace {
