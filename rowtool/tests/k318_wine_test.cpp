@@ -268,6 +268,9 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
     EXPECT_GE(number.left, 0) << n;
     EXPECT_GE(radio.left - number.right, 2) << n;
   }
+  // Closed before the tool folder goes: a running k318.exe keeps its file.
+  wdriver::Click(Find("Button2"));
+  EXPECT_TRUE(Ends());
 }
 
 TEST_F(K318Dialog, OkWritesTheSettingsFile) {
