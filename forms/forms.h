@@ -428,7 +428,10 @@ class TOpenDialog {
   // "description|pattern|description|pattern..."
   std::string Filter;
   std::string DefaultExt;  // without the dot, e.g. "jws"
-  std::string InitialDir;
+  // The folder the dialog opens in, in the platform's own form (UTF-16 on
+  // Windows), so that one Shift-JIS cannot name still opens; empty lets the
+  // system choose.
+  std::filesystem::path InitialDir;
   std::string FileName;  // preset name in, chosen full path out
   unsigned Options = 0;
   // Shows the dialog; true when the user chose a file (now in FileName).
@@ -528,9 +531,21 @@ TRect MoveInside(const TRect& rect, const TRect& area);
 // A message box with the text, the application's title as its caption and
 // an OK button; returns when the user has closed it.
 void ShowMessage(const std::string& text);
+// The same with the warning icon: for input the program cannot take, which
+// the user has to correct.
+void ShowWarning(const std::string& text);
 // A question with Yes and No buttons, No the default (Enter answers No);
 // true when the user chose Yes.
 bool AskYesNo(const std::string& text);
+
+// Makes this program the one that shows the window of `name` (a short text
+// of ASCII letters, digits and "_" that the program makes; any other
+// character counts as "_"), for as long as it runs: true when no other
+// running program of this session holds the name. When one does, its window
+// is brought to the front (restored when minimised) and false is returned.
+// Windows keeps the form's window handle under the name in the session's
+// namespace; headless builds have one program at a time and always give true.
+bool ClaimSingleWindow(TForm& form, const std::string& name);
 
 class TScreen {
  public:

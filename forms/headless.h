@@ -12,7 +12,9 @@
 // waits forever.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,7 +54,7 @@ void QueueOpenDialogAnswer(std::optional<std::string> path);
 struct OpenDialogRequest {
   std::string filter;
   std::string default_ext;
-  std::string initial_dir;
+  std::filesystem::path initial_dir;
   std::string file_name;
   unsigned options = 0;
 };
@@ -64,6 +66,8 @@ std::vector<OpenDialogRequest> OpenDialogRequests();
 // the default button, when none is queued).
 std::vector<std::string> ShownMessages();
 void QueueYesNoAnswer(bool yes);
+// The indexes into ShownMessages of those shown by ShowWarning.
+std::vector<std::size_t> ShownWarnings();
 
 void SetScreenSize(int width, int height);
 // The monitors' work areas, for Screen->WorkAreaNear; with none set (after

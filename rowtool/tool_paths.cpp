@@ -1,5 +1,7 @@
 #include "rowtool/tool_paths.h"
 
+#include <cstdint>
+
 ToolPaths MakeToolPaths(const std::filesystem::path& executable) {
   ToolPaths paths;
   paths.tool_folder = executable.parent_path();
@@ -16,6 +18,23 @@ ToolPaths MakeToolPaths(const std::filesystem::path& executable) {
   paths.converter = paths.tool_folder / "m4k";
 #endif
   return paths;
+}
+
+std::string SettingsWindowName(const ToolPaths& paths) {
+  // FNV-1a over the code units of the native path, ASCII upper case folded.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (auto unit : paths.tool_folder.native()) {
+    auto value = static_cast<std::uint64_t>(unit);
+    if (value >= 'A' && value <= 'Z') value += 'a' - 'A';
+    for (int byte = 0; byte < static_cast<int>(sizeof unit); ++byte) {
+      hash ^= (value >> (8 * byte)) & 0xFF;
+      hash *= 1099511628211ull;
+    }
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name = "k318_settings_";
+  for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(hash >> shift) & 0xF];
+  return name;
 }
 
 FileLock LockToolFiles(const ToolPaths& paths, LockMode mode) {

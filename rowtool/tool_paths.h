@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "common/file_lock.h"
 
@@ -31,6 +32,12 @@ struct ToolPaths {
 };
 
 ToolPaths MakeToolPaths(const std::filesystem::path& executable);
+
+// The name under which the settings window of this tool folder is the only
+// one ("k318_settings_" and 16 hexadecimal digits): a hash of the folder's
+// path in the platform's form, ASCII letters in either case alike, so that
+// no character of a path reaches the name.
+std::string SettingsWindowName(const ToolPaths& paths);
 
 // Locks the figure files and the settings file of the tool's folder against
 // other runs: exclusive for a run that replaces them together (registration,

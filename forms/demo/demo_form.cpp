@@ -242,7 +242,7 @@ void TDemoForm::Button1Click() {
 }
 
 void TDemoForm::Button3Click() {
-  OpenDialog1.InitialDir = FolderOfSjisPath(Application->ExeName());
+  OpenDialog1.InitialDir = Application->ExePath().parent_path();
   OpenDialog1.FileName = Edit2.Text();
   if (OpenDialog1.Execute()) Edit2.SetText(OpenDialog1.FileName);
 }

@@ -88,7 +88,9 @@ struct Backend {
   static void DetachTimer(TTimer& timer);
   static bool ExecuteOpenDialog(TOpenDialog& dialog);
   static void ShowMessage(const std::string& text);
+  static void ShowWarning(const std::string& text);
   static bool AskYesNo(const std::string& text);
+  static bool ClaimSingleWindow(TForm& form, const std::string& name);
 
   static int ScreenWidth();
   static int ScreenHeight();

@@ -628,12 +628,25 @@ void TTimer::SetEnabled(bool enabled) {
   Backend::UpdateTimer(*this);
 }
 
+void ShowWarning(const std::string& text) {
+  Backend::ShowWarning(text);
+}
+
 void ShowMessage(const std::string& text) {
   Backend::ShowMessage(text);
 }
 
 bool AskYesNo(const std::string& text) {
   return Backend::AskYesNo(text);
+}
+
+bool ClaimSingleWindow(TForm& form, const std::string& name) {
+  std::string safe = name;
+  for (char& c : safe) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9')) c = '_';
+  }
+  return Backend::ClaimSingleWindow(form, safe);
 }
 
 bool TOpenDialog::Execute() {

@@ -90,7 +90,7 @@ TEST_F(DemoTest, EveryControlReactsAsAUserDrivesTheForm) {
   EXPECT_EQ(form.Edit2.Text(), "\x8d\xb2\x93\xa1 12345");
   ASSERT_EQ(forms_headless::OpenDialogRequests().size(), 1u);
   EXPECT_EQ(forms_headless::OpenDialogRequests()[0].initial_dir,
-            FolderOfSjisPath(Application->ExeName()));
+            Application->ExePath().parent_path());
   EXPECT_EQ(form.ticks, 5);
   EXPECT_EQ(forms_headless::Now(), 1000u);
   EXPECT_EQ(form.Label3.Caption(),

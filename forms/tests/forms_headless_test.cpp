@@ -369,7 +369,7 @@ TEST_F(FormsTest, OpenDialogAnswersFromTheScriptAndRecordsItsSetUp) {
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].filter, "JWS Files (*.jws)|*.jws");
   EXPECT_EQ(requests[0].default_ext, "jws");
-  EXPECT_EQ(requests[0].initial_dir, "C:\\jw\\");
+  EXPECT_EQ(requests[0].initial_dir, std::filesystem::path("C:\\jw\\"));
   EXPECT_EQ(requests[0].file_name, "old.jws");
   EXPECT_EQ(requests[0].options, ofHideReadOnly | ofFileMustExist);
   EXPECT_EQ(requests[1].file_name, "C:\\jw\\FIG.JWS");

@@ -3,13 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <span>
 #include <string>
 #include <system_error>
 
 #include "common/numtext.h"
 #include "common/sjis.h"
 #include "rowtool/dialog/dialog_texts.h"
+#include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/dialog/row_option_texts.h"
+#include "rowtool/dialog/typed_number.h"
 #include "rowtool/figure/converter_command.h"
 #include "rowtool/figure/figure_scale.h"
 #include "rowtool/layout/placement.h"
@@ -21,6 +24,7 @@
 #include "rowtool/run/run_reply.h"
 
 namespace dt = dialog_texts;
+namespace pc = pattern_columns;
 namespace rt = row_option_texts;
 
 namespace {
@@ -31,14 +35,7 @@ bool AskBeforeLargeRow(const RowSize& size) {
   return AskYesNo(Utf8ToSjis(LargeRowQuestion(size.copies, size.bytes)));
 }
 
-constexpr int kRowTop = 16;
-constexpr int kRowStep = 24;
-constexpr int kRowHeight = 21;
-constexpr int kRadioDrop = 4;  // the radio button sits a little lower
-// The radio button keeps its right edge; the row's number stands left of it.
-constexpr int kRadioLeft = 15;
-constexpr int kRadioWidth = 17;
-constexpr int kNumberLeft = 1;
+// The row's number stands level with its radio button's circle.
 constexpr int kNumberDrop = 7;
 constexpr std::size_t kSizeMaxLength = 8;
 constexpr TColor kHelpColour = 16051131;  // red 187, green 235, blue 244
@@ -47,36 +44,37 @@ constexpr double kSizeEpsilon = 1e-8;
 constexpr int kFormHeight = 354;
 constexpr int kPictureTop = kFormHeight;
 constexpr int kPictureHeight = 150;
-// The orientation column stands right of the help text and the group box,
-// where the window grew for it; it fits its longest item.
-constexpr int kOrientationLeft = 856;
-constexpr int kOrientationWidth = 89;
-constexpr int kClientWidth = kOrientationLeft + kOrientationWidth + 8;
+// The window ends a margin right of the last column (the orientation list,
+// right of the help text and the group box, where the window grew for it).
+constexpr int kClientWidth = pc::kColumns.back().left + pc::kColumns.back().width + 8;
 
 std::string Str(std::string_view text) {
   return std::string(text);
 }
 
-void FillList(TComboBox& box, std::initializer_list<std::string_view> items) {
+void FillList(TComboBox& box, std::span<const std::string_view> items) {
   box.ClearItems();
   for (std::string_view item : items) box.AddItem(Str(item));
 }
 
-void FillLineList(TComboBox& box) {
-  FillList(box, {dt::kLineNone, dt::kLineGaps, dt::kLineFull});
-}
-
 // Spacing as typed: nothing is 0; otherwise the whole text, blanks around
-// it aside, must be a finite number, and one of 0 or more.
+// it aside, must be a finite number, and one of 0 or more. Full-width
+// digits, signs and blanks count as half-width ones; a leading "+" is taken
+// (from_chars refuses it).
 enum class SpacingCheck { kOk, kNotANumber, kNegative, kNotACount };
 
-SpacingCheck ReadSpacing(std::string_view text, double& spacing) {
+SpacingCheck ReadSpacing(std::string_view typed, double& spacing) {
+  const std::string half_width = HalfWidthNumberText(typed);
+  std::string_view text = half_width;
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) {
     spacing = 0.0;
     return SpacingCheck::kOk;
   }
   text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+    text.remove_prefix(1);
+  }
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
@@ -137,6 +135,14 @@ PatternRow::PatternRow(TWinControl* parent)
       ComboBoxD(parent),
       ComboBoxO(parent) {}
 
+TControl& PatternRow::Column(std::size_t c) {
+  TControl* const controls[] = {&RadioButton, &ComboBoxZ, &EditW,     &EditH,
+                                &ComboBoxA,   &EditD,     &ComboBoxB, &ComboBoxU,
+                                &ComboBoxC,   &ComboBoxD, &ComboBoxO};
+  static_assert(sizeof controls / sizeof controls[0] == pc::kColumns.size());
+  return *controls[c];
+}
+
 TForm1::TForm1() {
   Name = "Form1";
   SetCaption(Str(dt::kFormCaption));
@@ -156,14 +162,19 @@ void TForm1::SetUpControls() {
   for (int i = 1; i <= kPatternCount; ++i) {
     PatternRow* row = &Row(i);
     const std::string n = std::to_string(i);
-    const int y = kRowTop + kRowStep * (i - 1);
-
-    row->RadioButton.Name = "RadioButton" + n;
-    row->RadioButton.SetBounds(kRadioLeft, y + kRadioDrop, kRadioWidth, kRowHeight);
+    const int y = pc::RowTop(i);
+    for (std::size_t c = 0; c < pc::kColumns.size(); ++c) {
+      const pc::PatternColumn& column = pc::kColumns[c];
+      TControl& control = row->Column(c);
+      control.Name = std::string(column.name) + n;
+      const int drop = column.kind == pc::ColumnKind::kRadioButton ? pc::kRadioDrop : 0;
+      control.SetBounds(column.left, y + drop, column.width, pc::kRowHeight);
+      if (column.kind == pc::ColumnKind::kList) {
+        FillList(static_cast<TComboBox&>(control), column.items);
+      }
+    }
     row->RadioButton.SetCaption(Str(dt::kRadioCaption));
 
-    row->ComboBoxZ.Name = "ComboBoxZ" + n;
-    row->ComboBoxZ.SetBounds(32, y, 81, kRowHeight);
     row->ComboBoxZ.SetEnabled(false);
     row->ComboBoxZ.SetImeDisabled(true);
     row->ComboBoxZ.OnChange = [this](TComboBox& box) { ComboBoxZ1Change(box); };
@@ -173,37 +184,8 @@ void TForm1::SetUpControls() {
       edit->SetMaxLength(static_cast<int>(kSizeMaxLength));
       edit->SetImeDisabled(true);
     }
-    row->EditW.Name = "EditW" + n;
-    row->EditW.SetBounds(112, y, 57, kRowHeight);
-    row->EditH.Name = "EditH" + n;
-    row->EditH.SetBounds(168, y, 57, kRowHeight);
-
-    row->ComboBoxA.Name = "ComboBoxA" + n;
-    row->ComboBoxA.SetBounds(224, y, 81, kRowHeight);
-    FillList(row->ComboBoxA, {dt::kLayoutGiven, dt::kLayoutEven, rt::kLayoutCount});
-
-    row->EditD.Name = "EditD" + n;
-    row->EditD.SetBounds(304, y, 57, kRowHeight);
     row->EditD.SetMaxLength(static_cast<int>(kSizeMaxLength));
     row->EditD.SetImeDisabled(true);
-
-    row->ComboBoxB.Name = "ComboBoxB" + n;
-    row->ComboBoxB.SetBounds(360, y, 49, kRowHeight);
-    FillList(row->ComboBoxB, {dt::kReferenceTop, dt::kReferenceMiddle, dt::kReferenceBottom});
-
-    row->ComboBoxU.Name = "ComboBoxU" + n;
-    row->ComboBoxU.SetBounds(408, y, 57, kRowHeight);
-    FillLineList(row->ComboBoxU);
-    row->ComboBoxC.Name = "ComboBoxC" + n;
-    row->ComboBoxC.SetBounds(464, y, 57, kRowHeight);
-    FillLineList(row->ComboBoxC);
-    row->ComboBoxD.Name = "ComboBoxD" + n;
-    row->ComboBoxD.SetBounds(520, y, 57, kRowHeight);
-    FillLineList(row->ComboBoxD);
-
-    row->ComboBoxO.Name = "ComboBoxO" + n;
-    row->ComboBoxO.SetBounds(kOrientationLeft, y, kOrientationWidth, kRowHeight);
-    FillList(row->ComboBoxO, {rt::kOrientations[0], rt::kOrientations[1], rt::kOrientations[2]});
 
     // Any change of the row the picture shows draws it again.
     row->RadioButton.OnClick = [this](TRadioButton&) { RedrawPicture(); };
@@ -217,7 +199,7 @@ void TForm1::SetUpControls() {
   }
 
   Edit1.Name = "Edit1";
-  Edit1.SetBounds(32, 320, 489, kRowHeight);
+  Edit1.SetBounds(32, 320, 489, pc::kRowHeight);
   Edit1.SetReadOnly(true);
 
   Button3.Name = "Button3";
@@ -272,10 +254,18 @@ void TForm1::SetUpControls() {
   set_up_check(CheckBox4, "CheckBox4", 128, dt::kCheckBox4Caption);
 
   // Labels take no focus; made last, they lie beneath the other controls.
-  Label1.Name = "Label1";
-  Label1.SetLeft(56);
-  Label1.SetTop(1);
-  Label1.SetCaption(Str(dt::kColumnHeader));
+  // The title of each column that has one, centred over it: Label1 over
+  // the figure kinds, then the others in the table's order.
+  std::size_t title_count = 0;
+  for (const pc::PatternColumn& column : pc::kColumns) {
+    if (column.title.empty()) continue;
+    TLabel& title = title_count == 0 ? Label1 : ColumnTitles[title_count - 1];
+    title.Name = title_count == 0 ? "Label1" : "LabelColumn" + std::to_string(title_count + 1);
+    title.SetLeft(pc::TitleLeft(column));
+    title.SetTop(pc::kTitleTop);
+    title.SetCaption(Str(column.title));
+    ++title_count;
+  }
 
   LabelU.Name = "LabelU";
   LabelU.SetLeft(592);
@@ -287,20 +277,21 @@ void TForm1::SetUpControls() {
   Label2.SetTop(304);
   Label2.SetCaption(Str(dt::kLabel2Caption));
 
-  for (std::size_t i = 0; i < ColumnTitles.size(); ++i) {
-    TLabel& title = ColumnTitles[i];
-    title.Name = "LabelColumn" + std::to_string(i + 2);
-    title.SetLeft(dt::kColumnTitles[i].left);
-    title.SetTop(Label1.Top());
-    title.SetCaption(Str(dt::kColumnTitles[i].text));
-  }
+  LabelJwsMissing.Name = "LabelJwsMissing";
+  LabelJwsMissing.SetLeft(144);
+  LabelJwsMissing.SetTop(304);
+  LabelJwsMissing.SetCaption(Str(dt::kJwsFileMissing));
+  LabelJwsMissing.SetVisible(false);
 
   for (int i = 1; i <= kPatternCount; ++i) {
     TLabel& number = RowNumbers[static_cast<std::size_t>(i - 1)];
     number.Name = "LabelRow" + std::to_string(i);
-    number.SetLeft(kNumberLeft);
-    number.SetTop(kRowTop + kRowStep * (i - 1) + kNumberDrop);
-    number.SetCaption(std::to_string(i));
+    // Ends at one place whatever its digits: "10" to "12" stay clear of
+    // their radio buttons as "1" does.
+    const std::string text = std::to_string(i);
+    number.SetLeft(pc::kRowNumberRight - pc::TextWidth(text));
+    number.SetTop(pc::RowTop(i) + kNumberDrop);
+    number.SetCaption(text);
   }
 
   PaintBox1.Name = "PaintBox1";
@@ -407,6 +398,7 @@ void TForm1::FormClose() {
 void TForm1::LoadSettings() {
   ::LoadSettings(paths_.settings_file, settings_);
   Edit1.SetText(settings_.jws_file);
+  ShowJwsFileState();
   // Through the boxes' own rule, in file order: with both flags set only
   // CheckBox2 stays checked (the loader has applied the same rule).
   CheckBox1.SetChecked(settings_.check_boxes.writing_layer_group);
@@ -424,7 +416,7 @@ void TForm1::FillPatternRows(double ws, double hs, double wj, double hj) {
       row.RadioButton.SetChecked(true);
       row.RadioButton.SetFocus();
     }
-    FillList(row.ComboBoxZ, {dt::kFigureSelected, dt::kFigureJws});
+    FillList(row.ComboBoxZ, pc::kFigureItems);
     row.ComboBoxZ.SetItemIndex(p.figure_kind);
     row.ComboBoxZ.SetEnabled(true);
     if (p.figure_kind == kFigureSelected) {
@@ -459,10 +451,14 @@ bool TForm1::CheckSpacings() {
     const SpacingCheck check = ReadRowSpacing(Row(i), spacing);
     if (check == SpacingCheck::kOk) continue;
     const bool count = Row(i).ComboBoxA.ItemIndex() == kLayoutCount;
-    // As a Windows dialog answers a value it cannot take: say why, and put
-    // the user back in the box.
+    // As a Windows dialog answers a value it cannot take: say why, with
+    // the warning icon, and put the user back in the box.
     std::string message = Str(dt::kSpacingPattern) + std::to_string(i) + Str(dt::kSpacingOpen);
+    message += "\r\n";
+    message += Str(dt::kSpacingQuoteOpen);
     message += box.Text();
+    message += Str(dt::kSpacingQuoteClose);
+    message += "\r\n";
     if (count) {
       message += Str(rt::kCountNotWhole);
     } else {
@@ -470,8 +466,12 @@ bool TForm1::CheckSpacings() {
           Str(check == SpacingCheck::kNegative ? dt::kSpacingNegative : dt::kSpacingNotANumber);
     }
     message += "\r\n";
-    message += Str(count ? rt::kCountHint : dt::kSpacingHint);
-    ShowMessage(message);
+    for (const std::string_view line :
+         count ? std::span<const std::string_view>(rt::kCountHint) : dt::kSpacingHint) {
+      message += "\r\n";
+      message += Str(line);
+    }
+    ShowWarning(message);
     box.SetFocus();
     return false;
   }
@@ -544,6 +544,13 @@ void TForm1::Button4Click() {
 // ------------------------------------------------------ figure sources
 
 void TForm1::ShowSettingsDialog() {
+  // One settings window per tool folder: a second one would convert into
+  // the first one's pending figure and save over its settings. The second
+  // brings the first to the front and ends, touching nothing.
+  if (!ClaimSingleWindow(*this, SettingsWindowName(paths_))) {
+    Close();
+    return;
+  }
   dialog_open_ = true;  // measuring the JWS figure already converts it
   LoadSettings();
   const FigureSize selected = MeasureFigure(kFigureSelected);
@@ -607,11 +614,24 @@ void TForm1::RedrawPicture() {
 // The stored place, unless that is no longer wholly on a monitor (one
 // unplugged since, a smaller screen): a window nobody can see would keep
 // Jw_cad waiting for ever. It then moves onto the nearest monitor.
+// A window that has no place of its own yet (no settings file, or the
+// defaults 0, 0 that registration writes before the window was ever closed
+// by OK) opens in the middle of the work area, where a user looks first.
 void TForm1::PlaceWindow(int left, int top) {
   const TRect stored{left, top, left + Width(), top + Height()};
-  const TRect placed = MoveInside(stored, Screen->WorkAreaNear(stored));
+  const TRect area = Screen->WorkAreaNear(stored);
+  if (left == 0 && top == 0) {
+    left = area.left + (area.right - area.left - Width()) / 2;
+    top = area.top + (area.bottom - area.top - Height()) / 2;
+  }
+  const TRect placed = MoveInside({left, top, left + Width(), top + Height()}, area);
   SetLeft(placed.left);
   SetTop(placed.top);
+}
+
+void TForm1::ShowJwsFileState() {
+  const std::string jws_file = Edit1.Text();
+  LabelJwsMissing.SetVisible(jws_file != kClipboardSource && JwsFileMissing(jws_file));
 }
 
 ToolPaths TForm1::ConversionPaths() const {
@@ -624,8 +644,10 @@ void TForm1::RunConverter() {
   const std::string jws_file = Edit1.Text();
   const ToolPaths paths = ConversionPaths();
   converted_while_open_ = dialog_open_;
-  if (jws_file == kClipboardSource) {
-    // Taken from the clipboard (K318_CB): no file to convert again.
+  // Taken from the clipboard (K318_CB), or from a file moved or renamed
+  // since: no file to convert again, and the figure converted from it stays
+  // the JWS figure until Browse chooses another.
+  if (jws_file == kClipboardSource || JwsFileMissing(jws_file)) {
     if (dialog_open_) CopyJwsFigureToPending(paths_);
     return;
   }
@@ -656,6 +678,7 @@ void TForm1::Button3Click() {
   if (LowerAsciiLetters(PathToSjis(SjisToPath(chosen).extension())) != ".jws") return;
 
   Edit1.SetText(chosen);
+  ShowJwsFileState();
   const FigureSize size = MeasureFigure(kFigureJws);
   // Every row that shows the JWS figure now, as the user set it in this
   // dialog; OK takes figure kinds and sizes from the rows.

@@ -16,9 +16,12 @@
 #include "rowtool/patterns.h"
 #include "rowtool/tool_paths.h"
 
-// The eleven controls of one pattern row, in tab order.
+// The eleven controls of one pattern row, in tab order: the columns of
+// pattern_columns::kColumns.
 struct PatternRow {
   explicit PatternRow(TWinControl* parent);
+  // The control of column c of the table.
+  TControl& Column(std::size_t c);
   TRadioButton RadioButton;
   TComboBox ComboBoxZ;  // figure kind
   TEdit EditW;          // width
@@ -80,6 +83,9 @@ class TForm1 : public TForm {
   TLabel Label1{this};
   TLabel LabelU{this};
   TLabel Label2{this};
+  // Beside Label2 while Edit1 names a JWS file that is not there (moved or
+  // renamed since it was chosen): the rows keep its converted figure.
+  TLabel LabelJwsMissing{this};
   // The titles of the columns after the first (Label1).
   std::array<TLabel, 9> ColumnTitles = MakeLabels(this, std::make_index_sequence<9>{});
   // The pattern numbers 1 to 12, left of the rows' radio buttons.
@@ -126,6 +132,8 @@ class TForm1 : public TForm {
   // Draws the current row's pattern into PaintBox1.
   void RedrawPicture();
   void PlaceWindow(int left, int top);
+  // Shows LabelJwsMissing while Edit1 names a file that is not there.
+  void ShowJwsFileState();
   // The files a conversion uses now: once the dialog is open, the JWS figure
   // goes to the pending file, which OK makes jws.txt and Cancel discards.
   ToolPaths ConversionPaths() const;

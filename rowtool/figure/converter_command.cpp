@@ -52,6 +52,12 @@ bool PrepareConverterRun(const ToolPaths& paths, std::string_view jws_file) {
   return std::filesystem::is_regular_file(source, ec);
 }
 
+bool JwsFileMissing(std::string_view jws_file) {
+  if (jws_file.empty()) return false;
+  std::error_code ec;
+  return !std::filesystem::is_regular_file(SjisToPath(jws_file), ec);
+}
+
 bool CommitPendingJwsFigure(const ToolPaths& paths) {
   if (!FileExists(paths.jws_figure_pending)) return DeleteFileAt(paths.jws_figure);
   std::error_code ec;

@@ -47,6 +47,10 @@ std::vector<std::filesystem::path> ClipboardConverterArgumentPaths(
 // file).
 bool PrepareConverterRun(const ToolPaths& paths, std::string_view jws_file);
 
+// True when jws_file names a file that is not there (moved, renamed, or on a
+// drive that is gone since it was chosen); false for an empty name.
+bool JwsFileMissing(std::string_view jws_file);
+
 // OK in the settings dialog after a conversion: the pending figure becomes
 // jws.txt, or, when the conversion gave none, jws.txt is deleted as a
 // conversion into it would have done. False when jws.txt could not be

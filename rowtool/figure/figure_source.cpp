@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/figure_list_reader.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
-#include "rowtool/figure/converter_command.h"
 #include "rowtool/figure/stamping.h"
 
 namespace {
@@ -32,6 +34,32 @@ bool ReadFirstLine(const std::filesystem::path& path, std::string& line) {
   if (size == 0) return false;
   line.erase(std::min(line.size(), line.find_first_of("\r\n")));
   return true;
+}
+
+// "《図形" in Shift-JIS.
+constexpr std::string_view kFigureFolderPrefix = "\x81\x73\x90\x7d\x8c\x60";
+
+// The first folder of `parent` whose name begins with kFigureFolderPrefix.
+std::filesystem::path FirstFigureFolderIn(const std::filesystem::path& parent) {
+  std::filesystem::path first;
+  std::string first_name;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::filesystem::path name = it->path().filename();
+    if (!PathFitsSjis(name)) continue;
+    const std::string sjis = PathToSjis(name);
+    // The prefix starts the name, so it never matches a trail byte.
+    if (!sjis.starts_with(kFigureFolderPrefix)) continue;
+    std::error_code type_ec;
+    if (!it->is_directory(type_ec)) continue;
+    // std::string compares its chars as unsigned bytes (char_traits<char>).
+    if (first.empty() || sjis < first_name) {
+      first = it->path();
+      first_name = sjis;
+    }
+  }
+  return first;
 }
 
 }  // namespace
@@ -75,21 +103,23 @@ BrowseStart JwsBrowseStart(const ToolPaths& paths, std::string_view jws_file) {
   if (!jws_file.empty()) {
     const std::filesystem::path chosen = SjisToPath(jws_file);
     if (std::filesystem::is_directory(chosen.parent_path(), ec)) {
-      return {PathToSjis(chosen.parent_path()), PathToSjis(chosen.filename())};
+      return {chosen.parent_path(), PathToSjis(chosen.filename())};
     }
   }
-  // "《図形01》" in Shift-JIS.
-  const std::filesystem::path figures = SjisToPath("\x81\x73\x90\x7d\x8c\x60\x30\x31\x81\x74");
-  const std::filesystem::path tool = paths.tool_folder;
-  for (const std::filesystem::path& folder :
-       {tool / figures, tool.parent_path() / figures, SjisToPath("C:\\jww") / figures}) {
-    if (std::filesystem::is_directory(folder, ec) && PathFitsSjis(folder)) {
-      return {PathToSjis(folder), {}};
-    }
+  std::filesystem::path library = JwFigureLibrary(paths);
+  return {library.empty() ? paths.tool_folder : std::move(library), {}};
+}
+
+std::filesystem::path JwFigureLibrary(const ToolPaths& paths) {
+  std::vector<std::filesystem::path> places = {paths.tool_folder, paths.tool_folder.parent_path()};
+#ifdef _WIN32
+  places.emplace_back(L"C:\\jww");
+#endif
+  for (const std::filesystem::path& place : places) {
+    std::filesystem::path first = FirstFigureFolderIn(place);
+    if (!first.empty()) return first;
   }
-  // A tool folder that the dialog's Shift-JIS text cannot name is not named
-  // at all: the dialog starts where the system chooses.
-  return {PathFitsSjis(paths.tool_folder) ? ToolFolderText(paths) : std::string(), {}};
+  return {};
 }
 
 std::optional<LoadedFigure> LoadFigureFile(int figure_kind,

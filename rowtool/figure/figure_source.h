@@ -55,12 +55,19 @@ FigureSize MeasureFigure(int kind, const ToolPaths& paths,
 
 // Where the file dialog of the browse button starts: the folder of the JWS
 // file chosen last, with its name preset; when there is none (or its folder
-// is gone), Jw_cad's first figure folder "《図形01》" beside or above the tool
-// (the tool usually lies in Jw_cad's folder or one below it), or that of
-// Jw_cad's usual place C:\jww; else the tool's folder. Shift-JIS texts; an
-// empty folder lets the system choose (a folder Shift-JIS cannot name).
+// is gone), the first folder of Jw_cad's figure library (JwFigureLibrary),
+// else the tool's folder. The folder stays in the platform's form, so that
+// one Shift-JIS cannot name still opens; the name is Shift-JIS.
 struct BrowseStart {
-  std::string initial_dir;
+  std::filesystem::path initial_dir;
   std::string file_name;
 };
+// Jw_cad's figure library: the first folder whose name begins with "《図形"
+// ("《図形01》建築１", "《図形》樹木", ...) in the tool folder, then in the
+// folder above it (the tool usually lies in Jw_cad's folder or one below
+// it), then on Windows in Jw_cad's usual folder C:\jww. "First" is as Jw_cad,
+// a Shift-JIS program, orders names: by the bytes of their Shift-JIS texts.
+// A name Shift-JIS cannot hold is not one of Jw_cad's. Empty when none.
+std::filesystem::path JwFigureLibrary(const ToolPaths& paths);
+
 BrowseStart JwsBrowseStart(const ToolPaths& paths, std::string_view jws_file);

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "common/numtext.h"
+#include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/tests/rowtool_fixture.h"
 
 namespace fs = std::filesystem;
+namespace pc = pattern_columns;
 
 namespace {
 
@@ -151,22 +153,26 @@ struct Expected {
   const char* caption;  // UTF-8; nullptr when not checked here
 };
 
+// The rows as the column table lays them out, row by row in tab order.
 std::vector<Expected> ExpectedFormControls() {
   std::vector<Expected> e;
   for (int i = 1; i <= 12; ++i) {
-    const std::string n = std::to_string(i);
     const int y = 16 + 24 * (i - 1);
-    e.push_back({"RadioButton" + n, TControlKind::kRadioButton, 15, y + 4, 17, 21, "　"});
-    e.push_back({"ComboBoxZ" + n, TControlKind::kComboBox, 32, y, 81, 21, nullptr});
-    e.push_back({"EditW" + n, TControlKind::kEdit, 112, y, 57, 21, nullptr});
-    e.push_back({"EditH" + n, TControlKind::kEdit, 168, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxA" + n, TControlKind::kComboBox, 224, y, 81, 21, nullptr});
-    e.push_back({"EditD" + n, TControlKind::kEdit, 304, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxB" + n, TControlKind::kComboBox, 360, y, 49, 21, nullptr});
-    e.push_back({"ComboBoxU" + n, TControlKind::kComboBox, 408, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxC" + n, TControlKind::kComboBox, 464, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxD" + n, TControlKind::kComboBox, 520, y, 57, 21, nullptr});
-    e.push_back({"ComboBoxO" + n, TControlKind::kComboBox, 856, y, 89, 21, nullptr});
+    for (const pc::PatternColumn& column : pc::kColumns) {
+      const std::string name = std::string(column.name) + std::to_string(i);
+      switch (column.kind) {
+        case pc::ColumnKind::kRadioButton:
+          e.push_back(
+              {name, TControlKind::kRadioButton, column.left, y + 4, column.width, 21, "　"});
+          break;
+        case pc::ColumnKind::kList:
+          e.push_back({name, TControlKind::kComboBox, column.left, y, column.width, 21, nullptr});
+          break;
+        case pc::ColumnKind::kEdit:
+          e.push_back({name, TControlKind::kEdit, column.left, y, column.width, 21, nullptr});
+          break;
+      }
+    }
   }
   e.push_back({"Edit1", TControlKind::kEdit, 32, 320, 489, 21, nullptr});
   e.push_back({"Button3", TControlKind::kButton, 520, 320, 57, 25, "参照"});
@@ -246,6 +252,58 @@ TEST_F(Dialog, ControlsInTabOrderWithTheirPlaces) {
   EXPECT_EQ(f.Button4.Height(), 25);
 }
 
+// The column table: its columns side by side in tab order, each title over
+// its own column and clear of its neighbours (two titles that run together
+// read as one), each row's number clear of its radio button whatever its
+// digits, and the window showing them as the table says.
+TEST_F(Dialog, ColumnTableKeepsColumnsTitlesAndNumbersApart) {
+  constexpr int kTitleGap = 6;  // pixels between two titles at the least
+  const pc::PatternColumn* previous_title = nullptr;
+  for (std::size_t c = 0; c < pc::kColumns.size(); ++c) {
+    const pc::PatternColumn& column = pc::kColumns[c];
+    SCOPED_TRACE(std::string(column.name));
+    if (c > 0) {
+      const pc::PatternColumn& before = pc::kColumns[c - 1];
+      EXPECT_GE(column.left, before.left + before.width - 1);  // borders may share a pixel
+    }
+    EXPECT_EQ(column.items.empty(), column.kind != pc::ColumnKind::kList);
+    if (column.title.empty()) continue;
+    const int left = pc::TitleLeft(column);
+    const int right = left + pc::TextWidth(column.title);
+    EXPECT_GE(left, column.left - kTitleGap / 2);
+    EXPECT_LE(right, column.left + column.width + kTitleGap / 2);
+    if (previous_title != nullptr) {
+      const int previous_right =
+          pc::TitleLeft(*previous_title) + pc::TextWidth(previous_title->title);
+      EXPECT_GE(left - previous_right, kTitleGap) << SjisToUtf8(previous_title->title);
+    }
+    previous_title = &column;
+  }
+  EXPECT_EQ(SjisToUtf8(pc::kColumns[5].title), "間隔/個数");
+  EXPECT_EQ(SjisToUtf8(pc::kColumns[6].title), "基準点");
+
+  TForm1& f = Start();
+  std::vector<const TLabel*> titles = {&f.Label1};
+  for (const TLabel& title : f.ColumnTitles) titles.push_back(&title);
+  std::size_t t = 0;
+  for (const pc::PatternColumn& column : pc::kColumns) {
+    if (column.title.empty()) continue;
+    ASSERT_LT(t, titles.size());
+    EXPECT_EQ(titles[t]->Caption(), column.title);
+    EXPECT_EQ(titles[t]->Left(), pc::TitleLeft(column));
+    EXPECT_EQ(titles[t]->Top(), 1);
+    ++t;
+  }
+  EXPECT_EQ(t, titles.size());
+  for (int i = 1; i <= 12; ++i) {
+    const TLabel& number = f.RowNumbers[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(number.Caption(), std::to_string(i));
+    EXPECT_GE(number.Left(), 0);
+    EXPECT_LE(number.Left() + pc::TextWidth(number.Caption()), f.Row(i).RadioButton.Left() - 3);
+    EXPECT_EQ(number.Top(), 16 + 24 * (i - 1) + 7);
+  }
+}
+
 TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.Label1.Caption()), "図形");
@@ -253,27 +311,15 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   // column holding a length or a count.
   const char* const titles[] = {"幅mm", "高さmm", "配置", "間隔/個数", "基準点",
                                 "上線", "中線",   "下線", "向き"};
-  const int title_lefts[] = {127, 177, 251, 305, 365, 423, 479, 535, 887};
   ASSERT_EQ(f.ColumnTitles.size(), std::size(titles));
   for (std::size_t i = 0; i < std::size(titles); ++i) {
     EXPECT_EQ(SjisToUtf8(f.ColumnTitles[i].Caption()), titles[i]);
-    EXPECT_EQ(f.ColumnTitles[i].Left(), title_lefts[i]);
-    EXPECT_EQ(f.ColumnTitles[i].Top(), 1);
   }
-  EXPECT_EQ(f.Label1.Left(), 56);
-  EXPECT_EQ(f.Label1.Top(), 1);
   EXPECT_EQ(f.LabelU.Left(), 592);
   EXPECT_EQ(f.LabelU.Top(), 0);
   EXPECT_EQ(SjisToUtf8(f.Label2.Caption()), "JWS図形ファイル選択");
   EXPECT_EQ(f.Label2.Left(), 8);
   EXPECT_EQ(f.Label2.Top(), 304);
-  // Each row carries its pattern's number, left of its radio button.
-  for (int i = 1; i <= 12; ++i) {
-    const TLabel& number = f.RowNumbers[static_cast<std::size_t>(i - 1)];
-    EXPECT_EQ(number.Caption(), std::to_string(i));
-    EXPECT_EQ(number.Left(), 1);
-    EXPECT_EQ(number.Top(), 16 + 24 * (i - 1) + 7);
-  }
 
   EXPECT_TRUE(f.Memo1.ReadOnly());
   EXPECT_FALSE(f.Memo1.WordWrap());
@@ -326,12 +372,10 @@ TEST_F(Dialog, BeforeShowing) {
 }
 
 // No settings file, no figures: defaults in every row, no size shown,
-// window at the top-left corner, pattern 1 checked and focused.
+// pattern 1 checked and focused.
 TEST_F(Dialog, OpensWithDefaults) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.LabelU.Caption()), "[実寸mm]");
-  EXPECT_EQ(f.Left(), 0);
-  EXPECT_EQ(f.Top(), 0);
   EXPECT_EQ(f.Edit1.Text(), "");
   for (int i = 1; i <= 12; ++i) {
     PatternRow& r = f.Row(i);
@@ -348,6 +392,47 @@ TEST_F(Dialog, OpensWithDefaults) {
     EXPECT_EQ(r.ComboBoxD.ItemIndex(), 0);
   }
   EXPECT_TRUE(f.Row(1).RadioButton.Focused());
+}
+
+// Without a place of its own the window opens in the middle of the work
+// area: with no settings file, and with the place 0, 0 that every settings
+// file holds until the window is first closed by OK (registration writes
+// the defaults). A place of its own is kept.
+TEST_F(Dialog, WindowWithoutAPlaceOpensCentred) {
+  struct Case {
+    const char* name;
+    bool settings_file;
+    int left, top;  // stored
+    bool centred;
+  };
+  const Case cases[] = {
+      {"no settings file", false, 0, 0, true},
+      {"the default place", true, 0, 0, true},
+      {"a place of its own", true, 150, 90, false},
+      {"at the left edge", true, 0, 90, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchCase scratch(*this);
+    const TRect area{200, 40, 1800, 1040};  // a task bar above and left
+    forms_headless::SetScreenSize(1800, 1080);
+    forms_headless::SetWorkAreas({area});
+    if (c.settings_file) {
+      PatternSettings s;
+      s.window_left = c.left;
+      s.window_top = c.top;
+      PutSettings(s);
+    }
+    TForm1& f = Start();
+    if (c.centred) {
+      EXPECT_EQ(f.Left(), area.left + (area.right - area.left - f.Width()) / 2);
+      EXPECT_EQ(f.Top(), area.top + (area.bottom - area.top - f.Height()) / 2);
+    } else {
+      // Moved into the work area, as a place off it would be.
+      EXPECT_EQ(f.Left(), std::max(c.left, area.left));
+      EXPECT_EQ(f.Top(), std::max(c.top, area.top));
+    }
+  }
 }
 
 // The unit label and the help text name the same unit.
@@ -480,8 +565,8 @@ TEST_F(Dialog, OkStoresSpacingOrSaysWhyNot) {
       {"1e-3", 0.001, nullptr},
       {" 3 ", 3.0, nullptr},
       {"2e-8", 2e-8, nullptr},
-      {"-3", 0, "0 以上の数値"},
-      {"-0.5", 0, "0 以上の数値"},
+      {"-3", 0, "間隔には 0 以上の"},
+      {"-0.5", 0, "間隔には 0 以上の"},
       {"0abc", 0, "数値ではありません"},
       {"abc", 0, "数値ではありません"},
       {"1e999", 0, "数値ではありません"},
@@ -502,6 +587,7 @@ TEST_F(Dialog, OkStoresSpacingOrSaysWhyNot) {
       continue;
     }
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(forms_headless::ShownWarnings(), std::vector<std::size_t>{0});
     const std::string message = SjisToUtf8(messages[0]);
     EXPECT_NE(message.find("パターン 4"), std::string::npos) << message;
     EXPECT_NE(message.find(std::string("「") + c.text + "」"), std::string::npos) << message;
@@ -514,6 +600,57 @@ TEST_F(Dialog, OkStoresSpacingOrSaysWhyNot) {
     forms_headless::UserClick(f.Button1);
     EXPECT_FALSE(f.Showing());
     EXPECT_EQ(SavedSettings().patterns[3].spacing, 4.0);
+  }
+}
+
+// Japanese input often gives full-width digits: they, the full-width decimal
+// point, signs and blanks are taken as their half-width forms, for a length
+// and for a count, and OK stores the half-width value. Other full-width
+// characters, and bytes that only look like a full-width digit (the trail
+// byte of "モ" is 0x82, the lead byte of "０"), are not a number.
+TEST_F(Dialog, FullWidthDigitsAreTakenAsHalfWidth) {
+  struct Case {
+    const char* text;  // UTF-8, typed as Shift-JIS
+    bool count;        // the row lays copies out by count
+    double stored;     // -1 when refused
+    const char* reason = nullptr;
+  };
+  const Case cases[] = {
+      {"１２．５", false, 12.5},
+      {"　３　", false, 3.0},
+      {"＋２", false, 2.0},
+      {"1２.5", false, 12.5},
+      {"１ｅ－３", false, 0.001},
+      {"１２", true, 12.0},
+      {"　４．０", true, 4.0},
+      {"－１", false, -1, "間隔には 0 以上の"},
+      {"−１", false, -1, "間隔には 0 以上の"},
+      {"２，５", false, -1, "数値ではありません"},
+      {"モO", false, -1, "数値ではありません"},
+      {"１モ", false, -1, "数値ではありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ScratchCase scratch(*this);
+    TForm1& f = Start();
+    if (c.count) forms_headless::UserSelect(f.Row(4).ComboBoxA, 2);
+    forms_headless::UserType(f.Row(4).EditD, Sjis(c.text));
+    forms_headless::UserClick(f.Button1);
+    const std::vector<std::string> messages = forms_headless::ShownMessages();
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : SjisToUtf8(messages[0]));
+      EXPECT_EQ(SavedSettings().patterns[3].spacing, c.stored);
+      // The settings file holds the half-width number.
+      EXPECT_NE(Get("k318.dat").find("\r\n" + RealToGeneralText(c.stored) + "\r\n"),
+                std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string message = SjisToUtf8(messages[0]);
+    // The message quotes the text as typed ("−" reads back as "－").
+    EXPECT_NE(message.find("「" + SjisToUtf8(Sjis(c.text)) + "」"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_FALSE(Exists("k318.dat"));
   }
 }
 
@@ -547,9 +684,9 @@ TEST_F(Dialog, CountRowTakesAWholeNumberOfCopies) {
     }
     ASSERT_EQ(messages.size(), 1u);
     const std::string message = SjisToUtf8(messages[0]);
-    EXPECT_NE(
-        message.find(std::string("パターン 9 の間隔「") + c.text + "」は個数として使えません"),
-        std::string::npos)
+    EXPECT_NE(message.find(std::string("パターン 9 の間隔\r\n「") + c.text +
+                           "」は\r\n個数として使えません"),
+              std::string::npos)
         << message;
     EXPECT_NE(message.find("1 以上の整数"), std::string::npos) << message;
     EXPECT_TRUE(f.Showing());
@@ -858,29 +995,74 @@ TEST_F(Dialog, ConverterGetsOneArgumentPerPiece) {
   EXPECT_EQ(f.Row(2).EditW.Text(), "");  // kind 0, no sel.txt
 }
 
-// No JWS file to convert: no converter runs and the rows of the JWS figure
-// show no size; Cancel keeps the old jws.txt, OK removes it, as the settings
-// now name no figure.
+// No JWS file chosen: no converter runs and the rows of the JWS figure show
+// no size; Cancel keeps the old jws.txt, OK removes it, as the settings now
+// name no figure.
 TEST_F(Dialog, NoJwsFileStartsNothingAndOkDropsJwsTxt) {
   PutFakeConverter(dir_);
-  for (const char* path : {"", "/no/such/file.jws"}) {
-    for (const bool ok : {false, true}) {
-      SCOPED_TRACE(std::string(path) + (ok ? " OK" : " Cancel"));
-      PatternSettings s;
-      s.jws_file = path;
-      s.patterns[0].figure_kind = 1;
-      PutSettings(s);
-      Put("jws.txt", "-50,-50,50,50\r\n");
-      TForm1& f = Start();
-      EXPECT_FALSE(Exists("m4k-args.txt"));
-      EXPECT_EQ(f.Row(1).EditW.Text(), "");
-      forms_headless::UserClick(ok ? f.Button1 : f.Button2);
-      EXPECT_EQ(Exists("jws.txt"), !ok);
-      if (ok) {
-        EXPECT_EQ(SavedSettings().patterns[0].width, 1.0);
-      }
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    PatternSettings s;
+    s.patterns[0].figure_kind = 1;
+    PutSettings(s);
+    Put("jws.txt", "-50,-50,50,50\r\n");
+    TForm1& f = Start();
+    EXPECT_FALSE(Exists("m4k-args.txt"));
+    EXPECT_EQ(f.Row(1).EditW.Text(), "");
+    EXPECT_FALSE(f.LabelJwsMissing.Visible());
+    forms_headless::UserClick(ok ? f.Button1 : f.Button2);
+    EXPECT_EQ(Exists("jws.txt"), !ok);
+    if (ok) {
+      EXPECT_EQ(SavedSettings().patterns[0].width, 1.0);
     }
   }
+}
+
+// The JWS file chosen before was moved or renamed: its converted figure
+// (jws.txt) stays the figure of the JWS rows, with its size, through
+// opening, switching a row to it and OK; the window says that the file is
+// missing until Browse chooses another.
+TEST_F(Dialog, MovedJwsFileKeepsTheConvertedFigure) {
+  PutFakeConverter(dir_, "-1.5,-1,1.5,1");
+  Put("new.jws", "");
+  PatternSettings s;
+  s.jws_file = Utf8ToSjis((dir_ / "moved" / "fig.jws").string());
+  s.patterns[0].figure_kind = 1;
+  s.patterns[0].width = 100;
+  s.patterns[0].height = 40;
+  PutSettings(s);
+  const std::string figure = "-50,-20,50,20\r\nN,0\r\nBD,0\r\n";
+  Put("jws.txt", figure);
+  {
+    TForm1& f = Start();
+    EXPECT_FALSE(Exists("m4k-args.txt"));
+    EXPECT_EQ(f.Row(1).EditW.Text(), "100");
+    EXPECT_EQ(f.Row(1).EditH.Text(), "40");
+    EXPECT_TRUE(f.LabelJwsMissing.Visible());
+    EXPECT_EQ(SjisToUtf8(f.LabelJwsMissing.Caption()), "（ファイルが見つかりません）");
+    // Beside the path's title: right of it in a font of 13 pixels, whose
+    // characters are at most 7 pixels wide a byte.
+    EXPECT_GE(f.LabelJwsMissing.Left(),
+              f.Label2.Left() + 7 * static_cast<int>(f.Label2.Caption().size()));
+    EXPECT_EQ(f.LabelJwsMissing.Top(), f.Label2.Top());
+    forms_headless::UserSelect(f.Row(2).ComboBoxZ, 1);
+    EXPECT_EQ(f.Row(2).EditW.Text(), "100");
+    forms_headless::UserClick(f.Button1);
+    EXPECT_EQ(Get("jws.txt"), figure);
+    const PatternSettings saved = SavedSettings();
+    EXPECT_EQ(saved.jws_file, s.jws_file);
+    EXPECT_EQ(saved.patterns[0].width, 100.0);
+    EXPECT_EQ(saved.patterns[0].height, 40.0);
+    EXPECT_EQ(saved.patterns[1].figure_kind, 1);
+    EXPECT_EQ(saved.patterns[1].width, 100.0);
+  }
+  // Browse chooses a file that is there: the note goes.
+  TForm1& f = Start();
+  EXPECT_TRUE(f.LabelJwsMissing.Visible());
+  forms_headless::QueueOpenDialogAnswer(Utf8ToSjis((dir_ / "new.jws").string()));
+  forms_headless::UserClick(f.Button3);
+  EXPECT_FALSE(f.LabelJwsMissing.Visible());
+  EXPECT_EQ(f.Row(1).EditW.Text(), "3");
 }
 
 // A converter that cannot be started: the dialog opens all the same.
@@ -965,7 +1147,7 @@ TEST_F(Dialog, BrowseTakesAJwsFile) {
   forms_headless::UserClick(f.Button3);
   const auto requests = forms_headless::OpenDialogRequests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(SjisToUtf8(requests[0].initial_dir), (dir_ / "old").string());
+  EXPECT_EQ(requests[0].initial_dir, dir_ / "old");
   EXPECT_EQ(requests[0].file_name, "first.jws");
   EXPECT_EQ(SjisToUtf8(f.Edit1.Text()), (dir_ / "figs" / "FIG.JWS").string());
   EXPECT_EQ(f.Row(1).EditW.Text(), "3");
@@ -1112,31 +1294,12 @@ TEST_F(Dialog, BrowseIgnoresOtherFilesAndCancel) {
   forms_headless::UserClick(f.Button3);
   EXPECT_EQ(f.Edit1.Text(), "");
   EXPECT_FALSE(Exists("m4k-args.txt"));
-  // With Edit1 empty the dialog starts in the tool's folder.
+  // With Edit1 empty and no figure library of Jw_cad's, the dialog starts
+  // in the tool's folder (browse_start_test.cpp has the library).
   const auto requests = forms_headless::OpenDialogRequests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(SjisToUtf8(requests[0].initial_dir), dir_.string() + "/");
+  EXPECT_EQ(requests[0].initial_dir, dir_);
   EXPECT_EQ(requests[0].file_name, "");
 }
 
-// With no JWS file chosen yet, or one whose folder is gone, browsing starts
-// in Jw_cad's figure folder when the tool lies in or below Jw_cad's folder.
-TEST_F(Dialog, BrowseStartsInJwCadsFigureFolder) {
-  const fs::path jww = dir_ / "jww";
-  fs::create_directories(jww / "《図形01》");
-  fs::create_directories(jww / "k318");
-  ToolPaths paths = MakeToolPaths(jww / "k318" / "k318.exe");
-  for (const char* chosen : {"", "/gone/fig.jws"}) {
-    SCOPED_TRACE(chosen);
-    const BrowseStart below = JwsBrowseStart(paths, chosen);
-    EXPECT_EQ(SjisToUtf8(below.initial_dir), (jww / "《図形01》").string());
-    EXPECT_EQ(below.file_name, "");
-    paths = MakeToolPaths(jww / "k318.exe");
-    EXPECT_EQ(SjisToUtf8(JwsBrowseStart(paths, chosen).initial_dir), (jww / "《図形01》").string());
-    paths = MakeToolPaths(jww / "k318" / "k318.exe");
-  }
-  const BrowseStart last = JwsBrowseStart(paths, Utf8ToSjis((dir_ / "a.jws").string()));
-  EXPECT_EQ(SjisToUtf8(last.initial_dir), dir_.string());
-  EXPECT_EQ(last.file_name, "a.jws");
-}
 #endif

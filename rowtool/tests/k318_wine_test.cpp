@@ -14,10 +14,12 @@
 #include "common/numtext.h"
 #include "forms/driver/wdriver.h"
 #include "rowtool/dialog/dialog_texts.h"
+#include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/tests/program_runs.h"
 
 namespace fs = std::filesystem;
 namespace dt = dialog_texts;
+namespace pc = pattern_columns;
 
 namespace {
 
@@ -115,22 +117,26 @@ struct ControlSpec {
   std::string text;              // checked when not empty
 };
 
+// The rows as the column table lays them out, row by row in tab order.
 std::vector<ControlSpec> ExpectedControls() {
   std::vector<ControlSpec> e;
   for (int i = 1; i <= 12; ++i) {
-    const std::string n = std::to_string(i);
     const int y = 16 + 24 * (i - 1);
-    e.push_back({"RadioButton" + n, "Button", 15, y + 4, 17, 21, std::string(dt::kRadioCaption)});
-    e.push_back({"ComboBoxZ" + n, "ComboBox", 32, y, 81, -1, ""});
-    e.push_back({"EditW" + n, "Edit", 112, y, 57, 21, ""});
-    e.push_back({"EditH" + n, "Edit", 168, y, 57, 21, ""});
-    e.push_back({"ComboBoxA" + n, "ComboBox", 224, y, 81, -1, ""});
-    e.push_back({"EditD" + n, "Edit", 304, y, 57, 21, ""});
-    e.push_back({"ComboBoxB" + n, "ComboBox", 360, y, 49, -1, ""});
-    e.push_back({"ComboBoxU" + n, "ComboBox", 408, y, 57, -1, ""});
-    e.push_back({"ComboBoxC" + n, "ComboBox", 464, y, 57, -1, ""});
-    e.push_back({"ComboBoxD" + n, "ComboBox", 520, y, 57, -1, ""});
-    e.push_back({"ComboBoxO" + n, "ComboBox", 856, y, 89, -1, ""});
+    for (const pc::PatternColumn& column : pc::kColumns) {
+      const std::string name = std::string(column.name) + std::to_string(i);
+      switch (column.kind) {
+        case pc::ColumnKind::kRadioButton:
+          e.push_back({name, "Button", column.left, y + 4, column.width, 21,
+                       std::string(dt::kRadioCaption)});
+          break;
+        case pc::ColumnKind::kList:
+          e.push_back({name, "ComboBox", column.left, y, column.width, -1, ""});
+          break;
+        case pc::ColumnKind::kEdit:
+          e.push_back({name, "Edit", column.left, y, column.width, 21, ""});
+          break;
+      }
+    }
   }
   e.push_back({"Edit1", "Edit", 32, 320, 489, 21, ""});
   e.push_back({"Button3", "Button", 520, 320, 57, 25, std::string(dt::kButton3Caption)});
@@ -210,9 +216,10 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
     int left, top;
     std::string text;
   };
-  const LabelSpec labels[] = {{"Label1", 56, 1, std::string(dt::kColumnHeader)},
-                              {"LabelU", 592, 0, std::string(dt::kUnitReal)},
-                              {"Label2", 8, 304, std::string(dt::kLabel2Caption)}};
+  const LabelSpec labels[] = {
+      {"Label1", pc::TitleLeft(pc::kColumns[1]), 1, std::string(pc::kColumns[1].title)},
+      {"LabelU", 592, 0, std::string(dt::kUnitReal)},
+      {"Label2", 8, 304, std::string(dt::kLabel2Caption)}};
   for (const LabelSpec& l : labels) {
     SCOPED_TRACE(l.name);
     const wdriver::Control c = wdriver::Describe(form_, Find(l.name));
@@ -232,6 +239,38 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
   EXPECT_EQ(wdriver::GetText(Find("EditW1")), "");  // no sel.txt
   EXPECT_EQ(wdriver::GetText(Find("LabelRow12")), "12");
   EXPECT_TRUE(wdriver::Checked(Find("RadioButton1")));
+
+  // As the system draws them: the column titles, each over its column and
+  // clear of the next (two that touch read as one word), and the rows'
+  // numbers clear of their radio buttons, "10" to "12" too.
+  std::vector<wdriver::Control> titles = {wdriver::Describe(form_, Find("Label1"))};
+  for (int t = 2; t <= 10; ++t) {
+    titles.push_back(wdriver::Describe(form_, Find("LabelColumn" + std::to_string(t))));
+  }
+  std::size_t t = 0;
+  for (const pc::PatternColumn& column : pc::kColumns) {
+    if (column.title.empty()) continue;
+    ASSERT_LT(t, titles.size());
+    const RECT& r = titles[t].rect;
+    SCOPED_TRACE(titles[t].name);
+    EXPECT_EQ(titles[t].text, column.title);
+    EXPECT_GE((r.left + r.right) / 2, column.left);
+    EXPECT_LE((r.left + r.right) / 2, column.left + column.width);
+    if (t > 0) {
+      EXPECT_GE(r.left - titles[t - 1].rect.right, 3) << titles[t - 1].name;
+    }
+    ++t;
+  }
+  for (int i = 1; i <= 12; ++i) {
+    const std::string n = std::to_string(i);
+    const RECT number = wdriver::Describe(form_, Find("LabelRow" + n)).rect;
+    const RECT radio = wdriver::Describe(form_, Find("RadioButton" + n)).rect;
+    EXPECT_GE(number.left, 0) << n;
+    EXPECT_GE(radio.left - number.right, 2) << n;
+  }
+  // Closed before the tool folder goes: a running k318.exe keeps its file.
+  wdriver::Click(Find("Button2"));
+  EXPECT_TRUE(Ends());
 }
 
 TEST_F(K318Dialog, OkWritesTheSettingsFile) {
@@ -511,4 +550,123 @@ TEST_F(K318Dialog, OnlyOkKeepsTheFigureConvertedOnOpening) {
   EXPECT_NEAR(width, 850.0, 0.001);
   EXPECT_EQ(LineOf(ReadBytes(folder.path() / "k318.dat"), 10), RealToGeneralText(width));
   EXPECT_FALSE(fs::exists(folder.path() / "jws_new.txt"));
+}
+
+// Japanese input gives full-width digits, point and blanks: typed into the
+// spacing boxes key by key, OK stores their half-width values.
+TEST_F(K318Dialog, FullWidthDigitsTypedIntoSpacingBoxesAreStoredHalfWidth) {
+  ToolFolder folder("full_width");
+  Open(folder);
+  const auto type = [this](const char* name, const std::wstring& keys) {
+    HWND box = Find(name);
+    SendMessageW(box, EM_SETSEL, 0, -1);  // the typing replaces the "0" shown
+    for (const wchar_t key : keys) SendMessageW(box, WM_CHAR, key, 0);
+  };
+  type("EditD2", L"\uff11\uff12\uff0e\uff15");  // "１２．５"
+  type("EditD3", L"\u3000\uff13");              // "　３"
+  EXPECT_EQ(wdriver::GetText(Find("EditD2")), Sjis(L"\uff11\uff12\uff0e\uff15"));
+  wdriver::Click(Find("Button1"));
+  ASSERT_TRUE(Ends());
+  const std::string settings = ReadBytes(folder.path() / "k318.dat");
+  EXPECT_EQ(LineOf(settings, 13 + 9), "12.5");   // pattern 2's spacing
+  EXPECT_EQ(LineOf(settings, 13 + 9 * 2), "3");  // pattern 3's
+  EXPECT_EQ(LineOf(settings, 13), "0");          // pattern 1's, untouched
+}
+
+// A spacing OK cannot take is answered in a message box (with the warning
+// icon: the in-process dialog test sees it asked for) whose lines are its
+// own: no line is wider than the box's text, which would
+// break it inside a word (Japanese has no blanks to break at). The longest
+// text a spacing box holds is typed, in the last row's box.
+TEST_F(K318Dialog, BadSpacingIsAWarningWithWholeLines) {
+  ToolFolder folder("warning");
+  for (const bool count : {false, true}) {
+    SCOPED_TRACE(count ? "count" : "length");
+    Open(folder);
+    if (count) wdriver::Select(Find("ComboBoxA12"), 2);
+    SetWindowTextW(Find("EditD12"), L"\u30fb\u30fb\u30fb\u30fb\u30fb\u30fb\u30fb\u30fb");
+    PostMessageW(Find("Button1"), BM_CLICK, 0, 0);
+    HWND box = wdriver::WaitForDialogBox(program_, 60000);
+    ASSERT_NE(box, nullptr);
+    // The text of the message box (its static control with a text).
+    HWND text = nullptr;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t class_name[32] = {};
+      GetClassNameW(child, class_name, 32);
+      if (wcscmp(class_name, L"Static") != 0) continue;
+      if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON &&
+          GetWindowTextLengthW(child) > 0) {
+        text = child;
+      }
+    }
+    ASSERT_NE(text, nullptr);
+
+    const int length = GetWindowTextLengthW(text);
+    std::wstring message(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(text, message.data(), length + 1);
+    message.resize(static_cast<std::size_t>(length));
+    // The box lays its text out as DrawText does at the width it gave it:
+    // as many lines there as the message has means that none was broken.
+    RECT area{};
+    GetClientRect(text, &area);
+    // Its font: the one it was given, else the system's message font, which
+    // Wine's box draws its text in.
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+    HFONT message_font = nullptr;
+    if (font == nullptr) {
+      NONCLIENTMETRICSW metrics{};
+      metrics.cbSize = sizeof metrics;
+      SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+      message_font = CreateFontIndirectW(&metrics.lfMessageFont);
+      font = message_font;
+    }
+    HDC dc = GetDC(text);
+    const HGDIOBJ old_font = SelectObject(dc, font);
+    const auto height = [&](UINT format) {
+      RECT r{0, 0, area.right, 0};
+      DrawTextW(dc, message.c_str(), static_cast<int>(message.size()), &r,
+                DT_LEFT | DT_EXPANDTABS | DT_CALCRECT | format);
+      return r.bottom;
+    };
+    EXPECT_EQ(height(DT_WORDBREAK), height(0)) << Sjis(message);
+    SelectObject(dc, old_font);
+    ReleaseDC(text, dc);
+    if (message_font != nullptr) DeleteObject(message_font);
+    int lines = 1;
+    for (const wchar_t c : message) lines += c == L'\n' ? 1 : 0;
+    EXPECT_GE(lines, 4);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    wdriver::Click(Find("Button2"));
+    ASSERT_TRUE(Ends());
+    wdriver::Stop(program_);
+  }
+}
+
+// K318_SET a second time on one tool folder, with the first window still
+// open and minimised: the second brings the first back to the front and
+// ends at once, changing nothing; another tool folder has its own window.
+TEST_F(K318Dialog, SecondSettingsWindowOfAFolderBringsTheFirstForward) {
+  ToolFolder folder("single");
+  Open(folder);
+  ShowWindow(form_, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(form_));
+  EXPECT_EQ(RunToEnd(folder, ""), 0);
+  EXPECT_FALSE(IsIconic(form_));
+  EXPECT_TRUE(IsWindowVisible(form_));
+  EXPECT_FALSE(fs::exists(folder.path() / "k318.dat"));
+
+  ToolFolder other("single_other");
+  wdriver::Program second;
+  ASSERT_TRUE(wdriver::Start(other.CommandLine(""), second));
+  HWND second_form = wdriver::WaitForWindow(second, std::string(dt::kFormCaption), 60000);
+  EXPECT_NE(second_form, nullptr);
+  EXPECT_NE(second_form, form_);
+  if (second_form != nullptr) wdriver::CloseWindow(second_form);
+  DWORD code = 1;
+  EXPECT_TRUE(wdriver::WaitForExit(second, 60000, &code));
+  wdriver::Stop(second);
+
+  wdriver::Click(Find("Button2"));
+  EXPECT_TRUE(Ends());
 }

@@ -16,9 +16,10 @@ trap 'rm -rf "$work"' EXIT
 figure() { printf '%s\r\n' "-300,-300,300,300" "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1" "$@"; }
 # Pattern 1 (current) stamps the selected figure, 600 x 600, 100 apart,
 # middle reference, the upper and lower lines over the full length and the
-# middle one in the gaps; the window at the screen's top-left corner.
+# middle one in the gaps; the window at the screen's top-left corner (a place
+# of its own: 0, 0 is no place, and the window would open centred).
 settings() {
-  local lines=(0 0 "" 0 0 0 0 1 0 600 600 0 100 1 2 1 2)
+  local lines=(1 1 "" 0 0 0 0 1 0 600 600 0 100 1 2 1 2)
   for ((i = 2; i <= 12; ++i)); do lines+=(0 10 10 0 0 1 0 0 0); done
   printf '%s\r\n' "${lines[@]}"
 }

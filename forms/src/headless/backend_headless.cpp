@@ -30,6 +30,7 @@ struct HeadlessWorld {
   std::deque<std::optional<std::string>> dialog_answers;
   std::vector<forms_headless::OpenDialogRequest> dialog_requests;
   std::vector<std::string> messages;
+  std::vector<std::size_t> warnings;  // the indexes in messages shown as warnings
   std::deque<bool> yes_no_answers;
   int screen_width = 1024;
   int screen_height = 768;
@@ -137,6 +138,15 @@ void Backend::UpdateTimer(TTimer& timer) {
 void Backend::DetachTimer(TTimer& timer) {
   auto& timers = World().timers;
   timers.erase(std::remove(timers.begin(), timers.end(), &timer), timers.end());
+}
+
+void Backend::ShowWarning(const std::string& text) {
+  World().messages.push_back(text);
+  World().warnings.push_back(World().messages.size() - 1);
+}
+
+bool Backend::ClaimSingleWindow(TForm&, const std::string&) {
+  return true;  // one program at a time
 }
 
 void Backend::ShowMessage(const std::string& text) {
@@ -279,6 +289,7 @@ void Reset() {
   w.yes_no_answers.clear();
   w.dialog_requests.clear();
   w.messages.clear();
+  w.warnings.clear();
   w.screen_width = 1024;
   w.screen_height = 768;
   w.work_areas.clear();
@@ -376,6 +387,10 @@ void QueueYesNoAnswer(bool yes) {
 
 std::vector<std::string> ShownMessages() {
   return World().messages;
+}
+
+std::vector<std::size_t> ShownWarnings() {
+  return World().warnings;
 }
 
 void SetScreenSize(int width, int height) {

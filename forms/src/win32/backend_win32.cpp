@@ -6,6 +6,7 @@
 // commdlg.h needs windows.h first.
 #include <commdlg.h>
 
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -806,6 +807,43 @@ void Backend::ShowMessage(const std::string& text) {
               MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
+bool Backend::ClaimSingleWindow(TForm& form, const std::string& name) {
+  // A file mapping of the session ("Local\\") under the name holds the
+  // window handle of the program that made it; the system removes it when
+  // that program ends. The name is the caller's letters, digits and "_".
+  const std::wstring object = L"Local\\" + std::wstring(name.begin(), name.end());
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      sizeof(std::uint64_t), object.c_str());
+  if (mapping == nullptr) return true;  // nothing to hold the name: the window shows
+  const bool held = GetLastError() == ERROR_ALREADY_EXISTS;
+  auto* slot = static_cast<std::uint64_t*>(
+      MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(std::uint64_t)));
+  if (slot == nullptr) {
+    CloseHandle(mapping);
+    return true;
+  }
+  if (!held) {
+    *slot = reinterpret_cast<std::uintptr_t>(HandleOf(form));
+    UnmapViewOfFile(slot);
+    return true;  // the mapping stays open, and the name taken, until the program ends
+  }
+  // 0 while the other program has not yet written its handle: it shows
+  // its window itself.
+  HWND other = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(*slot));
+  UnmapViewOfFile(slot);
+  CloseHandle(mapping);
+  if (other != nullptr && IsWindow(other)) {
+    if (IsIconic(other)) ShowWindow(other, SW_RESTORE);
+    SetForegroundWindow(other);
+  }
+  return false;
+}
+
+void Backend::ShowWarning(const std::string& text) {
+  MessageBoxW(nullptr, SjisToWide(text).c_str(), SjisToWide(Application->Title()).c_str(),
+              MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
 bool Backend::AskYesNo(const std::string& text) {
   return MessageBoxW(nullptr, SjisToWide(text).c_str(), SjisToWide(Application->Title()).c_str(),
                      MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
@@ -821,7 +859,7 @@ bool Backend::ExecuteOpenDialog(TOpenDialog& dialog) {
   filter.push_back(L'\0');
   std::wstring file = SjisToWide(dialog.FileName);
   file.resize(32768, L'\0');
-  const std::wstring initial_dir = SjisToWide(dialog.InitialDir);
+  const std::wstring initial_dir = dialog.InitialDir.wstring();
   const std::wstring default_ext = SjisToWide(dialog.DefaultExt);
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;

@@ -1,0 +1,51 @@
+#include "rowtool/dialog/typed_number.h"
+
+namespace {
+
+bool IsSjisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The half-width form of a full-width character given by its two bytes, or
+// 0 when it has none here.
+char HalfWidthOf(unsigned char lead, unsigned char trail) {
+  if (lead == 0x82 && trail >= 0x4F && trail <= 0x58) return static_cast<char>('0' + trail - 0x4F);
+  if (lead == 0x82 && trail == 0x64) return 'E';  // Ｅ
+  if (lead == 0x82 && trail == 0x85) return 'e';  // ｅ
+  if (lead != 0x81) return 0;
+  switch (trail) {
+    case 0x40:  // the full-width space
+      return ' ';
+    case 0x44:  // ．
+      return '.';
+    case 0x7B:  // ＋
+      return '+';
+    case 0x7C:  // － (U+FF0D; code page 932 gives U+2212 "−" the same bytes)
+      return '-';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::string HalfWidthNumberText(std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size());
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(sjis[i]);
+    if (!IsSjisLeadByte(lead) || i + 1 == sjis.size()) {
+      out += sjis[i];
+      continue;
+    }
+    const auto trail = static_cast<unsigned char>(sjis[i + 1]);
+    const char half = HalfWidthOf(lead, trail);
+    if (half != 0) {
+      out += half;
+    } else {
+      out += sjis.substr(i, 2);
+    }
+    ++i;
+  }
+  return out;
+}

@@ -1,0 +1,15 @@
+// Numbers as a user types them into a box of the settings dialog. Japanese
+// input often gives full-width characters ("１２．５"); the number boxes take
+// them as their half-width forms.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The Shift-JIS text with every full-width digit, decimal point (．), sign
+// (＋, －; "−" arrives as the same bytes), exponent letter (Ｅ, ｅ) and blank
+// (the full-width space) replaced by its half-width form. The text is walked
+// character by character, so a trail byte that looks like the lead byte of a
+// full-width digit ("モ" ends in 0x82) is never read as one. Every other
+// character stays as it was: the number reader then refuses it.
+std::string HalfWidthNumberText(std::string_view sjis);
