@@ -511,9 +511,12 @@ void TForm1::Button1Click() {
   // The settings first: a new jws.txt with the old settings would stamp the
   // new figure at the old figure's spacing. Both are replaced under the lock
   // that drawing runs read them under.
+  // Without the lock (another run holds it, or no lock file of its own can
+  // be had) nothing is replaced: a drawing run could read them half done.
   const FileLock lock = LockToolFiles(paths_, LockMode::kExclusive);
-  if (lock.busy()) {
-    WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kFilesInUse);
+  if (lock.state() != LockState::kHeld) {
+    WriteReply(paths_.exchange_file, ReplyKind::kError,
+               lock.busy() ? reply_texts::kFilesInUse : reply_texts::kFilesNotLockable);
   } else if (!SaveSettings(paths_.settings_file, settings_)) {
     WriteReply(paths_.exchange_file, ReplyKind::kError, reply_texts::kSettingsNotSaved);
   } else if (converted_while_open_ && !CommitPendingJwsFigure(paths_)) {

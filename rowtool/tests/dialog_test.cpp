@@ -732,6 +732,24 @@ TEST_F(Dialog, SizesShowRoundedAndStoreInFull) {
 
 // OK stores the dialog's present state: window position, checked pattern,
 // lists, check boxes, the JWS file; the file is complete (128 lines).
+// OK replaces the settings and the JWS figure together under the lock of
+// the tool's files; with a folder at the lock file's name there is no lock
+// to keep a drawing run from reading them half replaced: nothing is saved,
+// and Jw_cad is told why.
+TEST_F(Dialog, OkWithoutALockSavesNothingAndSaysWhy) {
+  PatternSettings s;
+  PutSettings(s);
+  const std::string stored = Get("k318.dat");
+  std::filesystem::create_directory(dir_ / "k318.lck");
+  Put("JWC_TEMP.TXT", "hq\r\n");
+  TForm1& f = Start();
+  forms_headless::UserType(f.Row(4).EditD, "7");
+  forms_headless::UserClick(f.Button1);
+  EXPECT_EQ(Get("k318.dat"), stored);
+  EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")),
+            "he図形ファイルをロックできません。k318.lck を確かめてください\r\n");
+}
+
 TEST_F(Dialog, OkWritesTheWholeSettingsFile) {
   Put("sel.txt", "-10,-4,10,4\r\n");
   PatternSettings s;
