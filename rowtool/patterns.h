@@ -78,14 +78,6 @@ struct PatternSettings {
   std::array<Pattern, kPatternCount> patterns{};
 };
 
-// State of one drawing run besides the settings (held by TForm1).
-struct RunState {
-  DrawFlags draw_flags;
-  WritingAttributes writing;
-  int point_count = 0;
-  bool repeat = false;  // end the reply with "hr" (RepeatFromArgument)
-};
-
 // Sets the first check box of the pair CheckBox1/CheckBox2 and applies their
 // rule: the two are never both checked, the one set last wins.
 void SetWritingLayerGroupBox(DrawFlags& flags, bool checked);  // CheckBox1

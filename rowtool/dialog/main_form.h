@@ -14,6 +14,7 @@
 #include "rowtool/dialog/pattern_picture.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/patterns.h"
+#include "rowtool/run/run_state.h"
 #include "rowtool/tool_paths.h"
 
 // The eleven controls of one pattern row, in tab order: the columns of

@@ -26,6 +26,7 @@
 #include "exchange/jww_gaibu.h"
 #include "rowtool/patterns.h"
 #include "rowtool/plan/row_plan.h"
+#include "rowtool/run/run_state.h"
 #include "rowtool/tool_paths.h"
 
 // Asks whether a large row is wanted; true to draw it. Without one (a run
