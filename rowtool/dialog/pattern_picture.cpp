@@ -1,7 +1,6 @@
 #include "rowtool/dialog/pattern_picture.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/numtext.h"
+#include "common/pen_colours.h"
 #include "exchange/exchange_tokenizer.h"
 #include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
@@ -32,21 +32,18 @@ constexpr int kMarkRadius = 3;  // the marks of the picked points
 // The row lines are written in pen colour 6, the figures keep their own.
 constexpr int kRowPen = 6;
 
-// Jw_cad's pen colours as they show on a white sheet (9 is the auxiliary
-// colour), as 0x00BBGGRR.
+// A colour of the shared table as the form library takes it, 0x00BBGGRR.
+TColor ToTColor(PenRgb c) {
+  return static_cast<TColor>(c.r) | static_cast<TColor>(c.g) << 8 | static_cast<TColor>(c.b) << 16;
+}
+
 TColor PenColor(int pen) {
-  static constexpr std::array<TColor, 10> kPens = {
-      0x000000, 0xC8A000, 0x000000, 0x009600, 0x00A0C8,
-      0xD200D2, 0xE60000, 0x6E6E00, 0x0000E6, 0x969696,
-  };
-  if (pen < 1 || pen > 9) return kPens[0];
-  return kPens[static_cast<std::size_t>(pen)];
+  return ToTColor(PenColourRgb(pen));
 }
 
 TColor SolidColor(const EntityHeader& h, std::int32_t extended) {
   if (h.colour != 10) return PenColor(h.colour);
-  if (extended < 0 || extended > 0xFFFFFF) return clBlack;
-  return static_cast<TColor>(extended);  // red + green * 256 + blue * 65536
+  return ToTColor(ExtendedColourRgb(extended));
 }
 
 // Drawing millimetres (y up) to the pane's pixels (y down).
