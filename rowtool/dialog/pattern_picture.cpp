@@ -202,31 +202,21 @@ void AddEntities(std::vector<TShape>& out, const View& view, const ExchangeData&
 }
 
 // The figure with at most max_lines of its lines: the first records of it.
+// Everything but the lines stays the figure's own; the fields and texts are
+// cut to what the lines kept still use.
 LoadedFigure FirstLinesOf(const LoadedFigure& figure, std::size_t max_lines) {
-  LoadedFigure part;
-  part.has_extent = figure.has_extent;
-  part.drawable = figure.drawable;
-  part.extent_x1 = figure.extent_x1;
-  part.extent_y1 = figure.extent_y1;
-  part.extent_x2 = figure.extent_x2;
-  part.extent_y2 = figure.extent_y2;
-  part.centre_x = figure.centre_x;
-  part.centre_y = figure.centre_y;
-  part.scales = figure.scales;
-  part.record_count = figure.record_count;
-  part.lines.assign(figure.lines.begin(),
-                    figure.lines.begin() + static_cast<std::ptrdiff_t>(max_lines));
+  LoadedFigure part = figure;
+  part.lines.resize(std::min(max_lines, part.lines.size()));
   std::size_t fields = 0;
   for (const FigureLine& l : part.lines) {
     fields = std::max<std::size_t>(fields, std::size_t{l.first_field} + l.field_count);
   }
-  part.fields.assign(figure.fields.begin(),
-                     figure.fields.begin() + static_cast<std::ptrdiff_t>(fields));
+  part.fields.resize(fields);
   std::size_t text = 0;
   for (const FigureField& f : part.fields) {
     text = std::max<std::size_t>(text, std::size_t{f.text_start} + f.text_size);
   }
-  part.text = figure.text.substr(0, text);
+  part.text.resize(text);
   return part;
 }
 
