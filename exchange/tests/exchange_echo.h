@@ -87,32 +87,41 @@ inline void EchoTextAttributes(ExchangeWriter& out, const TextRecord& t) {
 // the file back finds it; false when the writer dropped it (or stopped).
 inline bool EchoEntity(ExchangeWriter& out, const ExchangeData& data, const OrderEntry& entry) {
   const auto i = static_cast<std::size_t>(entry.index);
-  // The lines of the entity itself, counted after its attribute and mark
-  // lines.
+  // The lines of the entity itself are counted after its attribute and
+  // mark lines.
   std::uint64_t before = 0;
-  const auto mark = [&](const EntityHeader& h) {
+  const auto marks = [&](const EntityHeader& h) {
     EmitMarks(out, h.marks);
     before = out.buffer.line_count;
+  };
+  const auto line_kind = [&](const EntityHeader& h) {
+    EchoLineAttributes(out, h);
+    marks(h);
+  };
+  const auto point_kind = [&](const EntityHeader& h) {
+    EchoPointAttributes(out, h);
+    marks(h);
+  };
+  const auto solid_kind = [&](const EntityHeader& h, std::int32_t extended_colour) {
+    EchoSolidAttributes(out, h, extended_colour);
+    marks(h);
   };
   switch (entry.kind) {
     case EntityKind::kLine: {
       const LineRecord& l = data.lines.at(i);
-      EchoLineAttributes(out, l.header);
-      mark(l.header);
+      line_kind(l.header);
       EmitLine(out, l.x1, l.y1, l.x2, l.y2);
       break;
     }
     case EntityKind::kCircle: {
       const CircleRecord& c = data.circles.at(i);
-      EchoLineAttributes(out, c.header);
-      mark(c.header);
+      line_kind(c.header);
       EmitCircle(out, c.x, c.y, c.r);
       break;
     }
     case EntityKind::kArc: {
       const ArcRecord& a = data.arcs.at(i);
-      EchoLineAttributes(out, a.header);
-      mark(a.header);
+      line_kind(a.header);
       EmitArc(out, a.x, a.y, a.r, a.start, a.end, a.flatness, a.tilt);
       break;
     }
@@ -120,29 +129,26 @@ inline bool EchoEntity(ExchangeWriter& out, const ExchangeData& data, const Orde
       const TextRecord& t = data.texts.at(i);
       EchoPlaceAndLine(out, t.header);
       EchoTextAttributes(out, t);
-      mark(t.header);
+      marks(t.header);
       EmitText(out, t.key_code, t.text, t.x, t.y, t.dx, t.dy);
       break;
     }
     case EntityKind::kPoint: {
       const PointRecord& p = data.points.at(i);
-      EchoPointAttributes(out, p.header);
-      mark(p.header);
+      point_kind(p.header);
       EmitPoint(out, p.x, p.y);
       break;
     }
     case EntityKind::kCodedPoint: {
       const CodedPointRecord& p = data.coded_points.at(i);
-      EchoPointAttributes(out, p.header);
-      mark(p.header);
+      point_kind(p.header);
       EmitCodedPoint(out, p.code, p.x, p.y, p.scale, p.angle);
       break;
     }
     case EntityKind::kDimension: {
       const DimensionRecord& d = data.dimensions.at(i);
-      EchoLineAttributes(out, d.line.header);
       EchoTextAttributes(out, d.text);
-      mark(d.line.header);
+      line_kind(d.line.header);
       EmitDimension(out, d.text.text, d.line.x1, d.line.y1, d.line.x2, d.line.y2, d.text.x,
                     d.text.y, d.text.dx, d.text.dy);
       break;
@@ -151,22 +157,19 @@ inline bool EchoEntity(ExchangeWriter& out, const ExchangeData& data, const Orde
       return false;  // no operation writes one
     case EntityKind::kSolid2: {
       const Solid2Record& s = data.solids2.at(i);
-      EchoSolidAttributes(out, s.header, s.extended_colour);
-      mark(s.header);
+      solid_kind(s.header, s.extended_colour);
       EmitSolid2(out, s.x1, s.y1, s.x2, s.y2);
       break;
     }
     case EntityKind::kSolid3: {
       const Solid3Record& s = data.solids3.at(i);
-      EchoSolidAttributes(out, s.header, s.extended_colour);
-      mark(s.header);
+      solid_kind(s.header, s.extended_colour);
       EmitSolid3(out, s.x1, s.y1, s.x2, s.y2, s.x3, s.y3);
       break;
     }
     case EntityKind::kSolid4: {
       const Solid4Record& s = data.solids4.at(i);
-      EchoSolidAttributes(out, s.header, s.extended_colour);
-      mark(s.header);
+      solid_kind(s.header, s.extended_colour);
       EmitSolid4(out, s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4);
       break;
     }
@@ -174,8 +177,7 @@ inline bool EchoEntity(ExchangeWriter& out, const ExchangeData& data, const Orde
     case EntityKind::kSolidSe: {
       const bool sc = entry.kind == EntityKind::kSolidSc;
       const EllipticSolidRecord& s = (sc ? data.solids_sc : data.solids_se).at(i);
-      EchoSolidAttributes(out, s.header, s.extended_colour);
-      mark(s.header);
+      solid_kind(s.header, s.extended_colour);
       EmitEllipticSolid(out, sc ? "sc" : "se", s.type, s.x, s.y, s.r, s.flatness, s.tilt, s.start,
                         s.sweep);
       break;
@@ -184,8 +186,7 @@ inline bool EchoEntity(ExchangeWriter& out, const ExchangeData& data, const Orde
     case EntityKind::kSolidSg: {
       const bool so = entry.kind == EntityKind::kSolidSo;
       const RingSolidRecord& s = (so ? data.solids_so : data.solids_sg).at(i);
-      EchoSolidAttributes(out, s.header, s.extended_colour);
-      mark(s.header);
+      solid_kind(s.header, s.extended_colour);
       EmitRingSolid(out, so ? "so" : "sg", s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep,
                     s.r2);
       break;

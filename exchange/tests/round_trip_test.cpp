@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "exchange/exchange_writer.h"
@@ -54,133 +55,63 @@ constexpr std::string_view kEveryEntity =
     "so 1 2 3 1 0 0.25 3 2\r\n"
     "sg -1 -2 3 0.75 0.5 0.25 6 1.5\r\n";
 
-void ExpectSameHeader(const EntityHeader& a, const EntityHeader& b) {
-  EXPECT_EQ(a.entity_number, b.entity_number);
-  EXPECT_EQ(a.layer_group, b.layer_group);
-  EXPECT_EQ(a.layer, b.layer);
-  EXPECT_EQ(a.colour, b.colour);
-  EXPECT_EQ(a.line_type, b.line_type);
-  EXPECT_EQ(a.line_width, b.line_width);
-  EXPECT_EQ(a.marks, b.marks);
+// Every field of a record, for comparing two records of a kind at once.
+auto Fields(const EntityHeader& h) {
+  return std::make_tuple(h.entity_number, h.layer_group, h.layer, h.colour, h.line_type,
+                         h.line_width, h.marks);
+}
+auto Fields(const LineRecord& l) {
+  return std::tuple_cat(Fields(l.header), std::make_tuple(l.polyline, l.x1, l.y1, l.x2, l.y2));
+}
+auto Fields(const CircleRecord& c) {
+  return std::tuple_cat(Fields(c.header), std::make_tuple(c.x, c.y, c.r));
+}
+auto Fields(const ArcRecord& a) {
+  return std::tuple_cat(Fields(a.header),
+                        std::make_tuple(a.x, a.y, a.r, a.start, a.end, a.flatness, a.tilt));
+}
+auto Fields(const TextRecord& t) {
+  return std::tuple_cat(
+      Fields(t.header),
+      std::make_tuple(t.key_code, t.reference, t.text_kind, t.char_width, t.char_height, t.spacing,
+                      t.x, t.y, t.dx, t.dy, t.font_spec, t.text));
+}
+auto Fields(const PointRecord& p) {
+  return std::tuple_cat(Fields(p.header), std::make_tuple(p.x, p.y));
+}
+auto Fields(const CodedPointRecord& p) {
+  return std::tuple_cat(Fields(p.header), std::make_tuple(p.x, p.y, p.scale, p.angle, p.code));
+}
+auto Fields(const DimensionRecord& d) {
+  return std::tuple_cat(Fields(d.header), Fields(d.line), Fields(d.text));
+}
+auto Fields(const Solid2Record& s) {
+  return std::tuple_cat(Fields(s.header),
+                        std::make_tuple(s.extended_colour, s.x1, s.y1, s.x2, s.y2));
+}
+auto Fields(const Solid3Record& s) {
+  return std::tuple_cat(Fields(s.header),
+                        std::make_tuple(s.extended_colour, s.x1, s.y1, s.x2, s.y2, s.x3, s.y3));
+}
+auto Fields(const Solid4Record& s) {
+  return std::tuple_cat(Fields(s.header), std::make_tuple(s.extended_colour, s.x1, s.y1, s.x2, s.y2,
+                                                          s.x3, s.y3, s.x4, s.y4));
+}
+auto Fields(const EllipticSolidRecord& s) {
+  return std::tuple_cat(Fields(s.header),
+                        std::make_tuple(s.extended_colour, s.x, s.y, s.r, s.flatness, s.tilt,
+                                        s.start, s.sweep, s.type));
+}
+auto Fields(const RingSolidRecord& s) {
+  return std::tuple_cat(Fields(s.header),
+                        std::make_tuple(s.extended_colour, s.x, s.y, s.r, s.flatness, s.tilt,
+                                        s.start, s.sweep, s.r2));
 }
 
-void ExpectSame(const LineRecord& a, const LineRecord& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.polyline, b.polyline);
-  EXPECT_EQ(a.x1, b.x1);
-  EXPECT_EQ(a.y1, b.y1);
-  EXPECT_EQ(a.x2, b.x2);
-  EXPECT_EQ(a.y2, b.y2);
-}
-
-void ExpectSame(const CircleRecord& a, const CircleRecord& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.x, b.x);
-  EXPECT_EQ(a.y, b.y);
-  EXPECT_EQ(a.r, b.r);
-}
-
-void ExpectSame(const ArcRecord& a, const ArcRecord& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.x, b.x);
-  EXPECT_EQ(a.y, b.y);
-  EXPECT_EQ(a.r, b.r);
-  EXPECT_EQ(a.start, b.start);
-  EXPECT_EQ(a.end, b.end);
-  EXPECT_EQ(a.flatness, b.flatness);
-  EXPECT_EQ(a.tilt, b.tilt);
-}
-
-void ExpectSame(const TextRecord& a, const TextRecord& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.key_code, b.key_code);
-  EXPECT_EQ(a.reference, b.reference);
-  EXPECT_EQ(a.text_kind, b.text_kind);
-  EXPECT_EQ(a.char_width, b.char_width);
-  EXPECT_EQ(a.char_height, b.char_height);
-  EXPECT_EQ(a.spacing, b.spacing);
-  EXPECT_EQ(a.x, b.x);
-  EXPECT_EQ(a.y, b.y);
-  EXPECT_EQ(a.dx, b.dx);
-  EXPECT_EQ(a.dy, b.dy);
-  EXPECT_EQ(a.font_spec, b.font_spec);
-  EXPECT_EQ(a.text, b.text);
-}
-
-void ExpectSame(const PointRecord& a, const PointRecord& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.x, b.x);
-  EXPECT_EQ(a.y, b.y);
-}
-
-void ExpectSame(const CodedPointRecord& a, const CodedPointRecord& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.x, b.x);
-  EXPECT_EQ(a.y, b.y);
-  EXPECT_EQ(a.scale, b.scale);
-  EXPECT_EQ(a.angle, b.angle);
-  EXPECT_EQ(a.code, b.code);
-}
-
-void ExpectSame(const DimensionRecord& a, const DimensionRecord& b) {
-  ExpectSameHeader(a.header, b.header);
-  ExpectSame(a.line, b.line);
-  ExpectSame(a.text, b.text);
-}
-
-void ExpectSame(const Solid2Record& a, const Solid2Record& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.extended_colour, b.extended_colour);
-  EXPECT_EQ(a.x1, b.x1);
-  EXPECT_EQ(a.y1, b.y1);
-  EXPECT_EQ(a.x2, b.x2);
-  EXPECT_EQ(a.y2, b.y2);
-}
-
-void ExpectSame(const Solid3Record& a, const Solid3Record& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.extended_colour, b.extended_colour);
-  EXPECT_EQ(a.x1, b.x1);
-  EXPECT_EQ(a.y1, b.y1);
-  EXPECT_EQ(a.x2, b.x2);
-  EXPECT_EQ(a.y2, b.y2);
-  EXPECT_EQ(a.x3, b.x3);
-  EXPECT_EQ(a.y3, b.y3);
-}
-
-void ExpectSame(const Solid4Record& a, const Solid4Record& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.extended_colour, b.extended_colour);
-  EXPECT_EQ(a.x1, b.x1);
-  EXPECT_EQ(a.y1, b.y1);
-  EXPECT_EQ(a.x2, b.x2);
-  EXPECT_EQ(a.y2, b.y2);
-  EXPECT_EQ(a.x3, b.x3);
-  EXPECT_EQ(a.y3, b.y3);
-  EXPECT_EQ(a.x4, b.x4);
-  EXPECT_EQ(a.y4, b.y4);
-}
-
-void ExpectSameCurve(const auto& a, const auto& b) {
-  ExpectSameHeader(a.header, b.header);
-  EXPECT_EQ(a.extended_colour, b.extended_colour);
-  EXPECT_EQ(a.x, b.x);
-  EXPECT_EQ(a.y, b.y);
-  EXPECT_EQ(a.r, b.r);
-  EXPECT_EQ(a.flatness, b.flatness);
-  EXPECT_EQ(a.tilt, b.tilt);
-  EXPECT_EQ(a.start, b.start);
-  EXPECT_EQ(a.sweep, b.sweep);
-}
-
-void ExpectSame(const EllipticSolidRecord& a, const EllipticSolidRecord& b) {
-  ExpectSameCurve(a, b);
-  EXPECT_EQ(a.type, b.type);
-}
-
-void ExpectSame(const RingSolidRecord& a, const RingSolidRecord& b) {
-  ExpectSameCurve(a, b);
-  EXPECT_EQ(a.r2, b.r2);
+template <typename Record>
+void ExpectSame(const std::vector<Record>& a_table, std::size_t i,
+                const std::vector<Record>& b_table, std::size_t j) {
+  EXPECT_EQ(Fields(a_table.at(i)), Fields(b_table.at(j)));
 }
 
 // The entity of entry in a and in b, compared field by field.
@@ -191,35 +122,35 @@ void ExpectSameEntity(const ExchangeData& a, const OrderEntry& in_a, const Excha
   const auto j = static_cast<std::size_t>(in_b.index);
   switch (in_a.kind) {
     case EntityKind::kLine:
-      return ExpectSame(a.lines.at(i), b.lines.at(j));
+      return ExpectSame(a.lines, i, b.lines, j);
     case EntityKind::kCircle:
-      return ExpectSame(a.circles.at(i), b.circles.at(j));
+      return ExpectSame(a.circles, i, b.circles, j);
     case EntityKind::kArc:
-      return ExpectSame(a.arcs.at(i), b.arcs.at(j));
+      return ExpectSame(a.arcs, i, b.arcs, j);
     case EntityKind::kText:
-      return ExpectSame(a.texts.at(i), b.texts.at(j));
+      return ExpectSame(a.texts, i, b.texts, j);
     case EntityKind::kPoint:
-      return ExpectSame(a.points.at(i), b.points.at(j));
+      return ExpectSame(a.points, i, b.points, j);
     case EntityKind::kCodedPoint:
-      return ExpectSame(a.coded_points.at(i), b.coded_points.at(j));
+      return ExpectSame(a.coded_points, i, b.coded_points, j);
     case EntityKind::kDimension:
-      return ExpectSame(a.dimensions.at(i), b.dimensions.at(j));
+      return ExpectSame(a.dimensions, i, b.dimensions, j);
     case EntityKind::kBlockReference:
       FAIL() << "a block reference cannot be written back";
     case EntityKind::kSolid2:
-      return ExpectSame(a.solids2.at(i), b.solids2.at(j));
+      return ExpectSame(a.solids2, i, b.solids2, j);
     case EntityKind::kSolid3:
-      return ExpectSame(a.solids3.at(i), b.solids3.at(j));
+      return ExpectSame(a.solids3, i, b.solids3, j);
     case EntityKind::kSolid4:
-      return ExpectSame(a.solids4.at(i), b.solids4.at(j));
+      return ExpectSame(a.solids4, i, b.solids4, j);
     case EntityKind::kSolidSc:
-      return ExpectSame(a.solids_sc.at(i), b.solids_sc.at(j));
+      return ExpectSame(a.solids_sc, i, b.solids_sc, j);
     case EntityKind::kSolidSe:
-      return ExpectSame(a.solids_se.at(i), b.solids_se.at(j));
+      return ExpectSame(a.solids_se, i, b.solids_se, j);
     case EntityKind::kSolidSo:
-      return ExpectSame(a.solids_so.at(i), b.solids_so.at(j));
+      return ExpectSame(a.solids_so, i, b.solids_so, j);
     case EntityKind::kSolidSg:
-      return ExpectSame(a.solids_sg.at(i), b.solids_sg.at(j));
+      return ExpectSame(a.solids_sg, i, b.solids_sg, j);
   }
 }
 
