@@ -130,15 +130,6 @@ TEntJwwMoji2 Text(const JwEntityHeader& h, std::string font, std::string text) {
   return t;
 }
 
-TEntJwwPoint Point(const JwEntityHeader& h, double x, double y, double scale) {
-  TEntJwwPoint p;
-  p.header = h;
-  p.x = x;
-  p.y = y;
-  p.scale = scale;
-  return p;
-}
-
 void Add(JwEntityLists& lists, JwEntityKind kind, std::size_t size) {
   lists.order.push_back(JwOrderEntry{kind, static_cast<std::int32_t>(size - 1)});
 }
@@ -177,11 +168,9 @@ JwFigure EveryRecordKind(std::vector<Line>& expected) {
   Add(top, kJwArc, top.arcs.size());
   expected.push_back(Expected(arc));
 
-  TEntJwwPoint special =
-      Point(Header(3, pen_style::kSpecialPoint, 3), kRefX + 1, kRefY + 2, 1.0 / 7);
-  special.temporary = 1;
-  special.code = -7;
-  special.angle = kPi / 11;
+  // Temporary, code, angle and scale in the order of the record.
+  const TEntJwwPoint special{
+      Header(3, pen_style::kSpecialPoint, 3), kRefX + 1, kRefY + 2, 1, -7, kPi / 11, 1.0 / 7};
   top.points.push_back(special);
   Add(top, kJwPoint, top.points.size());
   expected.push_back(Expected(special));
@@ -201,8 +190,8 @@ JwFigure EveryRecordKind(std::vector<Line>& expected) {
     d.text = Text(Header(0, 1, 7), font, extended ? "X dim" : "50");
     d.aux_line1 = TEntJwwLine{Header(0, 1, 8), kRefX, kRefY - 5, kRefX, kRefY + 1};
     d.aux_line2 = TEntJwwLine{Header(0, 1, 9), kRefX + 50, kRefY - 5, kRefX + 50, kRefY + 1};
-    d.points[0] = Point(Header(0, 1, 10), kRefX, kRefY, 0);
-    d.points[1] = Point(Header(0, 1, 11), kRefX + 50, kRefY, 0);
+    d.points[0] = TEntJwwPoint{Header(0, 1, 10), kRefX, kRefY, 0, 0, 0, 0};
+    d.points[1] = TEntJwwPoint{Header(0, 1, 11), kRefX + 50, kRefY, 0, 0, 0, 0};
     top.dimensions.push_back(d);
     Add(top, kJwDimension, top.dimensions.size());
     Line header = Start(extended ? "X" : "D", d.header);
