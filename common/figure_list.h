@@ -29,6 +29,7 @@
 
 #include "common/figure_record_layout.h"
 #include "common/geometry.h"
+#include "common/text_lines.h"
 
 // Decimals of the real fields.
 inline constexpr int kFigurePositionDecimals = 10;  // positions, lengths, sizes, scales of points
@@ -133,7 +134,9 @@ void AppendQuotedText(std::string& out, std::string_view text);
 
 // Takes the next line off the front of `rest` (the unread part of a file) and
 // drops its line break (CR LF, LF or CR). False when nothing is left.
-bool NextFigureLine(std::string_view& rest, std::string_view& line);
+inline bool NextFigureLine(std::string_view& rest, std::string_view& line) {
+  return NextTextLine(rest, line);
+}
 
 // Fields of one line. The views point into the line itself or, for quoted
 // fields whose doubled quotes were collapsed, into `unquoted`: they stay

@@ -149,6 +149,26 @@ void AppendKeyWithHex(ExchangeWriter& out, std::string_view key, std::int32_t va
   line.End();
 }
 
+// How an attribute's number follows its key.
+enum class NumberForm { kDecimal, kHex };
+
+// The rule every attribute of one number follows: its line is written while
+// the attribute's first-emit flag is up or when the value differs from the
+// one last written, and the value is then remembered. True when the line
+// was written.
+bool EmitWhenChanged(ExchangeWriter& out, bool& first, std::int32_t& last, std::string_view key,
+                     std::int32_t value, NumberForm form = NumberForm::kDecimal) {
+  if (!first && value == last) return false;
+  if (form == NumberForm::kHex) {
+    AppendKeyWithHex(out, key, value);
+  } else {
+    AppendKeyWithInt(out, key, value);
+  }
+  last = value;
+  first = false;
+  return true;
+}
+
 std::string_view TextKeyOf(std::int32_t key_code) {
   if (key_code >= 1 && key_code < static_cast<std::int32_t>(kTextKeys.size())) {
     return kTextKeys[static_cast<std::size_t>(key_code)];
@@ -259,37 +279,26 @@ bool FinishStreamedExchangeFile(ExchangeWriter& out) {
 
 void EmitLayerGroup(ExchangeWriter& out, std::int32_t layer_group) {
   FirstEmitFlags& first = out.first_emit;
-  if (!first.layer_group && layer_group == out.last.layer_group) return;
-  AppendKeyWithHex(out, "lg", layer_group);
-  out.last.layer_group = layer_group;
-  first.layer_group = false;
-  // Jw_cad takes a layer relative to its group: the next layer is always sent.
-  first.layer = true;
+  if (EmitWhenChanged(out, first.layer_group, out.last.layer_group, "lg", layer_group,
+                      NumberForm::kHex)) {
+    // Jw_cad takes a layer relative to its group: the next layer is always sent.
+    first.layer = true;
+  }
 }
 
 void EmitLayer(ExchangeWriter& out, std::int32_t layer) {
-  FirstEmitFlags& first = out.first_emit;
-  if (!first.layer && layer == out.last.layer) return;
-  AppendKeyWithHex(out, "ly", layer);
-  out.last.layer = layer;
-  first.layer = false;
+  EmitWhenChanged(out, out.first_emit.layer, out.last.layer, "ly", layer, NumberForm::kHex);
 }
 
 void EmitColour(ExchangeWriter& out, std::int32_t colour) {
   FirstEmitFlags& first = out.first_emit;
-  if (!first.colour && colour == out.last.colour) return;
-  AppendKeyWithInt(out, "lc", colour);
-  out.last.colour = colour;
-  first.colour = false;
-  first.extended_colour = false;
+  if (EmitWhenChanged(out, first.colour, out.last.colour, "lc", colour)) {
+    first.extended_colour = false;
+  }
 }
 
 void EmitLineType(ExchangeWriter& out, std::int32_t line_type) {
-  FirstEmitFlags& first = out.first_emit;
-  if (!first.line_type && line_type == out.last.line_type) return;
-  AppendKeyWithInt(out, "lt", line_type);
-  out.last.line_type = line_type;
-  first.line_type = false;
+  EmitWhenChanged(out, out.first_emit.line_type, out.last.line_type, "lt", line_type);
 }
 
 void EmitLineWidth(ExchangeWriter& out, std::int32_t width) {
@@ -297,11 +306,7 @@ void EmitLineWidth(ExchangeWriter& out, std::int32_t width) {
   if (!out.initial.line_width_seen) return;
   if (width == -1) width = out.initial.line_width;
   if (width < 0 || width > kMaxLineWidth) width = 0;
-  FirstEmitFlags& first = out.first_emit;
-  if (!first.line_width && width == out.last.line_width) return;
-  AppendKeyWithInt(out, "lw", width);
-  out.last.line_width = width;
-  first.line_width = false;
+  EmitWhenChanged(out, out.first_emit.line_width, out.last.line_width, "lw", width);
 }
 
 void EmitTextKind(ExchangeWriter& out, std::int32_t kind, std::int32_t colour, double width,
@@ -334,11 +339,7 @@ void EmitTextKind(ExchangeWriter& out, std::int32_t kind, std::int32_t colour, d
 
 void EmitTextReference(ExchangeWriter& out, std::int32_t reference) {
   if (reference < 0 || reference > 8) reference = 0;
-  FirstEmitFlags& first = out.first_emit;
-  if (!first.text_reference && reference == out.last.text_reference) return;
-  AppendKeyWithInt(out, "cc", reference);
-  out.last.text_reference = reference;
-  first.text_reference = false;
+  EmitWhenChanged(out, out.first_emit.text_reference, out.last.text_reference, "cc", reference);
 }
 
 void EmitFont(ExchangeWriter& out, std::string_view font_spec) {
@@ -360,11 +361,7 @@ void EmitFont(ExchangeWriter& out, std::string_view font_spec) {
 }
 
 void EmitPointColour(ExchangeWriter& out, std::int32_t colour) {
-  FirstEmitFlags& first = out.first_emit;
-  if (!first.point_colour && colour == out.last.point_colour) return;
-  AppendKeyWithInt(out, "pn", colour);
-  out.last.point_colour = colour;
-  first.point_colour = false;
+  EmitWhenChanged(out, out.first_emit.point_colour, out.last.point_colour, "pn", colour);
 }
 
 void EmitExtendedColour(ExchangeWriter& out, std::int32_t value) {

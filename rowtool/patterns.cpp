@@ -5,6 +5,7 @@
 
 #include "common/file_io.h"
 #include "common/numtext.h"
+#include "common/text_lines.h"
 
 void SetWritingLayerGroupBox(DrawFlags& flags, bool checked) {
   flags.writing_layer_group = checked;
@@ -27,31 +28,6 @@ Pattern CurrentPatternOrDefault(const PatternSettings& settings) {
 
 namespace {
 
-// Splits text into lines the way a text-file reader does: a line ends at
-// CR LF, LF or CR. The missing lines of a short file read as empty.
-class LineSource {
- public:
-  explicit LineSource(std::string_view bytes) : rest_(bytes) {}
-
-  std::string_view Next() {
-    if (rest_.empty()) return {};
-    std::size_t end = rest_.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-      std::string_view line = rest_;
-      rest_ = {};
-      return line;
-    }
-    std::string_view line = rest_.substr(0, end);
-    std::size_t skip = 1;
-    if (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n') skip = 2;
-    rest_.remove_prefix(end + skip);
-    return line;
-  }
-
- private:
-  std::string_view rest_;
-};
-
 void AppendLine(std::string& out, std::string_view value) {
   out.append(value);
   out.append("\r\n");
@@ -70,7 +46,8 @@ void AppendRealLine(std::string& out, double value) {
 }  // namespace
 
 void ParseSettingsText(std::string_view bytes, PatternSettings& settings) {
-  LineSource lines(bytes);
+  // The missing lines of a short file read as empty.
+  TextLines lines(bytes);
   settings.window_left = TextToInt(lines.Next());
   settings.window_top = TextToInt(lines.Next());
   settings.jws_file = std::string(lines.Next());

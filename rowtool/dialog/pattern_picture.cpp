@@ -1,7 +1,6 @@
 #include "rowtool/dialog/pattern_picture.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "common/file_io.h"
 #include "common/geometry.h"
 #include "common/numtext.h"
+#include "common/pen_colours.h"
 #include "exchange/exchange_tokenizer.h"
 #include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
@@ -32,21 +32,18 @@ constexpr int kMarkRadius = 3;  // the marks of the picked points
 // The row lines are written in pen colour 6, the figures keep their own.
 constexpr int kRowPen = 6;
 
-// Jw_cad's pen colours as they show on a white sheet (9 is the auxiliary
-// colour), as 0x00BBGGRR.
+// A colour of the shared table as the form library takes it, 0x00BBGGRR.
+TColor ToTColor(PenRgb c) {
+  return static_cast<TColor>(c.r) | static_cast<TColor>(c.g) << 8 | static_cast<TColor>(c.b) << 16;
+}
+
 TColor PenColor(int pen) {
-  static constexpr std::array<TColor, 10> kPens = {
-      0x000000, 0xC8A000, 0x000000, 0x009600, 0x00A0C8,
-      0xD200D2, 0xE60000, 0x6E6E00, 0x0000E6, 0x969696,
-  };
-  if (pen < 1 || pen > 9) return kPens[0];
-  return kPens[static_cast<std::size_t>(pen)];
+  return ToTColor(PenColourRgb(pen));
 }
 
 TColor SolidColor(const EntityHeader& h, std::int32_t extended) {
   if (h.colour != 10) return PenColor(h.colour);
-  if (extended < 0 || extended > 0xFFFFFF) return clBlack;
-  return static_cast<TColor>(extended);  // red + green * 256 + blue * 65536
+  return ToTColor(ExtendedColourRgb(extended));
 }
 
 // Drawing millimetres (y up) to the pane's pixels (y down).
@@ -205,31 +202,21 @@ void AddEntities(std::vector<TShape>& out, const View& view, const ExchangeData&
 }
 
 // The figure with at most max_lines of its lines: the first records of it.
+// Everything but the lines stays the figure's own; the fields and texts are
+// cut to what the lines kept still use.
 LoadedFigure FirstLinesOf(const LoadedFigure& figure, std::size_t max_lines) {
-  LoadedFigure part;
-  part.has_extent = figure.has_extent;
-  part.drawable = figure.drawable;
-  part.extent_x1 = figure.extent_x1;
-  part.extent_y1 = figure.extent_y1;
-  part.extent_x2 = figure.extent_x2;
-  part.extent_y2 = figure.extent_y2;
-  part.centre_x = figure.centre_x;
-  part.centre_y = figure.centre_y;
-  part.scales = figure.scales;
-  part.record_count = figure.record_count;
-  part.lines.assign(figure.lines.begin(),
-                    figure.lines.begin() + static_cast<std::ptrdiff_t>(max_lines));
+  LoadedFigure part = figure;
+  part.lines.resize(std::min(max_lines, part.lines.size()));
   std::size_t fields = 0;
   for (const FigureLine& l : part.lines) {
     fields = std::max<std::size_t>(fields, std::size_t{l.first_field} + l.field_count);
   }
-  part.fields.assign(figure.fields.begin(),
-                     figure.fields.begin() + static_cast<std::ptrdiff_t>(fields));
+  part.fields.resize(fields);
   std::size_t text = 0;
   for (const FigureField& f : part.fields) {
     text = std::max<std::size_t>(text, std::size_t{f.text_start} + f.text_size);
   }
-  part.text = figure.text.substr(0, text);
+  part.text.resize(text);
   return part;
 }
 

@@ -1,4 +1,5 @@
-// The exchange file reader, then what a registration run makes of the
+// The exchange file reader; every entity it read written back and read
+// again (exchange_round_trip.h); then what a registration run makes of the
 // selection it read (sel.txt), drawn once through the writer.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "exchange/jww_gaibu.h"
 #include "rowtool/figure/stamping.h"
 #include "rowtool/run/registration.h"
+#include "tools/fuzz/exchange_round_trip.h"
 #include "tools/fuzz/fuzz_check.h"
 #include "tools/fuzz/scratch_file.h"
 
@@ -38,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(small.picked_count == x.picked_count);
   FUZZ_CHECK(small.state.font_spec == x.state.font_spec);
+
+  CheckExchangeRoundTrip(x);
 
   const LoadedFigure selection = ParseFigureList(SelectionFigureText(x));
   ExchangeWriter out(x.initial);

@@ -1,36 +1,26 @@
 #include "tools/preview/scene.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "common/geometry.h"
+#include "common/pen_colours.h"
+
+namespace {
+
+Rgb FromPen(PenRgb c) {
+  return Rgb{c.r, c.g, c.b};
+}
+
+}  // namespace
 
 Rgb PenColour(int colour) {
-  // Jw_cad's pen colours as they show on a white sheet; 9 is the auxiliary
-  // colour.
-  static constexpr std::array<Rgb, 10> kPens = {{
-      {0, 0, 0},        // 0: not a pen colour
-      {0, 160, 200},    // 1 light blue
-      {0, 0, 0},        // 2 black
-      {0, 150, 0},      // 3 green
-      {200, 160, 0},    // 4 yellow
-      {210, 0, 210},    // 5 magenta
-      {0, 0, 230},      // 6 blue
-      {0, 110, 110},    // 7 dark cyan
-      {230, 0, 0},      // 8 red
-      {150, 150, 150},  // 9 auxiliary
-  }};
-  if (colour < 1 || colour > 9) return kPens[0];
-  return kPens[static_cast<std::size_t>(colour)];
+  return FromPen(PenColourRgb(colour));
 }
 
 Rgb ExtendedColour(std::int64_t value) {
-  if (value < 0 || value > 0xFFFFFF) return Rgb{};
-  return Rgb{static_cast<std::uint8_t>(value & 0xFF),
-             static_cast<std::uint8_t>((value >> 8) & 0xFF),
-             static_cast<std::uint8_t>((value >> 16) & 0xFF)};
+  return FromPen(ExtendedColourRgb(value));
 }
 
 double LineWidthPx(int width) {
