@@ -19,7 +19,6 @@
 namespace {
 
 using exchange_test::ReadFromBytes;
-using exchange_test::ScratchFolder;
 
 // One entity of every kind, each with attributes of its own, numbers of up
 // to 15 significant digits (what the writer keeps) and every mark.
@@ -155,16 +154,15 @@ void ExpectSameEntity(const ExchangeData& a, const OrderEntry& in_a, const Excha
 }
 
 // Writes every entity of data back and reads the file again.
-ExchangeData WrittenBack(const ScratchFolder& folder, const ExchangeData& data) {
+ExchangeData WrittenBack(const ExchangeData& data) {
   ExchangeWriter out(data.initial);
   for (const OrderEntry& entry : data.order_list) exchange_echo::EchoEntity(out, data, entry);
   EXPECT_EQ(out.fault, WriterFault::kNone);
-  return ReadFromBytes(folder, ExchangeFileBytes(out));
+  return ReadFromBytes(ExchangeFileBytes(out));
 }
 
 TEST(ExchangeRoundTrip, EveryEntityComesBackFieldByField) {
-  ScratchFolder folder;
-  const ExchangeData first = ReadFromBytes(folder, kEveryEntity);
+  const ExchangeData first = ReadFromBytes(kEveryEntity);
   // The fixture holds each of the fifteen kinds, texts twice (of the free
   // size and of a text kind).
   ASSERT_EQ(first.order_list.size(), 16u);
@@ -173,7 +171,7 @@ TEST(ExchangeRoundTrip, EveryEntityComesBackFieldByField) {
               kind == static_cast<std::size_t>(EntityKind::kText) ? 2u : 1u)
         << kind;
   }
-  const ExchangeData back = WrittenBack(folder, first);
+  const ExchangeData back = WrittenBack(first);
   // All but the block reference, in the same order.
   ASSERT_EQ(back.order_list.size(), 15u);
   std::size_t k = 0;
@@ -187,17 +185,16 @@ TEST(ExchangeRoundTrip, EveryEntityComesBackFieldByField) {
 // What the echo reports written is what the reading finds: an entity the
 // writer drops takes no place in the second reading.
 TEST(ExchangeRoundTrip, DroppedEntitiesAreTheOnesReportedUnwritten) {
-  ScratchFolder folder;
-  const ExchangeData first = ReadFromBytes(folder,
-                                           "1 1 1 1\r\n"             // no length
-                                           "0 0 1 1\r\n"             //
-                                           "ci 0 0 0\r\n"            // no radius
-                                           "ch 0 0 0 0 \"x\r\n"      // no direction
-                                           "ch 0 0 1 0 \"  \r\n"     // blanks only
-                                           "sc 0 0 1 1 0 0 1 7\r\n"  // no such type
-                                           "BL 0 0 b\r\n"
-                                           "sl 0 0 1 0 1 1 1e-9 1e-9\r\n"  // two corners close
-                                           "pt 3 4\r\n");
+  const ExchangeData first = ReadFromBytes(
+      "1 1 1 1\r\n"             // no length
+      "0 0 1 1\r\n"             //
+      "ci 0 0 0\r\n"            // no radius
+      "ch 0 0 0 0 \"x\r\n"      // no direction
+      "ch 0 0 1 0 \"  \r\n"     // blanks only
+      "sc 0 0 1 1 0 0 1 7\r\n"  // no such type
+      "BL 0 0 b\r\n"
+      "sl 0 0 1 0 1 1 1e-9 1e-9\r\n"  // two corners close
+      "pt 3 4\r\n");
   ASSERT_EQ(first.order_list.size(), 9u);
   ExchangeWriter out(first.initial);
   std::vector<bool> written;
@@ -206,7 +203,7 @@ TEST(ExchangeRoundTrip, DroppedEntitiesAreTheOnesReportedUnwritten) {
   }
   EXPECT_EQ(written,
             (std::vector<bool>{false, true, false, false, false, false, false, true, true}));
-  const ExchangeData back = ReadFromBytes(folder, ExchangeFileBytes(out));
+  const ExchangeData back = ReadFromBytes(ExchangeFileBytes(out));
   ASSERT_EQ(back.order_list.size(), 3u);
   EXPECT_EQ(back.order_list[0].kind, EntityKind::kLine);
   EXPECT_EQ(back.order_list[1].kind, EntityKind::kSolid3);  // one corner fewer

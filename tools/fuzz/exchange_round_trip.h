@@ -14,7 +14,6 @@
 #include "exchange/jww_gaibu.h"
 #include "exchange/tests/exchange_echo.h"
 #include "tools/fuzz/fuzz_check.h"
-#include "tools/fuzz/scratch_file.h"
 
 namespace exchange_round_trip {
 
@@ -79,10 +78,8 @@ inline void CheckExchangeRoundTrip(const ExchangeData& first) {
   for (const OrderEntry& entry : first.order_list) {
     if (exchange_echo::EchoEntity(out, first, entry)) written.push_back(entry);
   }
-  static const ScratchFile file("JWC_BACK.TXT");
-  FUZZ_CHECK(WriteExchangeFile(out, file.path));
   ExchangeData back;
-  FUZZ_CHECK(ReadExchangeFile(back, file.path));
+  FUZZ_CHECK(ReadExchangeBytes(back, ExchangeFileBytes(out)));
   FUZZ_CHECK(back.order_list.size() == written.size());
   for (std::size_t k = 0; k < written.size(); ++k) {
     const OrderEntry& was = written[k];

@@ -14,20 +14,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  static const ScratchFile file(kExchangeFileName);
-  FUZZ_CHECK(file.Write(bytes));
   ExchangeData x;
-  FUZZ_CHECK(ReadExchangeFile(x, file.path));
+  FUZZ_CHECK(ReadExchangeBytes(x, bytes));
   // Every line stores at most one entity, and no text outgrows its limit.
   FUZZ_CHECK(x.order_list.size() <= CountLines(bytes));
   for (const TextRecord& t : x.texts) FUZZ_CHECK(t.text.size() <= kMaxExchangeTextBytes);
   for (const DimensionRecord& d : x.dimensions) FUZZ_CHECK(d.text.text.size() <= 255);
   FUZZ_CHECK(x.state.font_spec.size() <= kMaxExchangeTextBytes);
 
-  // Read again in small blocks (16 to 1039 bytes, chosen by the input's
-  // size), so that lines carried across block ends, lines longer than a
-  // block and CR LF split at a block end meet the fuzzer: the reading must
-  // not depend on where the blocks end.
+  // Read again as a file in small blocks (16 to 1039 bytes, chosen by the
+  // input's size), so that lines carried across block ends, lines longer
+  // than a block and CR LF split at a block end meet the fuzzer: the
+  // reading of a file must be the reading of its bytes wherever the blocks
+  // end.
+  static const ScratchFile file(kExchangeFileName);
+  FUZZ_CHECK(file.Write(bytes));
   ExchangeData small;
   FUZZ_CHECK(ReadExchangeFile(small, file.path, 16 + size % 1024));
   FUZZ_CHECK(small.order_list.size() == x.order_list.size());
