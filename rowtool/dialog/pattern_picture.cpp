@@ -11,6 +11,7 @@
 #include "common/geometry.h"
 #include "common/numtext.h"
 #include "common/pen_colours.h"
+#include "exchange/exchange_entities.h"
 #include "exchange/exchange_tokenizer.h"
 #include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
@@ -121,84 +122,56 @@ void AddEntities(std::vector<TShape>& out, const View& view, const ExchangeData&
   const auto line = [&](const LineRecord& l) {
     out.push_back(LinesShape(PenColor(l.header.colour), {view(l.x1, l.y1), view(l.x2, l.y2)}));
   };
-  for (const OrderEntry& e : data.order_list) {
-    const auto i = static_cast<std::size_t>(e.index);
-    switch (e.kind) {
-      case EntityKind::kLine:
-        line(data.lines.at(i));
-        break;
-      case EntityKind::kCircle: {
-        const CircleRecord& c = data.circles.at(i);
-        const int r = view.Length(c.r);
-        out.push_back(EllipseShape(PenColor(c.header.colour), view(c.x, c.y), r, r));
-        break;
-      }
-      case EntityKind::kArc:
-        AddArc(out, view, data.arcs.at(i));
-        break;
-      case EntityKind::kText: {
-        const TextRecord& t = data.texts.at(i);
-        AddText(out, view, t, t.reference);
-        break;
-      }
-      case EntityKind::kPoint:
-      case EntityKind::kCodedPoint: {
-        const bool coded = e.kind == EntityKind::kCodedPoint;
-        const double x = coded ? data.coded_points.at(i).x : data.points.at(i).x;
-        const double y = coded ? data.coded_points.at(i).y : data.points.at(i).y;
-        const EntityHeader& h = coded ? data.coded_points.at(i).header : data.points.at(i).header;
-        const TPoint p = view(x, y);
-        out.push_back(LinesShape(PenColor(h.colour), {{p.x - 1, p.y}, {p.x + 2, p.y}}));
-        break;
-      }
-      case EntityKind::kDimension:
-        line(data.dimensions.at(i).line);
-        AddText(out, view, data.dimensions.at(i).text, 0);
-        break;
-      case EntityKind::kBlockReference:
-        break;  // a figure list file holds no block references to draw
-      case EntityKind::kSolid2: {
-        const Solid2Record& s = data.solids2.at(i);
-        out.push_back(LinesShape(SolidColor(s.header, s.extended_colour),
-                                 {view(s.x1, s.y1), view(s.x2, s.y2)}, 3));
-        break;
-      }
-      case EntityKind::kSolid3: {
-        const Solid3Record& s = data.solids3.at(i);
-        out.push_back(PolygonShape(SolidColor(s.header, s.extended_colour),
-                                   {view(s.x1, s.y1), view(s.x2, s.y2), view(s.x3, s.y3)}));
-        break;
-      }
-      case EntityKind::kSolid4: {
-        const Solid4Record& s = data.solids4.at(i);
-        out.push_back(
-            PolygonShape(SolidColor(s.header, s.extended_colour),
-                         {view(s.x1, s.y1), view(s.x2, s.y2), view(s.x3, s.y3), view(s.x4, s.y4)}));
-        break;
-      }
-      case EntityKind::kSolidSc:
-      case EntityKind::kSolidSe: {
-        // Filled sector (or the arc of an "se"); the picture does not tell
-        // a sector from a segment.
-        const bool se = e.kind == EntityKind::kSolidSe;
-        const EllipticSolidRecord& s = (se ? data.solids_se : data.solids_sc).at(i);
-        const double sweep = s.type == 100 || std::fabs(s.sweep) < 1e-8 ? 2 * kPi : s.sweep;
-        AddCurve(out, view, SolidColor(s.header, s.extended_colour), s.x, s.y, s.r, s.flatness,
-                 s.tilt, s.start, sweep, !se);
-        break;
-      }
-      case EntityKind::kSolidSo:
-      case EntityKind::kSolidSg: {
-        // A ring shows as its outer outline filled.
-        const bool sg = e.kind == EntityKind::kSolidSg;
-        const RingSolidRecord& s = (sg ? data.solids_sg : data.solids_so).at(i);
-        const double sweep = std::fabs(s.sweep) < 1e-8 ? 2 * kPi : s.sweep;
-        AddCurve(out, view, SolidColor(s.header, s.extended_colour), s.x, s.y, s.r, s.flatness,
-                 s.tilt, s.start, sweep, true);
-        break;
-      }
-    }
-  }
+  const auto point = [&](double x, double y, const EntityHeader& h) {
+    const TPoint p = view(x, y);
+    out.push_back(LinesShape(PenColor(h.colour), {{p.x - 1, p.y}, {p.x + 2, p.y}}));
+  };
+  VisitEntities(
+      data,
+      Overloaded{
+          [&](EntityKind, const LineRecord& l) { line(l); },
+          [&](EntityKind, const CircleRecord& c) {
+            const int r = view.Length(c.r);
+            out.push_back(EllipseShape(PenColor(c.header.colour), view(c.x, c.y), r, r));
+          },
+          [&](EntityKind, const ArcRecord& a) { AddArc(out, view, a); },
+          [&](EntityKind, const TextRecord& t) { AddText(out, view, t, t.reference); },
+          [&](EntityKind, const PointRecord& p) { point(p.x, p.y, p.header); },
+          [&](EntityKind, const CodedPointRecord& p) { point(p.x, p.y, p.header); },
+          [&](EntityKind, const DimensionRecord& d) {
+            line(d.line);
+            AddText(out, view, d.text, 0);
+          },
+          // A figure list file holds no block references to draw.
+          [](EntityKind, const BlockReferenceRecord&) {},
+          [&](EntityKind, const Solid2Record& s) {
+            out.push_back(LinesShape(SolidColor(s.header, s.extended_colour),
+                                     {view(s.x1, s.y1), view(s.x2, s.y2)}, 3));
+          },
+          [&](EntityKind, const Solid3Record& s) {
+            out.push_back(PolygonShape(SolidColor(s.header, s.extended_colour),
+                                       {view(s.x1, s.y1), view(s.x2, s.y2), view(s.x3, s.y3)}));
+          },
+          [&](EntityKind, const Solid4Record& s) {
+            out.push_back(PolygonShape(
+                SolidColor(s.header, s.extended_colour),
+                {view(s.x1, s.y1), view(s.x2, s.y2), view(s.x3, s.y3), view(s.x4, s.y4)}));
+          },
+          [&](EntityKind kind, const EllipticSolidRecord& s) {
+            // Filled sector (or the arc of an "se"); the picture does not
+            // tell a sector from a segment.
+            const bool se = kind == EntityKind::kSolidSe;
+            const double sweep = s.type == 100 || std::fabs(s.sweep) < 1e-8 ? 2 * kPi : s.sweep;
+            AddCurve(out, view, SolidColor(s.header, s.extended_colour), s.x, s.y, s.r, s.flatness,
+                     s.tilt, s.start, sweep, !se);
+          },
+          [&](EntityKind, const RingSolidRecord& s) {
+            // A ring shows as its outer outline filled.
+            const double sweep = std::fabs(s.sweep) < 1e-8 ? 2 * kPi : s.sweep;
+            AddCurve(out, view, SolidColor(s.header, s.extended_colour), s.x, s.y, s.r, s.flatness,
+                     s.tilt, s.start, sweep, true);
+          },
+      });
 }
 
 // The figure with at most max_lines of its lines: the first records of it.

@@ -6,6 +6,7 @@
 
 #include "common/geometry.h"
 #include "common/sjis.h"
+#include "exchange/exchange_entities.h"
 
 namespace {
 
@@ -59,94 +60,62 @@ void AddSolidPolygon(Scene& scene, std::vector<PlanePoint> corners, Rgb colour) 
 }  // namespace
 
 void AddExchangeData(Scene& scene, const ExchangeData& data) {
-  for (const OrderEntry& e : data.order_list) {
-    const auto i = static_cast<std::size_t>(e.index);
-    switch (e.kind) {
-      case EntityKind::kLine:
-        AddLine(scene, data.lines.at(i));
-        break;
-      case EntityKind::kCircle: {
-        const CircleRecord& c = data.circles.at(i);
-        Stroke s = MakeStroke(c.header);
-        AppendEllipseArc(s.points, c.x, c.y, c.r, 1.0, 0.0, 0.0, 2.0 * std::numbers::pi);
-        s.closed = true;
-        scene.strokes.push_back(std::move(s));
-        break;
-      }
-      case EntityKind::kArc: {
-        const ArcRecord& a = data.arcs.at(i);
-        double sweep = a.end - a.start;
-        if (sweep <= 0.0) sweep += 360.0;  // equal angles: the whole ellipse
-        Stroke s = MakeStroke(a.header);
-        AppendEllipseArc(s.points, a.x, a.y, a.r, a.flatness, a.tilt * kDegToRad,
-                         a.start * kDegToRad, sweep * kDegToRad);
-        scene.strokes.push_back(std::move(s));
-        break;
-      }
-      case EntityKind::kText: {
-        const TextRecord& t = data.texts.at(i);
-        AddText(scene, t, t.reference);
-        break;
-      }
-      case EntityKind::kPoint: {
-        const PointRecord& p = data.points.at(i);
-        scene.dots.push_back(Dot{{p.x, p.y}, HeaderColour(p.header), 0});
-        break;
-      }
-      case EntityKind::kCodedPoint: {
-        const CodedPointRecord& p = data.coded_points.at(i);
-        scene.dots.push_back(Dot{{p.x, p.y}, HeaderColour(p.header), p.code == 0 ? -3 : p.code});
-        break;
-      }
-      case EntityKind::kDimension: {
-        const DimensionRecord& d = data.dimensions.at(i);
-        AddLine(scene, d.line);
-        AddText(scene, d.text, 0);  // a dimension's value sits by its lower-left corner
-        break;
-      }
-      case EntityKind::kBlockReference:
-        ++scene.skippedBlocks;
-        break;
-      case EntityKind::kSolid2: {
-        const Solid2Record& s = data.solids2.at(i);
-        Stroke line = MakeStroke(s.header);
-        line.colour = SolidColour(s.header, s.extended_colour);
-        line.lineType = 1;
-        line.widthPx = 3.0;  // a two-point solid is a thick line
-        line.points = {{s.x1, s.y1}, {s.x2, s.y2}};
-        scene.strokes.push_back(std::move(line));
-        break;
-      }
-      case EntityKind::kSolid3: {
-        const Solid3Record& s = data.solids3.at(i);
-        AddSolidPolygon(scene, {{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}},
-                        SolidColour(s.header, s.extended_colour));
-        break;
-      }
-      case EntityKind::kSolid4: {
-        const Solid4Record& s = data.solids4.at(i);
-        AddSolidPolygon(scene, {{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}, {s.x4, s.y4}},
-                        SolidColour(s.header, s.extended_colour));
-        break;
-      }
-      case EntityKind::kSolidSc:
-      case EntityKind::kSolidSe: {
-        const bool se = e.kind == EntityKind::kSolidSe;
-        const EllipticSolidRecord& s = (se ? data.solids_se : data.solids_sc).at(i);
-        AddEllipticSolid(scene, se, s.type, s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep,
-                         SolidColour(s.header, s.extended_colour));
-        break;
-      }
-      case EntityKind::kSolidSo:
-      case EntityKind::kSolidSg: {
-        const bool sg = e.kind == EntityKind::kSolidSg;
-        const RingSolidRecord& s = (sg ? data.solids_sg : data.solids_so).at(i);
-        AddRingSolid(scene, sg, s.x, s.y, s.r, s.flatness, s.tilt, s.start, s.sweep, s.r2,
-                     SolidColour(s.header, s.extended_colour));
-        break;
-      }
-    }
-  }
+  VisitEntities(
+      data,
+      Overloaded{
+          [&](EntityKind, const LineRecord& l) { AddLine(scene, l); },
+          [&](EntityKind, const CircleRecord& c) {
+            Stroke s = MakeStroke(c.header);
+            AppendEllipseArc(s.points, c.x, c.y, c.r, 1.0, 0.0, 0.0, 2.0 * std::numbers::pi);
+            s.closed = true;
+            scene.strokes.push_back(std::move(s));
+          },
+          [&](EntityKind, const ArcRecord& a) {
+            double sweep = a.end - a.start;
+            if (sweep <= 0.0) sweep += 360.0;  // equal angles: the whole ellipse
+            Stroke s = MakeStroke(a.header);
+            AppendEllipseArc(s.points, a.x, a.y, a.r, a.flatness, a.tilt * kDegToRad,
+                             a.start * kDegToRad, sweep * kDegToRad);
+            scene.strokes.push_back(std::move(s));
+          },
+          [&](EntityKind, const TextRecord& t) { AddText(scene, t, t.reference); },
+          [&](EntityKind, const PointRecord& p) {
+            scene.dots.push_back(Dot{{p.x, p.y}, HeaderColour(p.header), 0});
+          },
+          [&](EntityKind, const CodedPointRecord& p) {
+            scene.dots.push_back(
+                Dot{{p.x, p.y}, HeaderColour(p.header), p.code == 0 ? -3 : p.code});
+          },
+          [&](EntityKind, const DimensionRecord& d) {
+            AddLine(scene, d.line);
+            AddText(scene, d.text, 0);  // a dimension's value sits by its lower-left corner
+          },
+          [&](EntityKind, const BlockReferenceRecord&) { ++scene.skippedBlocks; },
+          [&](EntityKind, const Solid2Record& s) {
+            Stroke line = MakeStroke(s.header);
+            line.colour = SolidColour(s.header, s.extended_colour);
+            line.lineType = 1;
+            line.widthPx = 3.0;  // a two-point solid is a thick line
+            line.points = {{s.x1, s.y1}, {s.x2, s.y2}};
+            scene.strokes.push_back(std::move(line));
+          },
+          [&](EntityKind, const Solid3Record& s) {
+            AddSolidPolygon(scene, {{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}},
+                            SolidColour(s.header, s.extended_colour));
+          },
+          [&](EntityKind, const Solid4Record& s) {
+            AddSolidPolygon(scene, {{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}, {s.x4, s.y4}},
+                            SolidColour(s.header, s.extended_colour));
+          },
+          [&](EntityKind kind, const EllipticSolidRecord& s) {
+            AddEllipticSolid(scene, kind == EntityKind::kSolidSe, s.type, s.x, s.y, s.r, s.flatness,
+                             s.tilt, s.start, s.sweep, SolidColour(s.header, s.extended_colour));
+          },
+          [&](EntityKind kind, const RingSolidRecord& s) {
+            AddRingSolid(scene, kind == EntityKind::kSolidSg, s.x, s.y, s.r, s.flatness, s.tilt,
+                         s.start, s.sweep, s.r2, SolidColour(s.header, s.extended_colour));
+          },
+      });
   for (int n = 1; n <= kMaxPickedPoint; ++n) {
     const PickedPoint& p = data.picked[static_cast<std::size_t>(n)];
     if (p.set) scene.picks.push_back(PickMark{{p.x, p.y}, n});
