@@ -11,6 +11,8 @@
 #include "converter/figure_list_writer.h"
 #include "converter/m4k_texts.h"
 
+const int m4k_converter_form_linked = 1;
+
 namespace {
 
 constexpr const char* kScratchFileName = "prev.1";

@@ -35,6 +35,13 @@ inline constexpr int kExitOwnerSilent = 2;
 // The argument of the request that outlives such a run.
 inline constexpr const char* kRenderRequestSwitch = "/r";
 
+// Both programs name their window TForm1, as the Jw_cad tools they stand
+// in for did. A target must hold one of them: every file that includes
+// this header needs m4k_converter_form_linked, which only this program's form defines, and
+// the two forms' members collide when both are linked.
+extern const int m4k_converter_form_linked;
+inline const int* const kThisProgramsForm = &m4k_converter_form_linked;
+
 class TForm1 : public TForm {
  public:
   TForm1();

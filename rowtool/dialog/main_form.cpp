@@ -23,9 +23,11 @@
 #include "rowtool/run/run_mode.h"
 #include "rowtool/run/run_reply.h"
 
+const int k318_settings_form_linked = 1;
+
 namespace dt = dialog_texts;
 namespace pc = pattern_columns;
-namespace rt = row_option_texts;
+namespace ot = row_option_texts;
 
 namespace {
 
@@ -460,14 +462,14 @@ bool TForm1::CheckSpacings() {
     message += Str(dt::kSpacingQuoteClose);
     message += "\r\n";
     if (count) {
-      message += Str(rt::kCountNotWhole);
+      message += Str(ot::kCountNotWhole);
     } else {
       message +=
           Str(check == SpacingCheck::kNegative ? dt::kSpacingNegative : dt::kSpacingNotANumber);
     }
     message += "\r\n";
     for (const std::string_view line :
-         count ? std::span<const std::string_view>(rt::kCountHint) : dt::kSpacingHint) {
+         count ? std::span<const std::string_view>(ot::kCountHint) : dt::kSpacingHint) {
       message += "\r\n";
       message += Str(line);
     }

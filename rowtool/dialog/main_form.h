@@ -56,6 +56,13 @@ std::array<TLabel, sizeof...(I)> MakeLabels(TWinControl* parent, std::index_sequ
 // as the form and are never null. Callers (the program and the tests) reach
 // the form through its controls, as a user does; the handlers, the jobs and
 // the state are private.
+// Both programs name their window TForm1, as the Jw_cad tools they stand
+// in for did. A target must hold one of them: every file that includes
+// this header needs k318_settings_form_linked, which only this program's form defines, and
+// the two forms' members collide when both are linked.
+extern const int k318_settings_form_linked;
+inline const int* const kThisProgramsForm = &k318_settings_form_linked;
+
 class TForm1 : public TForm {
  public:
   TForm1();

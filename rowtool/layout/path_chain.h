@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "exchange/jww_gaibu.h"
-#include "rowtool/layout/placement.h"
+#include "rowtool/layout/row_point.h"
 
 // Ends closer than this (millimetres) are taken as one point of a path.
 inline constexpr double kPathJoinTolerance = 1e-6;

@@ -15,6 +15,7 @@
 #include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/figure/stamping.h"
+#include "rowtool/layout/row_point.h"
 #include "rowtool/patterns.h"
 
 // Most copies that one segment's layout counts. A row is bounded by what it
@@ -40,11 +41,6 @@ std::array<RowLine, 3> RowLines(const Pattern& pattern);
 // The writing attributes that every row line is drawn with, written again
 // after each copy (the figure's entities may have changed them).
 void EmitWritingAttributes(ExchangeWriter& out, const WritingAttributes& writing);
-
-struct RowPoint {
-  double x = 0.0;
-  double y = 0.0;
-};
 
 // The layout of one segment from A to B.
 struct RowLayout {
