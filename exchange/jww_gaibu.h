@@ -4,7 +4,9 @@
 // entities into JWC_TEMP.TXT before it starts an external program, and draws
 // whatever the file holds once the program has ended. The reader turns the
 // file into one ExchangeData record, what Jw_cad gave; the answer is written
-// by an ExchangeWriter of its own (exchange_writer.h).
+// by an ExchangeWriter of its own (exchange_writer.h). The reader is
+// implemented in exchange_reader.cpp; the entities it stores are walked with
+// VisitEntities (exchange_entities.h).
 //
 // Texts are Shift-JIS byte strings. Every operation works on an explicit
 // ExchangeData; nothing here keeps global state.

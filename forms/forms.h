@@ -1,6 +1,8 @@
 // A small form library in the style of a classic Windows form designer's
 // runtime: an application object, forms, the common controls, a file-open
-// dialog, a timer, the clipboard, the screen and child processes.
+// dialog, a timer, the clipboard, the screen and child processes. What all
+// platforms share is implemented in src/core.cpp, each platform's half in
+// its backend (src/win32/, src/headless/).
 //
 // A program's form is one source for every platform: it derives from TForm,
 // creates its controls in code and hangs its handlers on the On... members.
