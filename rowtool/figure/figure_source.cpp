@@ -36,8 +36,7 @@ bool ReadFirstLine(const std::filesystem::path& path, std::string& line) {
   return true;
 }
 
-// "《図形" in Shift-JIS.
-constexpr std::string_view kFigureFolderPrefix = "\x81\x73\x90\x7d\x8c\x60";
+using source_texts::kFigureFolderPrefix;
 
 // The first folder of `parent` whose name begins with kFigureFolderPrefix.
 std::filesystem::path FirstFigureFolderIn(const std::filesystem::path& parent) {

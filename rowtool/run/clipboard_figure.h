@@ -14,14 +14,13 @@
 #include <string_view>
 
 #include "exchange/jww_gaibu.h"
+#include "rowtool/figure/source_texts.h"
 #include "rowtool/patterns.h"
 #include "rowtool/tool_paths.h"
 
-// "（クリップボード）" in Shift-JIS: what the settings file and the dialog's
-// path box hold for a JWS figure taken from the clipboard. No JWS file is
-// named so; an older k318 reads it as a file that is not there.
-inline constexpr std::string_view kClipboardSource =
-    "\x81\x69\x83\x4e\x83\x8a\x83\x62\x83\x76\x83\x7b\x81\x5b\x83\x68\x81\x6a";
+// What the settings file and the dialog's path box hold for a JWS figure
+// taken from the clipboard (source_texts.h).
+using source_texts::kClipboardSource;
 
 // How long k318 waits for m4k on the clipboard. m4k itself gives up on a
 // clipboard owner that does not answer within seconds (Jw_cad cannot answer
