@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/sjis.h"
 #include "rowtool/run/run_reply.h"
 
 namespace {
@@ -313,7 +314,8 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
       reply_texts::kSelectionChanged,
       reply_texts::kSelectionNotReadAgain,
       reply_texts::kFilesNotLockable,
-      "図形が多すぎます（約 N 個）。間隔を見直してください",
+      reply_texts::kTooManyCopiesHead,  // 図形が多すぎます（約 N 個）。...
+      reply_texts::kTooManyCopiesTail,
   };
   const std::regex directive("#[a-z0-9]");
   const std::regex full_width_digit("\xEF\xBC[\x90-\x99]");
@@ -325,7 +327,8 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
     EXPECT_FALSE(std::regex_search(text, found, full_width_digit)) << found.str();
     EXPECT_NE(text.find(K318_VERSION), std::string::npos);
     EXPECT_EQ(text.find('@'), std::string::npos) << "a placeholder left in";
-    for (const std::string_view reply : replies) {
+    for (const std::string_view sjis : replies) {
+      const std::string reply = SjisToUtf8(sjis);
       EXPECT_NE(text.find(reply), std::string::npos) << "message not listed: " << reply;
     }
   }

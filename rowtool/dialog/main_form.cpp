@@ -34,7 +34,7 @@ namespace {
 // Jw_cad waits while a drawing run works; a row that would take it long to
 // load is drawn only when the user says so.
 bool AskBeforeLargeRow(const RowSize& size) {
-  return AskYesNo(Utf8ToSjis(LargeRowQuestion(size.copies, size.bytes)));
+  return AskYesNo(LargeRowQuestion(size.copies, size.bytes));
 }
 
 // The row's number stands level with its radio button's circle.

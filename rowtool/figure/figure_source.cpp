@@ -10,6 +10,7 @@
 #include "common/figure_list_reader.h"
 #include "common/file_io.h"
 #include "common/sjis.h"
+#include "rowtool/figure/source_texts.h"
 #include "rowtool/figure/stamping.h"
 
 namespace {

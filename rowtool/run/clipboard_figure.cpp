@@ -25,8 +25,9 @@ using reply_texts::kNoCopiedFigure;
 using reply_texts::kTakingUndone;
 
 std::string TakenNotice(FigureSize size) {
-  return "コピーした図形を取り込みました (幅 " + RealToShortText(2, size.width) + " 高さ " +
-         RealToShortText(2, size.height) + ")";
+  return std::string(reply_texts::kTaken) + RealToShortText(2, size.width) +
+         std::string(reply_texts::kHeight) + RealToShortText(2, size.height) +
+         std::string(reply_texts::kSizeEnd);
 }
 
 }  // namespace

@@ -6,19 +6,20 @@
 #include "common/numtext.h"
 #include "common/sjis.h"
 
+namespace rt = reply_texts;
+
 std::string RegisteredNotice(double width, double height) {
-  return "図形を登録しました (幅 " + RealToShortText(2, width) + " 高さ " +
-         RealToShortText(2, height) + ")";
+  return std::string(rt::kRegistered) + RealToShortText(2, width) + std::string(rt::kHeight) +
+         RealToShortText(2, height) + std::string(rt::kSizeEnd);
 }
 
 std::string RowTooLargeText(double copies) {
   const std::string count =
       copies < 1e15 ? std::to_string(std::llround(copies)) : RealToGeneralText(copies);
-  return "図形が多すぎます（約 " + count + " 個）。間隔を見直してください";
+  return std::string(rt::kTooManyCopiesHead) + count + std::string(rt::kTooManyCopiesTail);
 }
 
 std::string RowRefusalText(RowRefusal refusal, double copies) {
-  namespace rt = reply_texts;
   switch (refusal) {
     case RowRefusal::kNone:
       return {};
@@ -46,13 +47,12 @@ std::string RowRefusalText(RowRefusal refusal, double copies) {
 
 std::string LargeRowQuestion(std::int64_t copies, std::uint64_t bytes) {
   const std::uint64_t megabytes = (bytes + 999'999) / 1'000'000;
-  return "約 " + std::to_string(copies) + " 個（" + std::to_string(megabytes) +
-         " MB）作図します。よろしいですか";
+  return std::string(rt::kAskHead) + std::to_string(copies) + std::string(rt::kAskCopies) +
+         std::to_string(megabytes) + std::string(rt::kAskTail);
 }
 
-std::string ReplyLine(ReplyKind kind, std::string_view utf8_text) {
+std::string ReplyLine(ReplyKind kind, std::string_view sjis) {
   std::string line = kind == ReplyKind::kError ? "he" : "h#";
-  const std::string sjis = Utf8ToSjis(utf8_text);
   for (std::size_t i = 0; i < sjis.size();) {
     const auto c = static_cast<unsigned char>(sjis[i]);
     const std::size_t length = IsLeadByte(c) && i + 1 < sjis.size() ? 2 : 1;
@@ -64,9 +64,8 @@ std::string ReplyLine(ReplyKind kind, std::string_view utf8_text) {
   return line;
 }
 
-bool WriteReply(const std::filesystem::path& exchange_file, ReplyKind kind,
-                std::string_view utf8_text) {
-  const std::string line = ReplyLine(kind, utf8_text);
+bool WriteReply(const std::filesystem::path& exchange_file, ReplyKind kind, std::string_view text) {
+  const std::string line = ReplyLine(kind, text);
   // A full disk takes no temporary file, but Jw_cad's own file already
   // holds the space of one short line.
   return WriteWholeFile(exchange_file, line, OnWriteFailure::kKeepOld) ||

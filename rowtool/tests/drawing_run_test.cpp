@@ -76,8 +76,9 @@ struct DrawFolder {
   std::string Answer() const { return SjisToUtf8(folder.Read("JWC_TEMP.TXT")); }
 };
 
+// The error line of a Shift-JIS reply text, as Answer() reads it.
 std::string ErrorLine(std::string_view text) {
-  return "he" + std::string(text) + "\r\n";
+  return "he" + SjisToUtf8(text) + "\r\n";
 }
 
 TEST(DrawRun, ModeTwoPointCountAndSkippedSegments) {

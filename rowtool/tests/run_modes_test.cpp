@@ -509,7 +509,7 @@ TEST_F(RunModes, OutOfMemoryIsAnsweredWithAnErrorLine) {
       exchange, [] { throw std::bad_alloc(); }, [&] { ++freed; }));
   EXPECT_EQ(freed, 1);
   ASSERT_TRUE(ReadWholeFile(exchange, bytes));
-  EXPECT_EQ(bytes, ReplyLine(ReplyKind::kError, "メモリが足りません"));
+  EXPECT_EQ(bytes, ReplyLine(ReplyKind::kError, Utf8ToSjis("メモリが足りません")));
 }
 
 #ifndef _WIN32

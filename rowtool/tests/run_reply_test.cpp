@@ -14,7 +14,7 @@ namespace {
 TEST(ReplyLine, KeyTextAndOneLineEnd) {
   struct Case {
     ReplyKind kind;
-    const char* text;      // UTF-8
+    const char* text;      // UTF-8, turned into the Shift-JIS the reply takes
     const char* expected;  // UTF-8
   };
   const Case cases[] = {
@@ -27,7 +27,7 @@ TEST(ReplyLine, KeyTextAndOneLineEnd) {
       {ReplyKind::kNotice, "", "h#\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SjisToUtf8(ReplyLine(c.kind, c.text)), c.expected) << c.text;
+    EXPECT_EQ(SjisToUtf8(ReplyLine(c.kind, Utf8ToSjis(c.text))), c.expected) << c.text;
   }
 }
 
@@ -38,7 +38,7 @@ TEST(ReplyLine, LongTextCutBetweenCharacters) {
     SCOPED_TRACE(prefix);
     std::string text = prefix;
     for (int i = 0; i < 60; ++i) text += "図";
-    const std::string line = ReplyLine(ReplyKind::kError, text);
+    const std::string line = ReplyLine(ReplyKind::kError, Utf8ToSjis(text));
     ASSERT_GE(line.size(), 2u);
     const std::string body = line.substr(0, line.size() - 2);
     EXPECT_LE(body.size(), kMaxReplyBytes);
@@ -85,14 +85,17 @@ TEST(ReplyLine, EveryReplyTextFitsWhole) {
                                 rt::kFigureSizeNotFinite,
                                 rt::kCopyNotHandedOver,
                                 rt::kConverterTimedOut}) {
-    EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, text)), "he" + std::string(text) + "\r\n");
+    EXPECT_EQ(ReplyLine(ReplyKind::kError, text), "he" + std::string(text) + "\r\n");
+    EXPECT_FALSE(SjisToUtf8(text).empty());
   }
   // The largest count a row can ask for still fits.
   const std::string too_large = RowTooLargeText(std::numeric_limits<std::int32_t>::max() * 98LL);
-  EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, too_large)), "he" + too_large + "\r\n");
+  EXPECT_EQ(ReplyLine(ReplyKind::kError, too_large), "he" + too_large + "\r\n");
   EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kNotice, RegisteredNotice(71.534, 51.0861))),
             "h#図形を登録しました (幅 71.53 高さ 51.09)\r\n");
-  EXPECT_EQ(RegisteredNotice(20, 0.5), "図形を登録しました (幅 20 高さ 0.5)");
+  EXPECT_EQ(SjisToUtf8(RegisteredNotice(20, 0.5)), "図形を登録しました (幅 20 高さ 0.5)");
+  EXPECT_EQ(SjisToUtf8(LargeRowQuestion(1200000, 119'500'001)),
+            "約 1200000 個（120 MB）作図します。よろしいですか");
 }
 
 // Every refusal of a row plan has its answer, and it fits whole.
@@ -110,15 +113,16 @@ TEST(ReplyLine, EveryRowRefusalHasItsAnswer) {
       {RowRefusal::kFigureVanishes, std::string(rt::kFigureVanishes)},
       {RowRefusal::kRowHasNoPitch, std::string(rt::kRowHasNoPitch)},
       {RowRefusal::kPathTooShort, std::string(rt::kPathTooShort)},
-      {RowRefusal::kTooManyCopies, "図形が多すぎます（約 1E300 個）。間隔を見直してください"},
+      {RowRefusal::kTooManyCopies,
+       Utf8ToSjis("図形が多すぎます（約 1E300 個）。間隔を見直してください")},
       {RowRefusal::kTooManyLines, std::string(rt::kTooManyLines)},
   };
   for (const auto& c : cases) {
     const std::string text = RowRefusalText(c.refusal, 1e300);
     EXPECT_EQ(text, c.text);
-    EXPECT_EQ(SjisToUtf8(ReplyLine(ReplyKind::kError, text)), "he" + text + "\r\n");
+    EXPECT_EQ(ReplyLine(ReplyKind::kError, text), "he" + text + "\r\n");
   }
-  EXPECT_EQ(RowRefusalText(RowRefusal::kTooManyCopies, 5100),
+  EXPECT_EQ(SjisToUtf8(RowRefusalText(RowRefusal::kTooManyCopies, 5100)),
             "図形が多すぎます（約 5100 個）。間隔を見直してください");
 }
 
