@@ -1,6 +1,7 @@
 #include "converter/jclfunit.h"
 
 #include "common/file_io.h"
+#include "converter/archive_file.h"
 #include "converter/archive_objects.h"
 #include "converter/block_tree.h"
 #include "converter/figure_extent.h"
@@ -63,13 +64,7 @@ bool TJcfData::IsClipboardFile(const std::filesystem::path& path) {
 }
 
 bool TJcfData::LoadFromFile(const std::filesystem::path& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    ClearData();
-    BuildBlockTree();
-    return false;
-  }
-  return LoadFromBytes(bytes);
+  return LoadArchiveFile(*this, path);
 }
 
 bool TJcfData::LoadFromBytes(std::string_view bytes) {

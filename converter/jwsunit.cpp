@@ -1,6 +1,7 @@
 #include "converter/jwsunit.h"
 
 #include "common/file_io.h"
+#include "converter/archive_file.h"
 #include "converter/archive_objects.h"
 #include "converter/block_tree.h"
 #include "converter/figure_extent.h"
@@ -39,13 +40,7 @@ bool TJwsData::IsJwsFile(const std::filesystem::path& path) {
 }
 
 bool TJwsData::LoadFromFile(const std::filesystem::path& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    ClearData();
-    BuildBlockTree();
-    return false;
-  }
-  return LoadFromBytes(bytes);
+  return LoadArchiveFile(*this, path);
 }
 
 bool TJwsData::LoadFromBytes(std::string_view bytes) {
