@@ -131,8 +131,8 @@ bool AppendEntities(FigureListWriter& w, const JwEntityLists& lists, const Figur
 bool EmitFigureList(JwFigure& figure, const FigureListSink& sink) {
   FigureListWriter w;
   w.bytes.reserve(2 * kPieceBytes);
-  w.referenceX = figure.ref_x;
-  w.referenceY = figure.ref_y;
+  w.reference_x = figure.ref_x;
+  w.reference_y = figure.ref_y;
   ComputeFigureExtent(figure, false);
   AppendExtentLine(w, figure.extent);
 
