@@ -1,7 +1,7 @@
 #include "converter/jclfunit.h"
 
 #include "common/file_io.h"
-#include "converter/archive_file.h"
+#include "converter/archive_data.h"
 #include "converter/archive_objects.h"
 #include "converter/block_tree.h"
 #include "converter/figure_extent.h"
@@ -19,9 +19,7 @@ constexpr std::uint16_t kMaxSchema = 700;
 }  // namespace
 
 void TJcfData::ClearData() {
-  const ExtentBox extent = figure.extent;
-  figure = JwFigure{};
-  figure.extent = extent;
+  ClearFigureKeepingExtent(figure);
 }
 
 void TJcfData::ReleaseData() {

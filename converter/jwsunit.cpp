@@ -1,7 +1,7 @@
 #include "converter/jwsunit.h"
 
 #include "common/file_io.h"
-#include "converter/archive_file.h"
+#include "converter/archive_data.h"
 #include "converter/archive_objects.h"
 #include "converter/block_tree.h"
 #include "converter/figure_extent.h"
@@ -14,9 +14,7 @@ constexpr std::size_t kUninterpretedHeaderBytes = 193;
 }  // namespace
 
 void TJwsData::ClearData() {
-  const ExtentBox extent = figure.extent;
-  figure = JwFigure{};
-  figure.extent = extent;
+  ClearFigureKeepingExtent(figure);
   magic.clear();
   for (std::int32_t& value : header_ints) value = 0;
   for (double& value : header_doubles) value = 0;

@@ -1,11 +1,19 @@
-// Reading a Jw_cad archive (a JWS file, or clipboard data saved to a file)
-// from a file, the same way for TJwsData and TJcfData.
+// What TJwsData and TJcfData, the two kinds of Jw_cad archive m4k reads (a
+// JWS file, clipboard data saved to a file), do the same way.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
 #include "common/file_io.h"
+#include "converter/jw_records.h"
+
+// Empties the figure; its extent box is left as it is.
+inline void ClearFigureKeepingExtent(JwFigure& figure) {
+  const ExtentBox extent = figure.extent;
+  figure = JwFigure{};
+  figure.extent = extent;
+}
 
 // Reads the whole file and hands its bytes to data.LoadFromBytes; true only
 // when everything was read without error. A file that cannot be read leaves
