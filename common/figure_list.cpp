@@ -38,8 +38,8 @@ class RecordOut {
   }
 
   // Positions are written minus the reference point.
-  void X(std::size_t field, double x) { Real(field, kFigurePositionDecimals, x - w_.referenceX); }
-  void Y(std::size_t field, double y) { Real(field, kFigurePositionDecimals, y - w_.referenceY); }
+  void X(std::size_t field, double x) { Real(field, kFigurePositionDecimals, x - w_.reference_x); }
+  void Y(std::size_t field, double y) { Real(field, kFigurePositionDecimals, y - w_.reference_y); }
   void Real(std::size_t field, int decimals, double value) {
     Next(field);
     ::Real(w_.bytes, decimals, value);
@@ -137,10 +137,10 @@ void SplitFields(std::string_view line, FigureLineFields& out) {
 void AppendExtentLine(FigureListWriter& w, const ExtentBox& box) {
   namespace ef = extent_field;
   std::array<double, ef::kCount> fields{};
-  fields[ef::kX1] = box.minX - w.referenceX;
-  fields[ef::kY1] = box.minY - w.referenceY;
-  fields[ef::kX2] = box.maxX - w.referenceX;
-  fields[ef::kY2] = box.maxY - w.referenceY;
+  fields[ef::kX1] = box.min_x - w.reference_x;
+  fields[ef::kY1] = box.min_y - w.reference_y;
+  fields[ef::kX2] = box.max_x - w.reference_x;
+  fields[ef::kY2] = box.max_y - w.reference_y;
   std::string& out = w.bytes;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ',';
@@ -196,7 +196,7 @@ void AppendLineRecord(FigureListWriter& w, const CommonAttributes& a, double x1,
 
 void AppendArcRecord(FigureListWriter& w, const CommonAttributes& a, double cx, double cy,
                      double radius, double flatness, double start, double sweep, double tilt,
-                     std::uint32_t fullEllipse) {
+                     std::uint32_t full_ellipse) {
   namespace f = arc_field;
   RecordOut r(w, "E", a);
   r.X(f::kCentreX, cx);
@@ -206,7 +206,7 @@ void AppendArcRecord(FigureListWriter& w, const CommonAttributes& a, double cx, 
   r.Real(f::kStart, kFigureAngleDecimals, start);
   r.Real(f::kSweep, kFigureAngleDecimals, sweep);
   r.Real(f::kTilt, kFigureAngleDecimals, tilt);
-  r.Int(f::kFullEllipse, fullEllipse);
+  r.Int(f::kFullEllipse, full_ellipse);
   r.End();
 }
 
@@ -224,8 +224,8 @@ void AppendPointRecord(FigureListWriter& w, const CommonAttributes& a, double x,
 }
 
 void AppendTextRecord(FigureListWriter& w, const CommonAttributes& a, double x1, double y1,
-                      double x2, double y2, std::uint32_t textType, double charWidth,
-                      double charHeight, double spacing, std::string_view fontName,
+                      double x2, double y2, std::uint32_t text_type, double char_width,
+                      double char_height, double spacing, std::string_view font_name,
                       std::string_view text) {
   namespace f = text_field;
   RecordOut r(w, "M", a);
@@ -233,11 +233,11 @@ void AppendTextRecord(FigureListWriter& w, const CommonAttributes& a, double x1,
   r.Y(f::kY1, y1);
   r.X(f::kX2, x2);
   r.Y(f::kY2, y2);
-  r.Int(f::kTextType, textType);
-  r.Real(f::kCharWidth, kFigurePositionDecimals, charWidth);
-  r.Real(f::kCharHeight, kFigurePositionDecimals, charHeight);
+  r.Int(f::kTextType, text_type);
+  r.Real(f::kCharWidth, kFigurePositionDecimals, char_width);
+  r.Real(f::kCharHeight, kFigurePositionDecimals, char_height);
   r.Real(f::kSpacing, kFigurePositionDecimals, spacing);
-  r.Text(f::kFontName, fontName);
+  r.Text(f::kFontName, font_name);
   r.Text(f::kText, text);
   r.End();
 }
@@ -268,16 +268,16 @@ void AppendSolidRecord(FigureListWriter& w, const CommonAttributes& a, double x1
 
 void AppendArcSolidRecord(FigureListWriter& w, const CommonAttributes& a, double cx, double cy,
                           double radius, double flatness, double tilt, double start, double sweep,
-                          double last, std::uint32_t color, int flatnessAngleDecimals) {
+                          double last, std::uint32_t color, int flatness_angle_decimals) {
   namespace f = arc_solid_field;
   RecordOut r(w, "S", a);
   r.X(f::kCentreX, cx);
   r.Y(f::kCentreY, cy);
   r.Real(f::kRadius, kFigurePositionDecimals, radius);
-  r.Real(f::kFlatness, flatnessAngleDecimals, flatness);
-  r.Real(f::kTilt, flatnessAngleDecimals, tilt);
-  r.Real(f::kStart, flatnessAngleDecimals, start);
-  r.Real(f::kSweep, flatnessAngleDecimals, sweep);
+  r.Real(f::kFlatness, flatness_angle_decimals, flatness);
+  r.Real(f::kTilt, flatness_angle_decimals, tilt);
+  r.Real(f::kStart, flatness_angle_decimals, start);
+  r.Real(f::kSweep, flatness_angle_decimals, sweep);
   r.Real(f::kLast, kFigurePositionDecimals, last);
   r.Int(f::kColor, color);
   r.End();

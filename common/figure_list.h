@@ -49,14 +49,14 @@ struct CommonAttributes {
 };
 
 struct FigureListWriter {
-  std::string bytes;        // the file so far
-  double referenceX = 0.0;  // subtracted from every x position
-  double referenceY = 0.0;  // subtracted from every y position
+  std::string bytes;         // the file so far
+  double reference_x = 0.0;  // subtracted from every x position
+  double reference_y = 0.0;  // subtracted from every y position
 };
 
 // ---- Structural lines -------------------------------------------------------
 
-// minX, minY, maxX, maxY, each minus the reference point; 10 decimals.
+// min_x, min_y, max_x, max_y, each minus the reference point; 10 decimals.
 void AppendExtentLine(FigureListWriter& w, const ExtentBox& box);
 // The scales of layer groups 0..15; 8 decimals.
 void AppendScaleLine(FigureListWriter& w, std::span<const double, scale_field::kCount> scales);
@@ -75,10 +75,10 @@ void AppendLineRecord(FigureListWriter& w, const CommonAttributes& a, double x1,
                       double x2, double y2);
 
 // "E": centre (position), radius; flatness, start, sweep, tilt with 12
-// decimals; fullEllipse nonzero for a whole circle or ellipse.
+// decimals; full_ellipse nonzero for a whole circle or ellipse.
 void AppendArcRecord(FigureListWriter& w, const CommonAttributes& a, double cx, double cy,
                      double radius, double flatness, double start, double sweep, double tilt,
-                     std::uint32_t fullEllipse);
+                     std::uint32_t full_ellipse);
 
 // "T": position, temporary flag, special point code, angle (12 decimals),
 // scale (10 decimals).
@@ -89,8 +89,8 @@ void AppendPointRecord(FigureListWriter& w, const CommonAttributes& a, double x,
 // character width, height, spacing, font name, text. Font name and text lose
 // their control characters and are quoted (see AppendQuotedText).
 void AppendTextRecord(FigureListWriter& w, const CommonAttributes& a, double x1, double y1,
-                      double x2, double y2, std::uint32_t textType, double charWidth,
-                      double charHeight, double spacing, std::string_view fontName,
+                      double x2, double y2, std::uint32_t text_type, double char_width,
+                      double char_height, double spacing, std::string_view font_name,
                       std::string_view text);
 
 enum class DimensionKind {
@@ -114,12 +114,12 @@ void AppendSolidRecord(FigureListWriter& w, const CommonAttributes& a, double x1
 // "S", arc form (pen style above 100): only the centre is a position. radius
 // and `last` (arc-solid kind value for pen styles 101/111, else the second
 // radius) take 10 decimals; flatness, tilt, start and sweep take
-// flatnessAngleDecimals: the converter writes 10 (kFigurePositionDecimals),
+// flatness_angle_decimals: the converter writes 10 (kFigurePositionDecimals),
 // k318 writes 12 (kFigureAngleDecimals). An integer kind value passed as a
 // double is written as that integer.
 void AppendArcSolidRecord(FigureListWriter& w, const CommonAttributes& a, double cx, double cy,
                           double radius, double flatness, double tilt, double start, double sweep,
-                          double last, std::uint32_t color, int flatnessAngleDecimals);
+                          double last, std::uint32_t color, int flatness_angle_decimals);
 
 // "B": insertion point (position), scales along x and y, rotation angle (12
 // decimals), number of the referenced block definition.

@@ -100,10 +100,10 @@ int IntersectLines(double x1, double y1, double x2, double y2, double x3, double
 }
 
 void LimitExtent(ExtentBox& box) {
-  if (box.minX < -1e8) box.minX = -1e8;
-  if (box.minY < -1e8) box.minY = -1e8;
-  if (box.maxX > 1e8) box.maxX = 1e8;
-  if (box.maxY > 1e8) box.maxY = 1e8;
+  if (box.min_x < -1e8) box.min_x = -1e8;
+  if (box.min_y < -1e8) box.min_y = -1e8;
+  if (box.max_x > 1e8) box.max_x = 1e8;
+  if (box.max_y > 1e8) box.max_y = 1e8;
 }
 
 }  // namespace
@@ -217,18 +217,18 @@ int SegmentIntersection(double x1, double y1, double x2, double y2, double x3, d
   return IntersectLines(x1, y1, x2, y2, x3, y3, x4, y4, 1e-8, px, py);
 }
 
-double TextWidthMixed(std::string_view text, double charWidth, double spacing) {
+double TextWidthMixed(std::string_view text, double char_width, double spacing) {
   double width = 0.0;
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (IsLeadByte(c)) {
-      width = width + charWidth;
+      width = width + char_width;
       i += 2;
       if (i < n) width = width + spacing;
     } else {
-      if (c >= 0x20) width = width + charWidth / 2;
+      if (c >= 0x20) width = width + char_width / 2;
       i += 1;
       if (i < n) width = width + spacing / 2;
     }
@@ -236,9 +236,9 @@ double TextWidthMixed(std::string_view text, double charWidth, double spacing) {
   return width;
 }
 
-double TextWidthUniform(std::string_view text, double charWidth, double spacing) {
+double TextWidthUniform(std::string_view text, double char_width, double spacing) {
   const double n = CharCount(text);
-  return n * charWidth + (n - 1) * spacing;
+  return n * char_width + (n - 1) * spacing;
 }
 
 double RotatedX(double x, double y, double cx, double cy, double theta) {
@@ -265,18 +265,18 @@ int SegmentIntersectionFine(double x1, double y1, double x2, double y2, double x
 }
 
 void ExtentStart(ExtentBox& box, double x, double y, double divisor) {
-  box.minX = box.maxX = x / divisor;
-  box.minY = box.maxY = y / divisor;
+  box.min_x = box.max_x = x / divisor;
+  box.min_y = box.max_y = y / divisor;
   LimitExtent(box);
 }
 
 void ExtentAdd(ExtentBox& box, double x, double y, double divisor) {
   const double px = x / divisor;
   const double py = y / divisor;
-  if (px < box.minX) box.minX = px;
-  if (py < box.minY) box.minY = py;
-  if (px > box.maxX) box.maxX = px;
-  if (py > box.maxY) box.maxY = py;
+  if (px < box.min_x) box.min_x = px;
+  if (py < box.min_y) box.min_y = py;
+  if (px > box.max_x) box.max_x = px;
+  if (py > box.max_y) box.max_y = py;
   LimitExtent(box);
 }
 

@@ -77,11 +77,11 @@ void MoveBoxReference(int fromKind, int toKind, double x, double y, double w, do
 int SegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                         double y4, double& px, double& py);
 
-// Length of a Shift-JIS text: half-width characters count charWidth / 2 and
-// half the spacing, double-byte characters charWidth and the whole spacing.
-double TextWidthMixed(std::string_view text, double charWidth, double spacing);
-// Every character counts charWidth: n * charWidth + (n - 1) * spacing.
-double TextWidthUniform(std::string_view text, double charWidth, double spacing);
+// Length of a Shift-JIS text: half-width characters count char_width / 2 and
+// half the spacing, double-byte characters char_width and the whole spacing.
+double TextWidthMixed(std::string_view text, double char_width, double spacing);
+// Every character counts char_width: n * char_width + (n - 1) * spacing.
+double TextWidthUniform(std::string_view text, double char_width, double spacing);
 
 // Key code 1 ("cv") writes a vertical text: its characters stand one after
 // the other along the text, each taking a whole character height, and the
@@ -105,14 +105,14 @@ int SegmentIntersectionFine(double x1, double y1, double x2, double y2, double x
 
 // Extent box of a figure, held by the caller and updated in place.
 struct ExtentBox {
-  double minX = 0.0;
-  double minY = 0.0;
-  double maxX = 0.0;
-  double maxY = 0.0;
+  double min_x = 0.0;
+  double min_y = 0.0;
+  double max_x = 0.0;
+  double max_y = 0.0;
 };
 
 // Extent operations divide the point by divisor (never 0) and then limit the
-// box: minX/minY are raised to -1e8, maxX/maxY lowered to 1e8, nothing else.
+// box: min_x/min_y are raised to -1e8, max_x/max_y lowered to 1e8, nothing else.
 void ExtentStart(ExtentBox& box, double x, double y, double divisor);
 void ExtentAdd(ExtentBox& box, double x, double y, double divisor);
 // Grows the box by (a*x + b*y + tx, c*x + d*y + ty).

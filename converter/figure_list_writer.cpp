@@ -3,16 +3,13 @@
 #include <array>
 
 #include "common/figure_list.h"
+#include "common/figure_record_layout.h"
 #include "common/file_io.h"
 #include "converter/figure_extent.h"
 #include "converter/jclfunit.h"
 #include "converter/jwsunit.h"
 
 namespace {
-
-// Four-corner solids carry a pen style up to 100; above it the values
-// describe an arc solid.
-constexpr std::uint8_t kLastCornerSolidStyle = 100;
 
 CommonAttributes Attributes(const JwEntityHeader& h) {
   CommonAttributes a;
@@ -55,7 +52,7 @@ void AppendDimension(FigureListWriter& w, const TEntJwwSunpo2& e) {
 
 void AppendSolid(FigureListWriter& w, const TEntJwwSolid& e) {
   const double* v = e.values;
-  if (e.header.pen_style <= kLastCornerSolidStyle) {
+  if (e.header.pen_style <= pen_style::kLastCornerSolid) {
     AppendSolidRecord(w, Attributes(e.header), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
                       e.color);
   } else {
@@ -134,8 +131,8 @@ bool AppendEntities(FigureListWriter& w, const JwEntityLists& lists, const Figur
 bool EmitFigureList(JwFigure& figure, const FigureListSink& sink) {
   FigureListWriter w;
   w.bytes.reserve(2 * kPieceBytes);
-  w.referenceX = figure.ref_x;
-  w.referenceY = figure.ref_y;
+  w.reference_x = figure.ref_x;
+  w.reference_y = figure.ref_y;
   ComputeFigureExtent(figure, false);
   AppendExtentLine(w, figure.extent);
 

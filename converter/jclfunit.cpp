@@ -1,6 +1,7 @@
 #include "converter/jclfunit.h"
 
 #include "common/file_io.h"
+#include "converter/archive_data.h"
 #include "converter/archive_objects.h"
 #include "converter/block_tree.h"
 #include "converter/figure_extent.h"
@@ -18,9 +19,7 @@ constexpr std::uint16_t kMaxSchema = 700;
 }  // namespace
 
 void TJcfData::ClearData() {
-  const ExtentBox extent = figure.extent;
-  figure = JwFigure{};
-  figure.extent = extent;
+  ClearFigureKeepingExtent(figure);
 }
 
 void TJcfData::ReleaseData() {
@@ -63,13 +62,7 @@ bool TJcfData::IsClipboardFile(const std::filesystem::path& path) {
 }
 
 bool TJcfData::LoadFromFile(const std::filesystem::path& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    ClearData();
-    BuildBlockTree();
-    return false;
-  }
-  return LoadFromBytes(bytes);
+  return LoadArchiveFile(*this, path);
 }
 
 bool TJcfData::LoadFromBytes(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #include "converter/jwsunit.h"
 
 #include "common/file_io.h"
+#include "converter/archive_data.h"
 #include "converter/archive_objects.h"
 #include "converter/block_tree.h"
 #include "converter/figure_extent.h"
@@ -13,9 +14,7 @@ constexpr std::size_t kUninterpretedHeaderBytes = 193;
 }  // namespace
 
 void TJwsData::ClearData() {
-  const ExtentBox extent = figure.extent;
-  figure = JwFigure{};
-  figure.extent = extent;
+  ClearFigureKeepingExtent(figure);
   magic.clear();
   for (std::int32_t& value : header_ints) value = 0;
   for (double& value : header_doubles) value = 0;
@@ -39,13 +38,7 @@ bool TJwsData::IsJwsFile(const std::filesystem::path& path) {
 }
 
 bool TJwsData::LoadFromFile(const std::filesystem::path& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    ClearData();
-    BuildBlockTree();
-    return false;
-  }
-  return LoadFromBytes(bytes);
+  return LoadArchiveFile(*this, path);
 }
 
 bool TJwsData::LoadFromBytes(std::string_view bytes) {

@@ -1,8 +1,10 @@
 #include "converter/m4k_form.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 
+#include "common/converter_command_line.h"
 #include "common/file_io.h"
 #include "common/numtext.h"
 #include "common/sjis.h"
@@ -16,12 +18,10 @@ const int m4k_converter_form_linked = 1;
 namespace {
 
 constexpr const char* kScratchFileName = "prev.1";
-// The last argument that keeps the message box away (k318 passes it).
-constexpr const char* kQuietSwitch = "/q";
 
 int ArgumentCount() {
   const int count = Application->ParamCount();
-  const bool quiet = count >= 1 && Application->ParamStr(count) == kQuietSwitch;
+  const bool quiet = count >= 1 && Application->ParamStr(count) == m4k_command::kQuietSwitch;
   return quiet ? count - 1 : count;
 }
 
@@ -57,7 +57,8 @@ std::string LowerExtension(const std::string& sjis_path) {
 
 bool IsAllowedOutputPath(const std::string& sjis_path) {
   const std::string ext = LowerExtension(sjis_path);
-  return ext == ".txt" || ext == ".dat" || ext == ".tmp" || ext == ".out";
+  return std::ranges::find(m4k_command::kOutputExtensions, ext) !=
+         m4k_command::kOutputExtensions.end();
 }
 
 TForm1::TForm1() {
@@ -140,7 +141,7 @@ bool TForm1::PrepareRun() {
   output_written = false;
   owner_silent = false;
   quiet = Application->ParamCount() >= 1 &&
-          Application->ParamStr(Application->ParamCount()) == kQuietSwitch;
+          Application->ParamStr(Application->ParamCount()) == m4k_command::kQuietSwitch;
 
   converted_ = false;
   if (ArgumentCount() < 2) {
@@ -188,7 +189,7 @@ void TForm1::RunWithoutWindow() {
 
 void RunConverter(TForm1& form) {
   const int count = Application->ParamCount();
-  if (count >= 1 && Application->ParamStr(count) == kQuietSwitch) {
+  if (count >= 1 && Application->ParamStr(count) == m4k_command::kQuietSwitch) {
     form.RunWithoutWindow();
   } else {
     Application->Run();
@@ -198,7 +199,7 @@ void RunConverter(TForm1& form) {
 void TForm1::ConvertOnce() {
   try {
     const std::string mode = Application->ParamStr(1);
-    if (mode == "/1") {
+    if (mode == m4k_command::kJwsFileMode) {
       // The file named by the argument itself, whatever the edit box can show.
       if (ArgumentCount() == 3) {
         Edit1.SetText(Application->ParamStr(3));
@@ -206,7 +207,7 @@ void TForm1::ConvertOnce() {
       } else {
         Fail(m4k_texts::kJwsArguments);
       }
-    } else if (mode == "/2") {
+    } else if (mode == m4k_command::kClipboardMode) {
       ConvertClipboard();
     } else {
       Fail(m4k_texts::kUnknownMode + mode);
@@ -319,7 +320,7 @@ void TForm1::ConvertClipboard() {
     // data are on the clipboard once the owner handles messages again and
     // the next run takes them.
     ProcessCommand request;
-    request.native_argv = {Application->ExePath(), kRenderRequestSwitch};
+    request.native_argv = {Application->ExePath(), m4k_command::kRenderRequestSwitch};
     StartDetachedProcess(request);
     owner_silent = true;
     return Fail(m4k_texts::kOwnerSilent);

@@ -5,9 +5,10 @@
 // ("/q"), it converts without any window: k318's own window or Jw_cad's stays
 // in front, and nothing flashes on the screen.
 //
-// Command line: "/1" <output> <JWS file> converts a JWS figure file; "/2"
-// <output> converts the figure Jw_cad put on the clipboard ("Jw_win"). The
-// output must end ".txt", ".dat", ".tmp" or ".out". The output is replaced
+// Command line (common/converter_command_line.h): "/1" <output> <JWS file>
+// converts a JWS figure file; "/2" <output> converts the figure Jw_cad put on
+// the clipboard ("Jw_win"). The output must end ".txt", ".dat", ".tmp" or
+// ".out". The output is replaced
 // only by a whole converted figure; a run that converts nothing leaves it as
 // it was.
 //
@@ -25,15 +26,10 @@
 #include <memory>
 #include <string>
 
+#include "common/converter_command_line.h"
 #include "converter/jclfunit.h"
 #include "converter/jwsunit.h"
 #include "forms/forms.h"
-
-// Exit status of a run whose clipboard owner did not give the data in time;
-// k318 answers it with its own advice.
-inline constexpr int kExitOwnerSilent = 2;
-// The argument of the request that outlives such a run.
-inline constexpr const char* kRenderRequestSwitch = "/r";
 
 // Both programs name their window TForm1, as the Jw_cad tools they stand
 // in for did. A target must hold one of them: every file that includes
@@ -82,7 +78,7 @@ class TForm1 : public TForm {
   bool request_left_running = false;
   int ExitCode() const {
     if (failure.empty()) return 0;
-    return owner_silent ? kExitOwnerSilent : 1;
+    return owner_silent ? m4k_command::kExitOwnerSilent : 1;
   }
   std::unique_ptr<TJwsData> jws_data;
   std::unique_ptr<TJcfData> jcf_data;

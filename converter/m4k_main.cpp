@@ -15,7 +15,8 @@
 
 int FormsMain() {
   try {
-    if (Application->ParamCount() == 1 && Application->ParamStr(1) == kRenderRequestSwitch) {
+    if (Application->ParamCount() == 1 &&
+        Application->ParamStr(1) == m4k_command::kRenderRequestSwitch) {
       // Started by a run whose clipboard owner did not answer: wait for the
       // owner here, after that run (and the batch around it) has ended.
       if (AskOwnerToRender(RegisterFormat("Jw_win"), kLateRenderingTime)) return 0;

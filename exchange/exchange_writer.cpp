@@ -191,6 +191,20 @@ bool NoText(std::string_view text) {
   return RemoveBlanks(text).empty();
 }
 
+// An entity is written: the marks asked for it go first.
+void WritePendingMarks(ExchangeWriter& out) {
+  for (const char digit : out.pending_marks) {
+    const char line[] = {'z', digit};
+    AppendLine(out, std::string_view(line, sizeof line));
+  }
+  out.pending_marks.clear();
+}
+
+// An entity is dropped: its marks go with it.
+void DropEntity(ExchangeWriter& out) {
+  DropPendingMarks(out);
+}
+
 }  // namespace
 
 // ---- Buffer and file ----
@@ -383,21 +397,28 @@ void EmitExtendedColour(ExchangeWriter& out, std::int32_t value) {
 // bits, so a line read with both (figure list flags 0x8000 and 0x1000)
 // comes out of a row with "z5" only, a loss taken on purpose.
 void EmitMarks(ExchangeWriter& out, std::int32_t marks) {
-  if (marks & kMarkZ1) AppendLine(out, "z1");
-  if (marks & kMarkZ2) AppendLine(out, "z2");
-  if (marks & kMarkZ3) AppendLine(out, "z3");
-  if ((marks & kMarkZ4) && !(marks & kMarkZ5)) AppendLine(out, "z4");
-  if (marks & kMarkZ5) AppendLine(out, "z5");
+  std::string& pending = out.pending_marks;
+  if (marks & kMarkZ1) pending += '1';
+  if (marks & kMarkZ2) pending += '2';
+  if (marks & kMarkZ3) pending += '3';
+  if ((marks & kMarkZ4) && !(marks & kMarkZ5)) pending += '4';
+  if (marks & kMarkZ5) pending += '5';
+}
+
+void DropPendingMarks(ExchangeWriter& out) {
+  out.pending_marks.clear();
 }
 
 // ---- Entity operations ----
 
 void EmitLine(ExchangeWriter& out, double x1, double y1, double x2, double y2) {
-  if (SamePt(x1, y1, x2, y2)) return;
+  if (SamePt(x1, y1, x2, y2)) return DropEntity(out);
+  WritePendingMarks(out);
   LineBuilder(out, "").Reals({x1, y1, x2, y2}).End();
 }
 
 void EmitPoint(ExchangeWriter& out, double x, double y) {
+  WritePendingMarks(out);
   LineBuilder(out, "pt").Reals({x, y}).End();
 }
 
@@ -409,29 +430,33 @@ void EmitCodedPoint(ExchangeWriter& out, std::int32_t code, double x, double y, 
   // -3 is fixed by the byte-exact output.
   if (code < -7 || code > 11) code = -3;
   if (std::fabs(scale) <= kTolerance) scale = 1.0;
+  WritePendingMarks(out);
   LineBuilder(out, "pt").Reals({x, y, scale, angle_deg}).Int(code).End();
 }
 
 void EmitCircle(ExchangeWriter& out, double x, double y, double r) {
-  if (ZeroLength(r)) return;
+  if (ZeroLength(r)) return DropEntity(out);
+  WritePendingMarks(out);
   LineBuilder(out, "ci").Reals({x, y, r}).End();
 }
 
 void EmitArc(ExchangeWriter& out, double x, double y, double r, double start_deg, double end_deg,
              double flatness, double tilt_deg) {
-  if (ZeroLength(r) || DiffersByLessThanTolerance(flatness, 0.0)) return;
+  if (ZeroLength(r) || DiffersByLessThanTolerance(flatness, 0.0)) return DropEntity(out);
+  WritePendingMarks(out);
   LineBuilder(out, "ci").Reals({x, y, r, start_deg, end_deg, flatness, tilt_deg}).End();
 }
 
 void EmitText(ExchangeWriter& out, std::int32_t key_code, std::string_view text, double x, double y,
               double dx, double dy) {
-  if (SamePt(dx, dy, 0.0, 0.0) || NoText(text)) return;
+  if (SamePt(dx, dy, 0.0, 0.0) || NoText(text)) return DropEntity(out);
+  WritePendingMarks(out);
   AppendTextLines(out, TextKeyOf(key_code), x, y, dx, dy, text);
 }
 
 void EmitDimension(ExchangeWriter& out, std::string_view text, double x1, double y1, double x2,
                    double y2, double x, double y, double dx, double dy) {
-  if (SamePt(x1, y1, x2, y2) || SamePt(dx, dy, 0.0, 0.0)) return;
+  if (SamePt(x1, y1, x2, y2) || SamePt(dx, dy, 0.0, 0.0)) return DropEntity(out);
   std::string length_text;
   if (NoText(text)) {
     // The measured length on a grid of 1e-8, halves up: 99.999999996 gives "100".
@@ -439,52 +464,61 @@ void EmitDimension(ExchangeWriter& out, std::string_view text, double x1, double
     length_text = RealToGeneralText(length);
     text = length_text;
   }
+  WritePendingMarks(out);
   AppendLine(out, "msg");
   EmitLine(out, x1, y1, x2, y2);
   AppendTextLines(out, kTextKeys[kTextKeyCs], x, y, dx, dy, text);
 }
 
 void EmitSolid2(ExchangeWriter& out, double x1, double y1, double x2, double y2) {
-  if (SamePt(x1, y1, x2, y2)) return;
+  if (SamePt(x1, y1, x2, y2)) return DropEntity(out);
+  WritePendingMarks(out);
   LineBuilder(out, "sl").Reals({x1, y1, x2, y2}).End();
 }
 
 void EmitSolid3(ExchangeWriter& out, double x1, double y1, double x2, double y2, double x3,
                 double y3) {
-  if (SamePt(x1, y1, x2, y2) || SamePt(x1, y1, x3, y3) || SamePt(x2, y2, x3, y3)) return;
+  if (SamePt(x1, y1, x2, y2) || SamePt(x1, y1, x3, y3) || SamePt(x2, y2, x3, y3)) {
+    return DropEntity(out);
+  }
+  WritePendingMarks(out);
   LineBuilder(out, "sl").Reals({x1, y1, x2, y2, x3, y3}).End();
 }
 
 void EmitSolid4(ExchangeWriter& out, double x1, double y1, double x2, double y2, double x3,
                 double y3, double x4, double y4) {
   if (SamePt(x1, y1, x2, y2)) return EmitSolid3(out, x1, y1, x3, y3, x4, y4);
-  if (SamePt(x3, y3, x1, y1)) return;
+  if (SamePt(x3, y3, x1, y1)) return DropEntity(out);
   if (SamePt(x4, y4, x1, y1)) return EmitSolid3(out, x1, y1, x2, y2, x3, y3);
   if (SamePt(x3, y3, x2, y2)) return EmitSolid3(out, x1, y1, x2, y2, x4, y4);
-  if (SamePt(x4, y4, x2, y2)) return;
+  if (SamePt(x4, y4, x2, y2)) return DropEntity(out);
   if (SamePt(x4, y4, x3, y3)) return EmitSolid3(out, x1, y1, x2, y2, x3, y3);
+  WritePendingMarks(out);
   LineBuilder(out, "sl").Reals({x1, y1, x2, y2, x3, y3, x4, y4}).End();
 }
 
 void EmitEllipticSolid(ExchangeWriter& out, std::string_view key, std::int32_t type, double x,
                        double y, double r, double flatness, double tilt, double start,
                        double sweep) {
-  if (ZeroLength(r) || DiffersByLessThanTolerance(flatness, 0.0)) return;
+  if (ZeroLength(r) || DiffersByLessThanTolerance(flatness, 0.0)) return DropEntity(out);
   // The types a "sc" and a "se" solid can have; a figure list record with
   // another type (hand-made or damaged) draws nothing rather than a solid
   // line that Jw_cad would read as something else or not at all.
   bool allowed = false;
   if (key == "sc") allowed = type == 0 || type == 5 || type == 100 || type == -1;
   if (key == "se") allowed = type == 0 || type == 100;
-  if (!allowed) return;
+  if (!allowed) return DropEntity(out);
+  WritePendingMarks(out);
   LineBuilder(out, key).Reals({x, y, r, flatness, tilt, start, sweep}).Int(type).End();
 }
 
 void EmitRingSolid(ExchangeWriter& out, std::string_view key, double x, double y, double r,
                    double flatness, double tilt, double start, double sweep, double r2) {
-  if (key != "so" && key != "sg") return;
+  if (key != "so" && key != "sg") return DropEntity(out);
   if (ZeroLength(r) || ZeroLength(r2) || r2 >= r - kTolerance ||
-      DiffersByLessThanTolerance(flatness, 0.0))
-    return;
+      DiffersByLessThanTolerance(flatness, 0.0)) {
+    return DropEntity(out);
+  }
+  WritePendingMarks(out);
   LineBuilder(out, key).Reals({x, y, r, flatness, tilt, start, sweep, r2}).End();
 }

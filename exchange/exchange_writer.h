@@ -9,7 +9,9 @@
 // Attribute commands are written only when the attribute changes, so a long
 // row of figures in one layer and colour costs one set of attribute lines.
 // Entities that Jw_cad could not draw (zero length, zero radius, no
-// direction, collapsed solids) are dropped. A number that Jw_cad could not
+// direction, collapsed solids) are dropped, and the marks asked for them with
+// them: marks wait in the writer until the next entity and are written just
+// before its first line, so they never land on another entity. A number that Jw_cad could not
 // read back as a number (not finite, or beyond the largest double once
 // written with 15 digits) is never written: its line is dropped and the
 // writer remembers it, so that the run answers with an error instead of
@@ -83,6 +85,9 @@ struct ExchangeWriter {
   std::uint64_t max_bytes = std::numeric_limits<std::uint64_t>::max();
   // The first fault; lines are only taken while it is kNone.
   WriterFault fault = WriterFault::kNone;
+  // The mark lines asked for since the last entity, as the digits of "z1".."z5"
+  // in the order they are to be written.
+  std::string pending_marks;
 };
 
 // Whether value can be written: finite, and still finite when read back
@@ -114,7 +119,8 @@ std::uint64_t WrittenBytes(const WriterBuffer& buffer);
 // it was and the temporary file is removed.
 bool FinishStreamedExchangeFile(ExchangeWriter& out);
 
-// Attribute operations: each writes at most one line (EmitMarks one per bit).
+// Attribute operations: each writes at most one line. EmitMarks keeps one
+// line per bit for the next entity: written before it, dropped with it.
 void EmitLayerGroup(ExchangeWriter& out, std::int32_t layer_group);
 void EmitLayer(ExchangeWriter& out, std::int32_t layer);
 void EmitColour(ExchangeWriter& out, std::int32_t colour);
@@ -128,8 +134,12 @@ void EmitFont(ExchangeWriter& out, std::string_view font_spec);
 void EmitPointColour(ExchangeWriter& out, std::int32_t colour);
 void EmitExtendedColour(ExchangeWriter& out, std::int32_t value);
 void EmitMarks(ExchangeWriter& out, std::int32_t marks);
+// Drops the marks waiting for an entity that will not come (its record was
+// cut short), so that they do not land on the next entity written.
+void DropPendingMarks(ExchangeWriter& out);
 
-// Entity operations; degenerate entities are dropped silently.
+// Entity operations; degenerate entities are dropped silently, with the
+// marks waiting for them.
 void EmitLine(ExchangeWriter& out, double x1, double y1, double x2, double y2);
 void EmitPoint(ExchangeWriter& out, double x, double y);
 void EmitCodedPoint(ExchangeWriter& out, std::int32_t code, double x, double y, double scale,

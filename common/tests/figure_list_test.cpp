@@ -31,8 +31,8 @@ std::vector<std::string> Lines(std::string_view bytes) {
 
 TEST(FigureListWriterTest, EmptyFigure) {
   FigureListWriter w;
-  w.referenceX = 100;
-  w.referenceY = 200;
+  w.reference_x = 100;
+  w.reference_y = 200;
   AppendExtentLine(w, ExtentBox{100, 200, 100, 200});
   AppendScaleLine(w, kOnes);
   AppendCountLine(w, 0);
@@ -47,8 +47,8 @@ TEST(FigureListWriterTest, EmptyFigure) {
 // Every record kind as the converter writes it, relative to (100, 200).
 TEST(FigureListWriterTest, ConverterFileWithEveryRecordKind) {
   FigureListWriter w;
-  w.referenceX = 100;
-  w.referenceY = 200;
+  w.reference_x = 100;
+  w.reference_y = 200;
   const CommonAttributes plain{0, 0, 0, 1, 1, 0, 0};
   const CommonAttributes none{};
 
@@ -141,8 +141,8 @@ TEST(FigureListWriterTest, ConverterFileWithEveryRecordKind) {
 // solids take 12 decimals for flatness and angles.
 TEST(FigureListWriterTest, RegistrationForms) {
   FigureListWriter w;
-  w.referenceX = 20;
-  w.referenceY = 15;
+  w.reference_x = 20;
+  w.reference_y = 15;
   AppendDimensionHeader(w, DimensionKind::kPlain, CommonAttributes{0, 3, 4, 5, 1, 2, 0x2000},
                         DimensionHeaderEnd::kEmptyField);
   AppendArcSolidRecord(w, CommonAttributes{0, 0, 0, 1, 101, 0, 0}, 25, 10, 3, 0.5, 0.12345678901234,
@@ -167,8 +167,8 @@ TEST(FigureListWriterTest, RegistrationForms) {
 // the arc-solid kind value are written as they are.
 TEST(FigureListWriterTest, OnlyPositionsAreShifted) {
   FigureListWriter w;
-  w.referenceX = 1000;
-  w.referenceY = -500;
+  w.reference_x = 1000;
+  w.reference_y = -500;
   AppendArcSolidRecord(w, CommonAttributes{}, 1003, -498, 7, 0.5, 0.25, 0.5, 1.5, -1, 0,
                        kFigurePositionDecimals);
   AppendArcRecord(w, CommonAttributes{}, 1000, -500, 7, 0.5, 0.25, 0.5, 1.5, 0);

@@ -286,33 +286,33 @@ TEST(GeometryTest, TextWidths) {
 TEST(GeometryTest, ExtentOperations) {
   ExtentBox box;
   ExtentStart(box, 2e8, -3e8, 1);
-  EXPECT_EQ(box.minX, 2e8);  // only the maximum is lowered
-  EXPECT_EQ(box.maxX, 1e8);
-  EXPECT_EQ(box.minY, -1e8);  // only the minimum is raised
-  EXPECT_EQ(box.maxY, -3e8);
+  EXPECT_EQ(box.min_x, 2e8);  // only the maximum is lowered
+  EXPECT_EQ(box.max_x, 1e8);
+  EXPECT_EQ(box.min_y, -1e8);  // only the minimum is raised
+  EXPECT_EQ(box.max_y, -3e8);
 
   ExtentStart(box, 4, 6, 2);
-  EXPECT_EQ(box.minX, 2.0);
-  EXPECT_EQ(box.minY, 3.0);
-  EXPECT_EQ(box.maxX, 2.0);
-  EXPECT_EQ(box.maxY, 3.0);
+  EXPECT_EQ(box.min_x, 2.0);
+  EXPECT_EQ(box.min_y, 3.0);
+  EXPECT_EQ(box.max_x, 2.0);
+  EXPECT_EQ(box.max_y, 3.0);
   ExtentAdd(box, -2, 10, 2);
   ExtentAdd(box, 8, 8, 2);
-  EXPECT_EQ(box.minX, -1.0);
-  EXPECT_EQ(box.minY, 3.0);
-  EXPECT_EQ(box.maxX, 4.0);
-  EXPECT_EQ(box.maxY, 5.0);
+  EXPECT_EQ(box.min_x, -1.0);
+  EXPECT_EQ(box.min_y, 3.0);
+  EXPECT_EQ(box.max_x, 4.0);
+  EXPECT_EQ(box.max_y, 5.0);
   ExtentAdd(box, 5e8, -5e8, 1);
-  EXPECT_EQ(box.maxX, 1e8);
-  EXPECT_EQ(box.minY, -1e8);
+  EXPECT_EQ(box.max_x, 1e8);
+  EXPECT_EQ(box.min_y, -1e8);
 
   // A quarter turn (a b c d = 0 -1 1 0) and a shift.
   ExtentStart(box, 0, 0, 1);
   ExtentAddTransformed(box, 1, 0, 10, 20, 0, -1, 1, 0, 1);
-  EXPECT_EQ(box.maxX, 10.0);
-  EXPECT_EQ(box.maxY, 21.0);
+  EXPECT_EQ(box.max_x, 10.0);
+  EXPECT_EQ(box.max_y, 21.0);
   ExtentAddTransformed(box, 0, 3, 0, 0, 0, -1, 1, 0, 1);
-  EXPECT_EQ(box.minX, -3.0);
+  EXPECT_EQ(box.min_x, -3.0);
 }
 
 TEST(GeometryTest, ArcGuidePoints) {

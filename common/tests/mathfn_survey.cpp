@@ -30,33 +30,33 @@ static int64_t Ulps(double a, double b) {
   return d < 0 ? -d : d;
 }
 struct Stat {
-  long n = 0, eqGlibc = 0, eqRef = 0, glibcEqRef = 0, offReference = 0;
-  int64_t maxUlpGlibc = 0, maxUlpRef = 0;
+  long n = 0, eq_glibc = 0, eq_ref = 0, glibc_eq_ref = 0, off_reference = 0;
+  int64_t max_ulp_glibc = 0, max_ulp_ref = 0;
   double worst = 0;
 };
 static void Report(const char* name, const Stat& s) {
   std::printf(
       "%-34s n=%9ld  eq_glibc=%.6f%%  eq_ref=%.6f%%  glibc_eq_ref=%.6f%%  maxulp(glibc)=%lld "
       "maxulp(ref)=%lld worst=%a  off_reference=%ld\n",
-      name, s.n, 100.0 * s.eqGlibc / s.n, 100.0 * s.eqRef / s.n, 100.0 * s.glibcEqRef / s.n,
-      (long long)s.maxUlpGlibc, (long long)s.maxUlpRef, s.worst, s.offReference);
+      name, s.n, 100.0 * s.eq_glibc / s.n, 100.0 * s.eq_ref / s.n, 100.0 * s.glibc_eq_ref / s.n,
+      (long long)s.max_ulp_glibc, (long long)s.max_ulp_ref, s.worst, s.off_reference);
 }
 static void One(Stat& s, double mine, double lib, double ref, double arg, double reference) {
   s.n++;
   if (std::bit_cast<uint64_t>(mine) != std::bit_cast<uint64_t>(reference)) {
-    if (s.offReference++ < 5)
+    if (s.off_reference++ < 5)
       std::printf("  off reference: %a gives %a, reference %a\n", arg, mine, reference);
   }
-  if (Ulps(mine, lib) == 0) s.eqGlibc++;
-  if (Ulps(mine, ref) == 0) s.eqRef++;
-  if (Ulps(lib, ref) == 0) s.glibcEqRef++;
+  if (Ulps(mine, lib) == 0) s.eq_glibc++;
+  if (Ulps(mine, ref) == 0) s.eq_ref++;
+  if (Ulps(lib, ref) == 0) s.glibc_eq_ref++;
   auto u = Ulps(mine, lib);
-  if (u > s.maxUlpGlibc) {
-    s.maxUlpGlibc = u;
+  if (u > s.max_ulp_glibc) {
+    s.max_ulp_glibc = u;
     s.worst = arg;
   }
   auto v = Ulps(mine, ref);
-  if (v > s.maxUlpRef) s.maxUlpRef = v;
+  if (v > s.max_ulp_ref) s.max_ulp_ref = v;
 }
 int main(int argc, char** argv) {
   long N = argc > 1 ? atol(argv[1]) : 1000000;

@@ -15,10 +15,10 @@ constexpr double kPi = std::numbers::pi;
 
 void ExpectBox(const ExtentBox& box, double x0, double y0, double x1, double y1,
                double tolerance = 0) {
-  EXPECT_NEAR(box.minX, x0, tolerance);
-  EXPECT_NEAR(box.minY, y0, tolerance);
-  EXPECT_NEAR(box.maxX, x1, tolerance);
-  EXPECT_NEAR(box.maxY, y1, tolerance);
+  EXPECT_NEAR(box.min_x, x0, tolerance);
+  EXPECT_NEAR(box.min_y, y0, tolerance);
+  EXPECT_NEAR(box.max_x, x1, tolerance);
+  EXPECT_NEAR(box.max_y, y1, tolerance);
 }
 
 JwFigure At(double rx, double ry) {
@@ -103,8 +103,8 @@ TEST(ComputeExtent, ArcSamplesAccumulateTheStep) {
     max_y = std::max(max_y, y);
     w += sweep / 72;
   }
-  EXPECT_EQ(f.extent.minX, min_x);
-  EXPECT_EQ(f.extent.maxY, max_y);
+  EXPECT_EQ(f.extent.min_x, min_x);
+  EXPECT_EQ(f.extent.max_y, max_y);
 }
 
 TEST(ComputeExtent, TextsAndImageTexts) {
@@ -127,7 +127,7 @@ TEST(ComputeExtent, TextsAndImageTexts) {
     JwFigure f = At(0, 0);
     f.entities.texts.push_back(c.text);
     ComputeFigureExtent(f, false);
-    ExpectBox(f.extent, c.box.minX, c.box.minY, c.box.maxX, c.box.maxY);
+    ExpectBox(f.extent, c.box.min_x, c.box.min_y, c.box.max_x, c.box.max_y);
   }
 }
 
@@ -204,7 +204,7 @@ TEST(ComputeExtent, Solids) {
     JwFigure f = At(c.ref_x, c.ref_y);
     f.entities.solids.push_back(c.solid);
     ComputeFigureExtent(f, false);
-    ExpectBox(f.extent, c.box.minX, c.box.minY, c.box.maxX, c.box.maxY, 1e-12);
+    ExpectBox(f.extent, c.box.min_x, c.box.min_y, c.box.max_x, c.box.max_y, 1e-12);
   }
 }
 

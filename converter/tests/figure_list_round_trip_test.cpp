@@ -294,8 +294,8 @@ TEST(FigureListRoundTrip, EveryRecordKindReadsBackFieldByField) {
   FigureListReader reader(bytes);
   FigureExtent extent;
   ASSERT_TRUE(ReadExtentLine(reader, extent));
-  ExpectFields(reader, {X(figure.extent.minX), Y(figure.extent.minY), X(figure.extent.maxX),
-                        Y(figure.extent.maxY)});
+  ExpectFields(reader, {X(figure.extent.min_x), Y(figure.extent.min_y), X(figure.extent.max_x),
+                        Y(figure.extent.max_y)});
   FigureScales scales{};
   ASSERT_TRUE(ReadScaleLine(reader, scales));
   Line scale_line;

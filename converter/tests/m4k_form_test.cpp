@@ -20,6 +20,7 @@
 #include "converter/clipboards.h"
 #include "converter/figure_list_writer.h"
 #include "converter/jwsunit.h"
+#include "converter/m4k_texts.h"
 #include "forms/headless.h"
 
 namespace {
@@ -479,7 +480,7 @@ TEST_F(M4kRun, AnOwnerThatDoesNotAnswerIsWaitedForABoundedTime) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(Clipboard()->OpenCount(), 0);
-  EXPECT_EQ(exit_code_, kExitOwnerSilent);
+  EXPECT_EQ(exit_code_, m4k_command::kExitOwnerSilent);
   EXPECT_GE(waited, kOwnerAnswerTime);
   EXPECT_LT(waited, kOwnerAnswerTime + std::chrono::seconds(5));
   EXPECT_EQ(Read("out.txt"), "old");
@@ -502,6 +503,23 @@ TEST_F(M4kRun, ExtensionsAreFoundCharacterByCharacter) {
   EXPECT_TRUE(IsAllowedOutputPath("\x95\x5C.Out"));
   EXPECT_FALSE(IsAllowedOutputPath("a.txt.csv"));
   EXPECT_FALSE(IsAllowedOutputPath("txt"));
+}
+
+// The texts a person reads name the command line that m4k goes by: a switch
+// or an extension added or changed there must be said here too.
+TEST(M4kTexts, NameTheCommandLine) {
+  const std::string usage = m4k_texts::kUsageMessage;
+  for (const std::string_view mode : {m4k_command::kJwsFileMode, m4k_command::kClipboardMode}) {
+    EXPECT_NE(usage.find(std::string(m4k_command::kProgramFile) + " " + std::string(mode)),
+              std::string::npos)
+        << mode;
+    EXPECT_NE(std::string_view(m4k_texts::kUnknownMode).find(mode), std::string::npos) << mode;
+  }
+  for (const std::string_view ext : m4k_command::kOutputExtensions) {
+    EXPECT_NE(usage.find(ext), std::string::npos) << ext;
+    EXPECT_NE(std::string_view(m4k_texts::kBadOutputExtension).find(ext), std::string::npos) << ext;
+    EXPECT_TRUE(IsAllowedOutputPath("out" + std::string(ext))) << ext;
+  }
 }
 
 }  // namespace

@@ -137,7 +137,64 @@ TEST_F(WriterTest, Marks) {
   EmitMarks(d_, 0);
   EmitMarks(d_, 31);  // "z4" gives way to "z5"
   EmitMarks(d_, 8);
-  EXPECT_EQ(Take(), "z1\r\nz2\r\nz3\r\nz5\r\nz4\r\n");
+  EmitPoint(d_, 1, 2);
+  EXPECT_EQ(Take(), "z1\r\nz2\r\nz3\r\nz5\r\nz4\r\npt 1 2\r\n");
+}
+
+// Marks belong to the entity they precede. When the writer drops that entity
+// (Jw_cad could not draw it), its marks go with it instead of landing on the
+// next entity that is written.
+struct DroppedEntityCase {
+  const char* name;
+  void (*emit)(ExchangeWriter&);
+};
+
+class MarksOfADroppedEntity : public ::testing::TestWithParam<DroppedEntityCase> {};
+
+TEST_P(MarksOfADroppedEntity, GoWithIt) {
+  ExchangeWriter out;
+  EmitMarks(out, kMarkZ1 | kMarkZ3);
+  GetParam().emit(out);
+  EmitLine(out, 0, 0, 1, 0);
+  EXPECT_EQ(ExchangeFileBytes(out), "0 0 1 0\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfDrop, MarksOfADroppedEntity,
+    ::testing::Values(
+        DroppedEntityCase{"ZeroLengthLine", [](ExchangeWriter& w) { EmitLine(w, 1, 1, 1, 1); }},
+        DroppedEntityCase{"CircleWithoutRadius", [](ExchangeWriter& w) { EmitCircle(w, 1, 1, 0); }},
+        DroppedEntityCase{"FlatArc", [](ExchangeWriter& w) { EmitArc(w, 1, 1, 2, 0, 90, 0, 0); }},
+        DroppedEntityCase{"TextWithoutDirection",
+                          [](ExchangeWriter& w) { EmitText(w, 0, "a", 1, 1, 0, 0); }},
+        DroppedEntityCase{"BlankText", [](ExchangeWriter& w) { EmitText(w, 0, "  ", 1, 1, 1, 0); }},
+        DroppedEntityCase{"ZeroLengthDimension",
+                          [](ExchangeWriter& w) { EmitDimension(w, "", 1, 1, 1, 1, 0, 0, 1, 0); }},
+        DroppedEntityCase{"CollapsedSolid2", [](ExchangeWriter& w) { EmitSolid2(w, 1, 1, 1, 1); }},
+        DroppedEntityCase{"CollapsedSolid3",
+                          [](ExchangeWriter& w) { EmitSolid3(w, 0, 0, 1, 1, 1, 1); }},
+        DroppedEntityCase{"CollapsedSolid4",
+                          [](ExchangeWriter& w) { EmitSolid4(w, 0, 0, 1, 0, 0, 0, 0, 1); }},
+        DroppedEntityCase{"Solid4CollapsingToADroppedSolid3",
+                          [](ExchangeWriter& w) { EmitSolid4(w, 0, 0, 0, 0, 1, 1, 1, 1); }},
+        DroppedEntityCase{
+            "EllipticSolidOfAnUnknownType",
+            [](ExchangeWriter& w) { EmitEllipticSolid(w, "sc", 7, 0, 0, 1, 1, 0, 0, 1); }},
+        DroppedEntityCase{
+            "RingSolidWithoutRing",
+            [](ExchangeWriter& w) { EmitRingSolid(w, "so", 0, 0, 1, 1, 0, 0, 1, 1); }}),
+    [](const ::testing::TestParamInfo<DroppedEntityCase>& param) { return param.param.name; });
+
+// A written entity takes its marks once, just before its first line, however
+// the writer reaches that line.
+TEST_F(WriterTest, MarksPrecedeTheEntityThatIsWritten) {
+  EmitMarks(d_, kMarkZ2);
+  EmitSolid4(d_, 0, 0, 0, 0, 1, 0, 1, 1);  // written as the three-corner solid it is
+  EmitMarks(d_, kMarkZ1);
+  EmitDimension(d_, "5", 0, 0, 5, 0, 0, 1, 1, 0);
+  EXPECT_EQ(Take(),
+            "z2\r\nsl 0 0 1 0 1 1\r\n"
+            "z1\r\nmsg\r\n0 0 5 0\r\ncs 0 1 1 0 \"5\r\n");
 }
 
 TEST_F(WriterTest, LinesPointsCirclesArcs) {

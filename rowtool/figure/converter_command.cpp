@@ -19,29 +19,34 @@ std::string ConverterCommandLine(std::string_view tool_folder, std::string_view 
   std::string line;
   line += '"';
   line += tool_folder;
-  line += "m4k.exe\" /1 \"";
+  line += m4k_command::kProgramFile;
+  line += "\" ";
+  line += m4k_command::kJwsFileMode;
+  line += " \"";
   line += tool_folder;
   line += output_name;
   line += "\" \"";
   line += jws_file;
   line += "\" ";
-  line += kConverterQuietSwitch;
+  line += m4k_command::kQuietSwitch;
   return line;
 }
 
 std::vector<std::string> ConverterArguments(const ToolPaths& paths, std::string_view jws_file) {
-  return {PathToSjis(paths.converter), "/1", PathToSjis(paths.jws_figure), std::string(jws_file),
-          kConverterQuietSwitch};
+  return {PathToSjis(paths.converter), std::string(m4k_command::kJwsFileMode),
+          PathToSjis(paths.jws_figure), std::string(jws_file),
+          std::string(m4k_command::kQuietSwitch)};
 }
 
 std::vector<std::filesystem::path> ConverterArgumentPaths(const ToolPaths& paths,
                                                           std::string_view jws_file) {
-  return {paths.converter, "/1", paths.jws_figure, SjisToPath(jws_file), kConverterQuietSwitch};
+  return {paths.converter, m4k_command::kJwsFileMode, paths.jws_figure, SjisToPath(jws_file),
+          m4k_command::kQuietSwitch};
 }
 
 std::vector<std::filesystem::path> ClipboardConverterArgumentPaths(
     const ToolPaths& paths, const std::filesystem::path& output) {
-  return {paths.converter, "/2", output, kConverterQuietSwitch};
+  return {paths.converter, m4k_command::kClipboardMode, output, m4k_command::kQuietSwitch};
 }
 
 bool PrepareConverterRun(const ToolPaths& paths, std::string_view jws_file) {

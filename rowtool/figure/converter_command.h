@@ -18,9 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/converter_command_line.h"
 #include "rowtool/tool_paths.h"
-
-inline constexpr const char* kConverterQuietSwitch = "/q";
 
 // `"<folder>m4k.exe" /1 "<folder><output>" "<jws file>" /q`; tool_folder is the
 // Shift-JIS ToolFolder ending with a path separator, output the name of the

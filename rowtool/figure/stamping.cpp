@@ -461,7 +461,9 @@ void StampLoadedFigure(ExchangeWriter& out, const LoadedFigure& figure,
   try {
     for (std::int32_t i = 0; i < figure.record_count; ++i) stamper.Record();
   } catch (const CutShort&) {
-    // The rest of this copy is skipped; what was drawn stays.
+    // The rest of this copy is skipped; what was drawn stays. The record cut
+    // short draws no entity, so marks asked for it go too.
+    DropPendingMarks(out);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/converter_command_line.h"
 #include "common/file_io.h"
 #include "common/file_lock.h"
 #include "common/numtext.h"
@@ -70,7 +71,7 @@ bool ClipboardFigureRun(const ExchangeData& data, PatternSettings& settings, con
     // next K318_CB takes them), or there is no figure of Jw_cad's on the
     // clipboard (or one m4k could not read; it was told not to show why).
     answer(ReplyKind::kError,
-           run.exit_code == kConverterOwnerSilentExit ? kCopyNotHandedOver : kNoCopiedFigure);
+           run.exit_code == m4k_command::kExitOwnerSilent ? kCopyNotHandedOver : kNoCopiedFigure);
     return false;
   }
   const FigureSize size = MeasureConvertedFigureFile(paths.jws_figure_pending, OutputScale(data));

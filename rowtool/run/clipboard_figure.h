@@ -27,9 +27,6 @@ using source_texts::kClipboardSource;
 // while it waits for the batch); this bounds the rest, so that Jw_cad is
 // never held up for ever. A conversion still running then is ended.
 inline constexpr unsigned kClipboardConverterTimeLimitMs = 30000;
-// m4k's exit status when the clipboard's owner did not give its data in
-// time (kExitOwnerSilent of m4k).
-inline constexpr int kConverterOwnerSilentExit = 2;
 
 struct ClipboardConverterRun {
   bool started = false;

@@ -299,8 +299,8 @@ constexpr std::size_t kFigurePieceBytes = std::size_t{1} << 20;
 FigureListWriter StartSelectionFigure(const SelectionSummary& summary) {
   const ExtentBox& b = summary.extent.box;
   FigureListWriter w;
-  w.referenceX = (b.minX + b.maxX) / 2;
-  w.referenceY = (b.minY + b.maxY) / 2;
+  w.reference_x = (b.min_x + b.max_x) / 2;
+  w.reference_y = (b.min_y + b.max_y) / 2;
   AppendExtentLine(w, b);
   return w;
 }
@@ -353,8 +353,8 @@ FigureSize SelectionSize(const SelectionSummary& summary) {
 bool SelectionIsMeasurable(const SelectionSummary& summary) {
   const ExtentBox& b = summary.extent.box;
   const FigureSize size = SelectionSize(summary);
-  return std::isfinite(b.maxX - b.minX) && std::isfinite(b.maxY - b.minY) &&
-         std::isfinite((b.minX + b.maxX) / 2) && std::isfinite((b.minY + b.maxY) / 2) &&
+  return std::isfinite(b.max_x - b.min_x) && std::isfinite(b.max_y - b.min_y) &&
+         std::isfinite((b.min_x + b.max_x) / 2) && std::isfinite((b.min_y + b.max_y) / 2) &&
          std::isfinite(size.width) && std::isfinite(size.height);
 }
 
@@ -367,10 +367,10 @@ void GrowExtent(SelectionExtent& extent, double x, double y) {
     b = {x, y, x, y};
     return;
   }
-  if (x < b.minX) b.minX = x;
-  if (y < b.minY) b.minY = y;
-  if (x > b.maxX) b.maxX = x;
-  if (y > b.maxY) b.maxY = y;
+  if (x < b.min_x) b.min_x = x;
+  if (y < b.min_y) b.min_y = y;
+  if (x > b.max_x) b.max_x = x;
+  if (y > b.max_y) b.max_y = y;
 }
 
 SelectionReplay SelectionInMemory(const ExchangeData& data) {

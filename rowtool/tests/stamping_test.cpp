@@ -386,6 +386,16 @@ TEST(StampReading, RecordsThatWriteNothingAreDroppedOnLoad) {
                                  "ly4", "0 9 10 9"}));
 }
 
+// A marked record that Jw_cad could not draw (a zero-length line, a solid
+// collapsed to a point) takes its marks with it: the next record keeps only
+// its own.
+TEST(StampReading, MarksOfARecordThatDrawsNothingStayWithIt) {
+  const std::string figure =
+      Figure("N,3", {"L,0,1,2,1,1,0,32,3,3,3,3", "S,0,1,2,1,1,0,2048,0,0,0,0,0,0,0,0,0",
+                     "L,0,1,2,1,1,0,0,-10,-5,10,5"});
+  EXPECT_EQ(Stamp(figure), CrLf({"lg1", "ly2", "lc1", "lt1", "lw0", "-10 -5 10 5"}));
+}
+
 TEST(StampReading, BlanksAndQuotesInFields) {
   // Blanks around fields are skipped; a quoted field keeps commas, blanks
   // and doubled quotes.
@@ -397,8 +407,10 @@ TEST(StampReading, BlanksAndQuotesInFields) {
 }
 
 TEST(StampReading, RecordCutShortEndsEveryCopyAtTheSamePlace) {
-  // The second line stops after field 9: its colour, line type and marks
-  // are handed over, then the copy ends; the third record is never drawn.
+  // The second line stops after field 9: its colour and line type are
+  // handed over, then the copy ends; the third record is never drawn. Its
+  // marks, asked for a line that never comes, go with it rather than onto the
+  // next copy's first line.
   ScratchFolder folder("cut");
   folder.Write("sel.txt", Figure("N,3", {"L,0,0,0,1,1,0,0,0,0,10,0", "L,0,0,0,5,2,0,32,1,2",
                                          "L,0,0,0,1,1,0,0,0,5,10,5"}));
@@ -407,17 +419,17 @@ TEST(StampReading, RecordCutShortEndsEveryCopyAtTheSamePlace) {
   ExchangeWriter data = FreshWriter();
   StampFigure(data, run, 0, 0, 0);
   StampFigure(data, run, 100, 0, 0);
-  EXPECT_EQ(ExchangeFileBytes(data),
-            CrLf({"lg0", "ly0", "lc1", "lt1", "lw0", "0 0 10 0", "lc5", "lt2", "z1", "lc1", "lt1",
-                  "100 0 110 0", "lc5", "lt2", "z1"}));
+  EXPECT_EQ(ExchangeFileBytes(data), CrLf({"lg0", "ly0", "lc1", "lt1", "lw0", "0 0 10 0", "lc5",
+                                           "lt2", "lc1", "lt1", "100 0 110 0", "lc5", "lt2"}));
 
   // A dimension whose text line is missing at the end of the file.
   const std::string dim =
       CrLf({"0,0,0,0", "1", "N,1", "D,0,0,0,0,0,0,0,", "L,0,0,0,3,1,0,0,0,0,10,0"});
   EXPECT_EQ(Stamp(dim), CrLf({"lg0", "ly0", "lc3", "lt1", "lw0"}));
-  // A text without its text field: kind, reference, font and marks go out.
+  // A text without its text field: kind, reference and font go out, its
+  // marks do not.
   const std::string text = Figure("N,1", {"M,0,0,0,1,1,0,2048,0,0,4,0,1,2,3,0,\"F\""});
-  EXPECT_EQ(Stamp(text), CrLf({"lg0", "ly0", "cn1", "cc0", "cn\"$<F>", "z2"}));
+  EXPECT_EQ(Stamp(text), CrLf({"lg0", "ly0", "cn1", "cc0", "cn\"$<F>"}));
   // A header too short for its flags field: only its layer group and layer.
   EXPECT_EQ(Stamp(Figure("N,1", {"L,0,3,4,1"})), CrLf({"lg3", "ly4"}));
 }

@@ -23,8 +23,8 @@ Rgb SolidColour(const EntityHeader& h, std::int32_t extended) {
 Stroke MakeStroke(const EntityHeader& h) {
   Stroke s;
   s.colour = HeaderColour(h);
-  s.lineType = h.line_type;
-  s.widthPx = LineWidthPx(h.line_width);
+  s.line_type = h.line_type;
+  s.width_px = LineWidthPx(h.line_width);
   return s;
 }
 
@@ -46,7 +46,7 @@ void AddText(Scene& scene, const TextRecord& t, int reference) {
   Label label;
   BoxOrigin(reference, t.x, t.y, length, height, angle, label.x, label.y);
   label.utf8 = SjisToUtf8(t.text);
-  label.angleDeg = angle;
+  label.angle_deg = angle;
   label.length = length;
   label.height = height;
   label.colour = HeaderColour(t.header);
@@ -90,12 +90,12 @@ void AddExchangeData(Scene& scene, const ExchangeData& data) {
             AddLine(scene, d.line);
             AddText(scene, d.text, 0);  // a dimension's value sits by its lower-left corner
           },
-          [&](EntityKind, const BlockReferenceRecord&) { ++scene.skippedBlocks; },
+          [&](EntityKind, const BlockReferenceRecord&) { ++scene.skipped_blocks; },
           [&](EntityKind, const Solid2Record& s) {
             Stroke line = MakeStroke(s.header);
             line.colour = SolidColour(s.header, s.extended_colour);
-            line.lineType = 1;
-            line.widthPx = 3.0;  // a two-point solid is a thick line
+            line.line_type = 1;
+            line.width_px = 3.0;  // a two-point solid is a thick line
             line.points = {{s.x1, s.y1}, {s.x2, s.y2}};
             scene.strokes.push_back(std::move(line));
           },

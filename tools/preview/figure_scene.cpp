@@ -28,8 +28,8 @@ constexpr std::size_t kFlagsField = record_field::kFlags;
 Stroke MakeStroke(const FigureListReader& r) {
   Stroke s;
   s.colour = PenColour(r.Int(kPenColourField));
-  s.lineType = r.Int(kPenStyleField);
-  s.widthPx = LineWidthPx(r.Int(kPenWidthField));
+  s.line_type = r.Int(kPenStyleField);
+  s.width_px = LineWidthPx(r.Int(kPenWidthField));
   return s;
 }
 
@@ -72,12 +72,12 @@ void AddText(Scene& scene, const FigureListReader& r) {
   const double dx = r.Real(tf::kX2) - label.x;
   const double dy = r.Real(tf::kY2) - label.y;
   const std::string_view text = r.Text(tf::kText);
-  const double charWidth = r.Real(tf::kCharWidth);
+  const double char_width = r.Real(tf::kCharWidth);
   const bool vertical = IsVerticalTextKey(TextKeyCodeFromFlags(r.Int(kFlagsField)));
   label.length = PointDistance(0.0, 0.0, dx, dy);
-  if (label.length <= 1e-8) label.length = TextWidthMixed(text, charWidth, r.Real(tf::kSpacing));
-  label.angleDeg = VectorAngleDeg(dx, dy);
-  label.height = vertical ? charWidth : r.Real(tf::kCharHeight);
+  if (label.length <= 1e-8) label.length = TextWidthMixed(text, char_width, r.Real(tf::kSpacing));
+  label.angle_deg = VectorAngleDeg(dx, dy);
+  label.height = vertical ? char_width : r.Real(tf::kCharHeight);
   label.colour = PenColour(r.Int(kPenColourField));
   label.utf8 = SjisToUtf8(text);
   scene.labels.push_back(std::move(label));
@@ -148,12 +148,12 @@ bool AddFigureList(Scene& scene, std::string_view bytes, std::string& problem) {
   };
   FigureExtent extent;
   if (!ReadExtentLine(r, extent)) return cutShort("no extent line");
-  const double minX = extent.x1, minY = extent.y1, maxX = extent.x2, maxY = extent.y2;
+  const double min_x = extent.x1, min_y = extent.y1, max_x = extent.x2, max_y = extent.y2;
   Stroke box;
-  box.points = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
+  box.points = {{min_x, min_y}, {max_x, min_y}, {max_x, max_y}, {min_x, max_y}};
   box.closed = true;
   box.colour = Rgb{160, 160, 160};
-  box.lineType = 2;
+  box.line_type = 2;
   box.guide = true;
   scene.strokes.push_back(std::move(box));
   scene.picks.push_back(PickMark{{0.0, 0.0}, 0});
@@ -200,7 +200,7 @@ bool AddFigureList(Scene& scene, std::string_view bytes, std::string& problem) {
       if (r.Count() < kSolidFields) return cutShort("short S record");
       AddSolid(scene, r);
     } else if (kind == "B") {
-      ++scene.skippedBlocks;
+      ++scene.skipped_blocks;
     }
     // Any other kind is skipped, as k318 skips it.
   }

@@ -62,8 +62,8 @@ std::string Summary(const std::filesystem::path& path, std::string_view kind, co
   s += std::to_string(after.dots.size() - before.dots.size()) + " points";
   const std::size_t picks = after.picks.size() - before.picks.size();
   if (kind == "exchange file") s += ", " + std::to_string(picks) + " picked points";
-  if (after.skippedBlocks > before.skippedBlocks) {
-    s += ", " + std::to_string(after.skippedBlocks - before.skippedBlocks) +
+  if (after.skipped_blocks > before.skipped_blocks) {
+    s += ", " + std::to_string(after.skipped_blocks - before.skipped_blocks) +
          " block references not drawn";
   }
   return s;
@@ -99,9 +99,9 @@ int main(int argc, char** argv) {
     if (arg == "-o" && hasValue) {
       output = argv[++i];
     } else if (arg == "--width" && hasValue) {
-      if (!ParsePixels(argv[++i], options.maxWidthPx)) return Usage();
+      if (!ParsePixels(argv[++i], options.max_width_px)) return Usage();
     } else if (arg == "--height" && hasValue) {
-      if (!ParsePixels(argv[++i], options.maxHeightPx)) return Usage();
+      if (!ParsePixels(argv[++i], options.max_height_px)) return Usage();
     } else if (arg == "--no-caption") {
       caption = false;
     } else if (arg.starts_with("-") && arg != "-") {

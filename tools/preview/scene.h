@@ -25,9 +25,9 @@ struct Stroke {
   std::vector<PlanePoint> points;
   bool closed = false;
   Rgb colour;
-  int lineType = 1;      // Jw_cad line type 1..9; other values draw solid
-  double widthPx = 1.0;  // on screen, whatever the drawing scale
-  bool guide = false;    // an aid of the preview itself (extent box), not drawing data
+  int line_type = 1;      // Jw_cad line type 1..9; other values draw solid
+  double width_px = 1.0;  // on screen, whatever the drawing scale
+  bool guide = false;     // an aid of the preview itself (extent box), not drawing data
 };
 
 // A solid. Rings are filled with the even-odd rule, so a ring solid is its
@@ -41,9 +41,9 @@ struct Label {
   std::string utf8;  // the text, converted from Shift-JIS
   double x = 0.0;    // lower-left corner of the text box
   double y = 0.0;
-  double angleDeg = 0.0;  // direction of the text, counter-clockwise
-  double length = 0.0;    // along the direction, mm
-  double height = 0.0;    // across it, mm
+  double angle_deg = 0.0;  // direction of the text, counter-clockwise
+  double length = 0.0;     // along the direction, mm
+  double height = 0.0;     // across it, mm
   Rgb colour;
 };
 
@@ -66,7 +66,7 @@ struct Scene {
   std::vector<Label> labels;
   std::vector<Dot> dots;
   std::vector<PickMark> picks;
-  int skippedBlocks = 0;  // block references, which the preview does not draw
+  int skipped_blocks = 0;  // block references, which the preview does not draw
 };
 
 // Screen colour of a Jw_cad pen colour number (1..9, on a white sheet);

@@ -19,23 +19,23 @@ constexpr Rgb kPickColour{220, 0, 0};
 constexpr Rgb kReferenceColour{0, 90, 220};
 
 struct Bounds {
-  double minX = std::numeric_limits<double>::infinity();
-  double minY = std::numeric_limits<double>::infinity();
-  double maxX = -std::numeric_limits<double>::infinity();
-  double maxY = -std::numeric_limits<double>::infinity();
+  double min_x = std::numeric_limits<double>::infinity();
+  double min_y = std::numeric_limits<double>::infinity();
+  double max_x = -std::numeric_limits<double>::infinity();
+  double max_y = -std::numeric_limits<double>::infinity();
 
   void Add(double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    minX = std::min(minX, x);
-    minY = std::min(minY, y);
-    maxX = std::max(maxX, x);
-    maxY = std::max(maxY, y);
+    min_x = std::min(min_x, x);
+    min_y = std::min(min_y, y);
+    max_x = std::max(max_x, x);
+    max_y = std::max(max_y, y);
   }
-  bool Empty() const { return minX > maxX; }
+  bool Empty() const { return min_x > max_x; }
 };
 
 void LabelCorners(const Label& l, PlanePoint (&corners)[4]) {
-  const double a = l.angleDeg * 3.14159265358979323846 / 180.0;
+  const double a = l.angle_deg * 3.14159265358979323846 / 180.0;
   const double ux = Cos(a), uy = Sin(a);
   corners[0] = {l.x, l.y};
   corners[1] = {l.x + l.length * ux, l.y + l.length * uy};
@@ -103,7 +103,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
 }
 
 // Dash patterns of Jw_cad's line types 2..9, for a 1 px line.
-std::span<const double> DashPattern(int lineType) {
+std::span<const double> DashPattern(int line_type) {
   static constexpr double k2[] = {2, 2};
   static constexpr double k3[] = {5, 3};
   static constexpr double k4[] = {10, 4};
@@ -112,7 +112,7 @@ std::span<const double> DashPattern(int lineType) {
   static constexpr double k7[] = {14, 3, 2, 3, 2, 3};
   static constexpr double k8[] = {24, 4, 3, 4, 3, 4};
   static constexpr double k9[] = {6, 3};
-  switch (lineType) {
+  switch (line_type) {
     case 2:
       return k2;
     case 3:
@@ -139,8 +139,8 @@ struct View {
   double scale = 1.0;  // pixels per millimetre
   double left = 0.0, top = 0.0;
 
-  double X(double x) const { return left + (x - b.minX) * scale; }
-  double Y(double y) const { return top + (b.maxY - y) * scale; }
+  double X(double x) const { return left + (x - b.min_x) * scale; }
+  double Y(double y) const { return top + (b.max_y - y) * scale; }
 };
 
 void AppendPointList(std::string& out, const View& v, const std::vector<PlanePoint>& points) {
@@ -160,15 +160,15 @@ void AppendStroke(std::string& out, const View& v, const Stroke& s) {
   out += s.closed ? "<polygon points=\"" : "<polyline points=\"";
   AppendPointList(out, v, s.points);
   out += "\" fill=\"none\" stroke=\"" + ColourText(s.colour) + "\" stroke-width=\"";
-  AppendNumber(out, s.widthPx);
+  AppendNumber(out, s.width_px);
   out += '"';
-  const std::span<const double> dash = DashPattern(s.lineType);
+  const std::span<const double> dash = DashPattern(s.line_type);
   if (!dash.empty()) {
     // Wider lines stretch the pattern.
     out += " stroke-dasharray=\"";
     for (std::size_t i = 0; i < dash.size(); ++i) {
       if (i > 0) out += ' ';
-      AppendNumber(out, dash[i] * s.widthPx);
+      AppendNumber(out, dash[i] * s.width_px);
     }
     out += '"';
   }
@@ -196,7 +196,7 @@ void AppendLabel(std::string& out, const View& v, const Label& l) {
   out += ' ';
   AppendNumber(out, v.Y(l.y));
   out += ") rotate(";
-  AppendNumber(out, -l.angleDeg);
+  AppendNumber(out, -l.angle_deg);
   out += ")\" font-size=\"";
   AppendNumber(out, l.height * v.scale);
   out += '"';
@@ -299,11 +299,11 @@ void AppendPicks(std::string& out, const View& v, const std::vector<PickMark>& p
 std::string RenderSvg(const Scene& scene, const SvgOptions& options) {
   View v;
   v.b = SceneBounds(scene);
-  const double w = std::max(v.b.maxX - v.b.minX, 1e-9);
-  const double h = std::max(v.b.maxY - v.b.minY, 1e-9);
-  const int margin = std::max(0, options.marginPx);
-  const double room_w = std::max(1, options.maxWidthPx - 2 * margin);
-  const double room_h = std::max(1, options.maxHeightPx - 2 * margin);
+  const double w = std::max(v.b.max_x - v.b.min_x, 1e-9);
+  const double h = std::max(v.b.max_y - v.b.min_y, 1e-9);
+  const int margin = std::max(0, options.margin_px);
+  const double room_w = std::max(1, options.max_width_px - 2 * margin);
+  const double room_h = std::max(1, options.max_height_px - 2 * margin);
   v.scale = std::min(room_w / w, room_h / h);
   const int captionPx = static_cast<int>(options.caption.size()) * kCaptionLinePx;
   v.left = margin;

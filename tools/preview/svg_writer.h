@@ -7,9 +7,9 @@
 #include "tools/preview/scene.h"
 
 struct SvgOptions {
-  int maxWidthPx = 1600;  // the drawing is scaled to fit this box
-  int maxHeightPx = 1100;
-  int marginPx = 40;
+  int max_width_px = 1600;  // the drawing is scaled to fit this box
+  int max_height_px = 1100;
+  int margin_px = 40;
   std::vector<std::string> caption;  // UTF-8 lines written above the drawing
 };
 

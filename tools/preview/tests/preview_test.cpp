@@ -84,7 +84,7 @@ TEST(FigureSceneTest, DrawsEveryRecordKindInFigureCoordinates) {
 
   const Stroke& line = scene.strokes[1];
   EXPECT_EQ(line.colour, PenColour(8));
-  EXPECT_EQ(line.lineType, 5);
+  EXPECT_EQ(line.line_type, 5);
   ASSERT_EQ(line.points.size(), 2u);
   EXPECT_DOUBLE_EQ(line.points[1].x, 20.0);
 
@@ -120,7 +120,7 @@ TEST(FigureSceneTest, DrawsEveryRecordKindInFigureCoordinates) {
   EXPECT_DOUBLE_EQ(sector.back().x, 15.0);  // closed through the centre
   EXPECT_DOUBLE_EQ(sector.back().y, 5.0);
 
-  EXPECT_EQ(scene.skippedBlocks, 1);
+  EXPECT_EQ(scene.skipped_blocks, 1);
   ASSERT_EQ(scene.picks.size(), 1u);  // the reference point
   EXPECT_EQ(scene.picks[0].number, 0);
 }
@@ -228,7 +228,7 @@ TEST(ExchangeSceneTest, TextsSitOnTheirReferencePointAndPicksAreNumbered) {
   EXPECT_EQ(centred.colour, PenColour(2));
   // A vertical text runs down, as thick as its character width.
   const Label& vertical = scene.labels[1];
-  EXPECT_DOUBLE_EQ(vertical.angleDeg, 270.0);
+  EXPECT_DOUBLE_EQ(vertical.angle_deg, 270.0);
   EXPECT_DOUBLE_EQ(vertical.height, 3.0);
   EXPECT_DOUBLE_EQ(vertical.length, 3.0);
 
@@ -270,15 +270,15 @@ TEST(ExchangeSceneTest, DrawsEntitiesWithTheirAttributes) {
 
   ASSERT_EQ(scene.strokes.size(), 5u);
   EXPECT_EQ(scene.strokes[0].colour, PenColour(8));
-  EXPECT_EQ(scene.strokes[0].lineType, 2);
-  EXPECT_GT(scene.strokes[0].widthPx, 1.0);
+  EXPECT_EQ(scene.strokes[0].line_type, 2);
+  EXPECT_GT(scene.strokes[0].width_px, 1.0);
   EXPECT_TRUE(scene.strokes[1].closed);
   // 270 degrees from 90: starts at the top, ends on the +x axis.
   EXPECT_NEAR(scene.strokes[2].points.front().y, 10.0, 1e-9);
   EXPECT_NEAR(scene.strokes[2].points.back().x, 10.0, 1e-9);
   EXPECT_FALSE(scene.strokes[2].closed);
   EXPECT_EQ(scene.strokes[3].colour, (Rgb{255, 0, 0}));
-  EXPECT_EQ(scene.strokes[3].widthPx, 3.0);
+  EXPECT_EQ(scene.strokes[3].width_px, 3.0);
   EXPECT_EQ(scene.strokes[4].points.size(), 2u);  // the dimension line
 
   ASSERT_EQ(scene.fills.size(), 3u);
@@ -295,7 +295,7 @@ TEST(ExchangeSceneTest, DrawsEntitiesWithTheirAttributes) {
   ASSERT_EQ(scene.labels.size(), 1u);
   EXPECT_EQ(scene.labels[0].utf8, "100");
   EXPECT_DOUBLE_EQ(scene.labels[0].x, 50.0);
-  EXPECT_EQ(scene.skippedBlocks, 1);
+  EXPECT_EQ(scene.skipped_blocks, 1);
   EXPECT_TRUE(scene.picks.empty());
 }
 
@@ -306,9 +306,9 @@ TEST(SvgWriterTest, WholeDocumentOfASmallScene) {
   scene.picks.push_back(PickMark{{100, 50}, 2});
   scene.labels.push_back(Label{"a<b&\"c\"\x01", 0, 0, 0, 10, 5, PenColour(2)});
   SvgOptions options;
-  options.maxWidthPx = 240;
-  options.maxHeightPx = 200;
-  options.marginPx = 20;
+  options.max_width_px = 240;
+  options.max_height_px = 200;
+  options.margin_px = 20;
   options.caption = {"t.txt"};
   // 2 px per mm; the drawing starts below the caption line (20 + 18 px).
   const std::string expected =
