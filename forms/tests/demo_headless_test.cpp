@@ -11,18 +11,12 @@
 #include "common/sjis.h"
 #include "forms/demo/demo_form.h"
 #include "forms/headless.h"
+#include "tests/support/join.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Joins texts (g++ 12 warns falsely on "literal" + std::string chains).
-std::string Join(std::initializer_list<std::string> parts) {
-  std::string joined;
-  for (const auto& part : parts) joined += part;
-  return joined;
-}
 
 // A folder whose name holds blanks and Japanese ("フォーム 試験"), with a copy
 // of the demo program in it.

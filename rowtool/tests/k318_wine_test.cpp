@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,8 @@
 #include "rowtool/dialog/dialog_texts.h"
 #include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/tests/program_runs.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/wine_paths.h"
 
 namespace fs = std::filesystem;
 namespace dt = dialog_texts;
@@ -33,61 +34,19 @@ std::string Sjis(const std::wstring& wide) {
   return out;
 }
 
-// A folder of the build machine as Wine sees it (drive Z: is its root).
-fs::path HostPath(const char* unix_path) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, wide.data(), n);
-  wide.resize(wcslen(wide.c_str()));
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return fs::path(L"Z:" + wide);
-}
-
-fs::path ExeFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return fs::path(path).parent_path();
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A fresh tool folder holding a copy of k318.exe (and m4k.exe when asked).
-// Removes a scratch folder and everything in it. Files copied from the
-// shared data keep its read-only attribute, which Windows does not delete:
-// every entry is made writable first, or the folder would stay behind and
-// a later run under the same process number would fail to remove it.
-void RemoveScratchTree(const fs::path& folder) {
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code ignored;
-    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(folder, ec);
-}
-
 class ToolFolder {
  public:
-  explicit ToolFolder(const std::string& name, bool with_converter = false) {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("k318_wine_" + name + "_" + std::to_string(GetCurrentProcessId()) + "_" +
-             std::to_string(++counter));
-    RemoveScratchTree(path_);
-    fs::create_directories(path_);
-    fs::copy_file(ExeFolder() / "k318.exe", path_ / "k318.exe");
-    if (with_converter) fs::copy_file(ExeFolder() / "m4k.exe", path_ / "m4k.exe");
+  explicit ToolFolder(const std::string& name, bool with_converter = false)
+      : folder_("wine_" + name) {
+    fs::copy_file(ExeFolder() / "k318.exe", path() / "k318.exe");
+    if (with_converter) fs::copy_file(ExeFolder() / "m4k.exe", path() / "m4k.exe");
   }
-  ~ToolFolder() { RemoveScratchTree(path_); }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return folder_.path(); }
   std::string CommandLine(const std::string& arguments) const {
     std::string line;
     line += '"';
-    line += Sjis((path_ / "k318.exe").wstring());
+    line += Sjis((path() / "k318.exe").wstring());
     line += '"';
     if (!arguments.empty()) {
       line += ' ';
@@ -97,7 +56,7 @@ class ToolFolder {
   }
 
  private:
-  fs::path path_;
+  ScratchFolder folder_;
 };
 
 // Runs k318.exe with a run mode to its end; its exit code, or -1.

@@ -9,6 +9,10 @@
 #include <random>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -67,6 +71,13 @@ ScratchFolder::~ScratchFolder() {
   RestorePermissions(path_);
   std::error_code ec;
   fs::remove_all(path_, ec);
+#ifdef _WIN32
+  // A program the test started may still be closing its files there.
+  for (int i = 0; i < 50 && ec; ++i) {
+    Sleep(100);
+    fs::remove_all(path_, ec);
+  }
+#endif
 }
 
 void ScratchFolder::Write(const fs::path& name, std::string_view bytes) const {
