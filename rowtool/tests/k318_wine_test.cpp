@@ -14,6 +14,7 @@
 #include "forms/driver/wdriver.h"
 #include "rowtool/dialog/dialog_texts.h"
 #include "rowtool/dialog/pattern_columns.h"
+#include "rowtool/tests/expected_rows.h"
 #include "rowtool/tests/program_runs.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/wine_paths.h"
@@ -79,22 +80,17 @@ struct ControlSpec {
 // The rows as the column table lays them out, row by row in tab order.
 std::vector<ControlSpec> ExpectedControls() {
   std::vector<ControlSpec> e;
-  for (int i = 1; i <= 12; ++i) {
-    const int y = 16 + 24 * (i - 1);
-    for (const pc::PatternColumn& column : pc::kColumns) {
-      const std::string name = std::string(column.name) + std::to_string(i);
-      switch (column.kind) {
-        case pc::ColumnKind::kRadioButton:
-          e.push_back({name, "Button", column.left, y + 4, column.width, 21,
-                       std::string(dt::kRadioCaption)});
-          break;
-        case pc::ColumnKind::kList:
-          e.push_back({name, "ComboBox", column.left, y, column.width, -1, ""});
-          break;
-        case pc::ColumnKind::kEdit:
-          e.push_back({name, "Edit", column.left, y, column.width, 21, ""});
-          break;
-      }
+  for (const ExpectedRowControl& c : ExpectedRowControls()) {
+    switch (c.kind) {
+      case pc::ColumnKind::kRadioButton:
+        e.push_back({c.name, "Button", c.left, c.top, c.width, 21, std::string(dt::kRadioCaption)});
+        break;
+      case pc::ColumnKind::kList:
+        e.push_back({c.name, "ComboBox", c.left, c.top, c.width, -1, ""});
+        break;
+      case pc::ColumnKind::kEdit:
+        e.push_back({c.name, "Edit", c.left, c.top, c.width, 21, ""});
+        break;
     }
   }
   e.push_back({"Edit1", "Edit", 32, 320, 489, 21, ""});
