@@ -11,6 +11,7 @@
 
 #include "common/figure_list.h"
 #include "common/numtext.h"
+#include "common/sjis.h"
 #include "forms/driver/wdriver.h"
 #include "rowtool/dialog/dialog_texts.h"
 #include "rowtool/dialog/pattern_columns.h"
@@ -25,16 +26,6 @@ namespace pc = pattern_columns;
 
 namespace {
 
-std::string Sjis(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
-}
-
 // A fresh tool folder holding a copy of k318.exe (and m4k.exe when asked).
 class ToolFolder {
  public:
@@ -47,7 +38,7 @@ class ToolFolder {
   std::string CommandLine(const std::string& arguments) const {
     std::string line;
     line += '"';
-    line += Sjis((path() / "k318.exe").wstring());
+    line += WideToSjis((path() / "k318.exe").wstring());
     line += '"';
     if (!arguments.empty()) {
       line += ' ';
@@ -298,7 +289,7 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   ToolFolder folder("measure", true);
   // Appended piece by piece: g++ 12 warns falsely on "literal" + string chains.
   std::string settings = "0\r\n0\r\n";
-  settings += Sjis(jws.wstring());
+  settings += WideToSjis(jws.wstring());
   settings += "\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
   for (int i = 1; i <= 12; ++i) {
     settings += i == 2 ? "1" : "0";
@@ -332,7 +323,7 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   EXPECT_EQ(wdriver::GetText(Find("EditW2")), RealToShortText(2, width));
   EXPECT_EQ(wdriver::GetText(Find("EditH2")), RealToShortText(2, height));
   EXPECT_EQ(wdriver::GetText(Find("EditW1")), "");  // the selected figure: no sel.txt
-  EXPECT_EQ(wdriver::GetText(Find("Edit1")), Sjis(jws.wstring()));
+  EXPECT_EQ(wdriver::GetText(Find("Edit1")), WideToSjis(jws.wstring()));
   wdriver::Click(Find("Button2"));
   EXPECT_TRUE(Ends());
 }
@@ -393,7 +384,7 @@ TEST_F(K318Dialog, BrowseThenCancelKeepsJwsTxtAndSettings) {
   fs::copy_file(first, folder.path() / "first.jws");
   fs::copy_file(second, folder.path() / "second.jws");
   std::string settings = "0\r\n0\r\n";
-  settings += Sjis((folder.path() / "first.jws").wstring());
+  settings += WideToSjis((folder.path() / "first.jws").wstring());
   settings += "\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
   for (int i = 1; i <= 12; ++i) {
     settings += i == 1 ? "1" : "0";
@@ -454,7 +445,7 @@ TEST_F(K318Dialog, OnlyOkKeepsTheFigureConvertedOnOpening) {
   ToolFolder folder("reopen", true);
   fs::copy_file(redrawn, folder.path() / "fig.jws");
   std::string settings = "0\r\n0\r\n";
-  settings += Sjis((folder.path() / "fig.jws").wstring());
+  settings += WideToSjis((folder.path() / "fig.jws").wstring());
   settings += "\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
   for (int i = 1; i <= 12; ++i) {
     settings += i == 1 ? "1\r\n600\r\n600" : "0\r\n10\r\n10";
@@ -519,7 +510,7 @@ TEST_F(K318Dialog, FullWidthDigitsTypedIntoSpacingBoxesAreStoredHalfWidth) {
   };
   type("EditD2", L"\uff11\uff12\uff0e\uff15");  // "１２．５"
   type("EditD3", L"\u3000\uff13");              // "　３"
-  EXPECT_EQ(wdriver::GetText(Find("EditD2")), Sjis(L"\uff11\uff12\uff0e\uff15"));
+  EXPECT_EQ(wdriver::GetText(Find("EditD2")), WideToSjis(L"\uff11\uff12\uff0e\uff15"));
   wdriver::Click(Find("Button1"));
   ASSERT_TRUE(Ends());
   const std::string settings = ReadBytes(folder.path() / "k318.dat");
@@ -584,7 +575,7 @@ TEST_F(K318Dialog, BadSpacingIsAWarningWithWholeLines) {
                 DT_LEFT | DT_EXPANDTABS | DT_CALCRECT | format);
       return r.bottom;
     };
-    EXPECT_EQ(height(DT_WORDBREAK), height(0)) << Sjis(message);
+    EXPECT_EQ(height(DT_WORDBREAK), height(0)) << WideToSjis(message);
     SelectObject(dc, old_font);
     ReleaseDC(text, dc);
     if (message_font != nullptr) DeleteObject(message_font);
