@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 // 表示 フォルダ (表 and ソ end in 0x5C, "\" in Shift-JIS) and ソフト 図形.
 const fs::path kJapaneseFolder = fs::path(u8"表示 フォルダ") / fs::path(u8"ソフト 図形");
 
-std::string Contents(const fs::path& p) {
-  std::string bytes;
-  return ReadWholeFile(p, bytes) ? bytes : "<unreadable>";
-}
-
 // A folder path of about `bytes` bytes below base, in steps of 200-byte
 // names (each name well inside the 255-byte limit).
 fs::path DeepFolder(const fs::path& base, std::size_t bytes) {

@@ -55,11 +55,6 @@ ExchangeData ReadExchange(const ToolPaths& paths) {
   return data;
 }
 
-std::string Contents(const fs::path& p) {
-  std::string bytes;
-  return ReadWholeFile(p, bytes) ? bytes : "<unreadable>";
-}
-
 // The table itself: in a sound folder every writer writes what it should.
 TEST(WriteFaults, EveryWriterWritesWhereItCan) {
   for (const Writer& w : Writers()) {
