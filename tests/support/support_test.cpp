@@ -23,7 +23,8 @@ TEST(ScratchFolder, FreshAndGoneAtTheEndWhateverItHolds) {
     first_path = first.path();
     second_path = second.path();
     EXPECT_NE(first_path, second_path);
-    EXPECT_TRUE(fs::equivalent(first_path.parent_path(), fs::temp_directory_path()));
+    // Compared as names: the system's answer may end with a separator.
+    EXPECT_EQ(first_path.parent_path(), (fs::temp_directory_path() / "name").parent_path());
     EXPECT_TRUE(first.Entries().empty());
     EXPECT_EQ(first_path.filename().string().rfind("k318_support_", 0), 0u);
 
