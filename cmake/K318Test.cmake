@@ -1,5 +1,6 @@
 # k318_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib...)
-# One GoogleTest binary registered as one CTest test. When cross-compiling,
+# One GoogleTest binary registered as one CTest test, with the tests' shared
+# support (tests/support: scratch folders, CR LF texts). When cross-compiling,
 # CTest runs it through CMAKE_CROSSCOMPILING_EMULATOR (Wine).
 function(k318_add_test)
   if(NOT K318_TESTS)
@@ -7,7 +8,7 @@ function(k318_add_test)
   endif()
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} k318_test_support gtest gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
     K318_SHARED_DATA="${K318_SHARED_DATA}"
     K318_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

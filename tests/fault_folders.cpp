@@ -7,12 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -34,35 +30,6 @@ bool MountTmpfs(const fs::path& folder, const char* options) {
 }
 
 }  // namespace
-
-TempFolder::TempFolder(const std::string& tag) {
-  static std::atomic<int> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  path_ = fs::temp_directory_path() / ("k318_" + tag + "_" + std::to_string(getpid()) + "_" +
-                                       std::to_string(stamp) + "_" + std::to_string(counter++));
-  fs::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  // Permissions taken away by a test must not stop the clean-up.
-  for (auto it = fs::recursive_directory_iterator(path_, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory()) chmod(it->path().c_str(), 0700);
-  }
-  chmod(path_.c_str(), 0700);
-  fs::remove_all(path_, ec);
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 FullDisk::FullDisk(const fs::path& folder) : folder_(folder) {
   fs::create_directories(folder_);

@@ -6,27 +6,9 @@
 // permissions for the read-only folder.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
-#include <string>
-#include <vector>
 
-// A fresh folder under the system's temporary folder, removed with all its
-// contents (and any mount on it) at the end.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& tag);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The names in a folder, sorted.
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
+#include "tests/support/scratch_folder.h"
 
 // A folder on which every write fails for lack of space: a small tmpfs
 // filled up, or (without the right to mount) a file size limit of a few

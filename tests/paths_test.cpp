@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 // 表示 フォルダ (表 and ソ end in 0x5C, "\" in Shift-JIS) and ソフト 図形.
 const fs::path kJapaneseFolder = fs::path(u8"表示 フォルダ") / fs::path(u8"ソフト 図形");
 
-std::string Contents(const fs::path& p) {
-  std::string bytes;
-  return ReadWholeFile(p, bytes) ? bytes : "<unreadable>";
-}
-
 // A folder path of about `bytes` bytes below base, in steps of 200-byte
 // names (each name well inside the 255-byte limit).
 fs::path DeepFolder(const fs::path& base, std::size_t bytes) {
@@ -66,7 +61,7 @@ void ExpectEveryWriterWorksIn(const fs::path& folder) {
 }
 
 TEST(Paths, JapaneseNamesAndBlanks) {
-  TempFolder t("paths_jp");
+  ScratchFolder t("paths_jp");
   const fs::path folder = t.path() / kJapaneseFolder;
   ExpectEveryWriterWorksIn(folder);
 
@@ -91,7 +86,7 @@ TEST(Paths, JapaneseNamesAndBlanks) {
 // bytes on Linux), works; the temporary name beside a 255-byte file name
 // must fit the name limit too.
 TEST(Paths, LongPathsAndLongNames) {
-  TempFolder t("paths_long");
+  ScratchFolder t("paths_long");
   ExpectEveryWriterWorksIn(DeepFolder(t.path(), 3000));
 
   const std::string longest(255 - 4, 'n');
@@ -111,7 +106,7 @@ TEST(Paths, LongPathsAndLongNames) {
 // Beyond the system's limit nothing can be opened: every writer fails
 // quietly and every reader answers as for a missing file.
 TEST(Paths, PathBeyondTheSystemLimit) {
-  TempFolder t("paths_toolong");
+  ScratchFolder t("paths_toolong");
   const fs::path folder = DeepFolder(t.path(), 5000);
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
@@ -132,7 +127,7 @@ TEST(Paths, PathBeyondTheSystemLimit) {
 // A folder where a file is expected reads as a missing file: defaults, a
 // figure of size 0, nothing drawn.
 TEST(Paths, ReadersGivenAFolder) {
-  TempFolder t("paths_dir");
+  ScratchFolder t("paths_dir");
   for (const char* name : {"JWC_TEMP.TXT", "k318.dat", "sel.txt", "a.jws", "prev.1"}) {
     fs::create_directories(t.path() / name / "inner");
   }
@@ -168,7 +163,7 @@ class M4kPaths : public testing::Test {
     Application->SetMainForm(&form);
     Application->Run();
   }
-  TempFolder t_{"paths_m4k"};
+  ScratchFolder t_{"paths_m4k"};
 };
 
 TEST_F(M4kPaths, ConvertsBetweenJapaneseFoldersWithBlanks) {

@@ -55,16 +55,11 @@ ExchangeData ReadExchange(const ToolPaths& paths) {
   return data;
 }
 
-std::string Contents(const fs::path& p) {
-  std::string bytes;
-  return ReadWholeFile(p, bytes) ? bytes : "<unreadable>";
-}
-
 // The table itself: in a sound folder every writer writes what it should.
 TEST(WriteFaults, EveryWriterWritesWhereItCan) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
-    TempFolder t("write_ok");
+    ScratchFolder t("write_ok");
     const fs::path target = t.path() / w.name;
     ASSERT_TRUE(WriteWholeFile(target, kOld, OnWriteFailure::kKeepOld));
     EXPECT_TRUE(w.write(target));
@@ -80,7 +75,7 @@ TEST(WriteFaults, EveryWriterWritesWhereItCan) {
 TEST(WriteFaults, FullDiskLeavesNoPartialFile) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
-    TempFolder t("write_full");
+    ScratchFolder t("write_full");
     const fs::path folder = t.path() / "disk";
     bool ok = true;
     {
@@ -109,7 +104,7 @@ TEST(WriteFaults, FullDiskLeavesNoPartialFile) {
 TEST(WriteFaults, ReadOnlyFolderKeepsTheOldFile) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
-    TempFolder t("write_ro");
+    ScratchFolder t("write_ro");
     const fs::path folder = t.path() / "ro";
     ReadOnlyFolder ro(folder);
     const fs::path target = folder / w.name;
@@ -125,7 +120,7 @@ TEST(WriteFaults, ReadOnlyFolderKeepsTheOldFile) {
 // stay, so rows drawn afterwards still match them; no temporary file is
 // left. Jw_cad's file holds its own data or, where it fitted, the reply.
 TEST(WriteFaults, RegistrationOnAFullDiskKeepsTheFigureAndSettings) {
-  TempFolder t("register_full");
+  ScratchFolder t("register_full");
   const fs::path folder = t.path() / "disk";
   FullDisk disk(folder);
   const ToolFiles before = PutToolFiles(folder);
@@ -168,7 +163,7 @@ TEST(WriteFaults, ReplyOnAFullDiskIsWrittenInPlace) {
   const std::string reply = ReplyLine(ReplyKind::kError, reply_texts::kFigureNotWritten);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder t("reply_full");
+    ScratchFolder t("reply_full");
     const fs::path folder = t.path() / "disk";
     const fs::path outside = t.path() / "outside.txt";
     FullDisk disk(folder);
@@ -208,7 +203,7 @@ TEST(WriteFaults, ReplyOnAFullDiskIsWrittenInPlace) {
 // reports the run as not executed); in a folder only without the right to
 // make files the file itself can still be written, and holds the answer.
 TEST(WriteFaults, RunsInAReadOnlyFolderLeaveEveryFileAsItWas) {
-  TempFolder t("runs_ro");
+  ScratchFolder t("runs_ro");
   const fs::path folder = t.path() / "ro";
   ReadOnlyFolder ro(folder);
   const ToolFiles before = PutToolFiles(folder);
@@ -233,7 +228,7 @@ TEST(WriteFaults, RunsInAReadOnlyFolderLeaveEveryFileAsItWas) {
 TEST(WriteFaults, PathNamingAFolderIsLeftAlone) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
-    TempFolder t("write_dir");
+    ScratchFolder t("write_dir");
     const fs::path target = t.path() / w.name;
     fs::create_directories(target / "inner");
     ASSERT_TRUE(WriteWholeFile(target / "keep.txt", kOld, OnWriteFailure::kKeepOld));
@@ -249,7 +244,7 @@ TEST(WriteFaults, PathNamingAFolderIsLeftAlone) {
 TEST(WriteFaults, MissingFolderIsNotCreated) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
-    TempFolder t("write_missing");
+    ScratchFolder t("write_missing");
     EXPECT_FALSE(w.write(t.path() / "no such" / w.name));
     EXPECT_TRUE(FolderEntries(t.path()).empty());
   }

@@ -85,3 +85,8 @@ std::vector<Writer> Writers() {
                kJwWinData});
   return w;
 }
+
+std::string Contents(const std::filesystem::path& path) {
+  std::string bytes;
+  return ReadWholeFile(path, bytes) ? bytes : "<unreadable>";
+}

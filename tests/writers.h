@@ -23,3 +23,7 @@ struct Writer {
 // JWC_TEMP.TXT, sel.txt, the settings file, the figure list file and
 // "prev.1", each with contents of some kilobytes.
 std::vector<Writer> Writers();
+
+// A file's bytes, or "<unreadable>" when it cannot be read: a file that is
+// gone never compares equal to an empty one.
+std::string Contents(const std::filesystem::path& path);

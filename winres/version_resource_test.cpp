@@ -10,15 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wine_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path ExeFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return fs::path(path).parent_path();
-}
 
 std::wstring Widen(const char* text) {
   std::wstring out;

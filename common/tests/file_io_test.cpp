@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "common/sjis.h"
 #include "common/temporary_names.h"
+#include "tests/support/scratch_folder.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -28,31 +28,11 @@ namespace {
 
 class FileIoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    dir_ = fs::temp_directory_path() /
-           ("k318_file_io_" + std::to_string(stamp) + "_" + std::to_string(counter++));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-#ifndef _WIN32
-    chmod(dir_.c_str(), 0700);
-#endif
-    fs::remove_all(dir_, ec);
-  }
-
   // Names in the folder: no temporary file may stay behind.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return folder_.Entries(); }
 
-  fs::path dir_;
+  ScratchFolder folder_{"file_io"};
+  const fs::path& dir_ = folder_.path();
 };
 
 // Bytes that a text-mode stream would alter.

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <fstream>
 #include <future>
 #include <string>
 
+#include "tests/support/not_a_file.h"
+#include "tests/support/scratch_folder.h"
+
 #ifndef _WIN32
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -25,21 +25,9 @@ constexpr std::chrono::milliseconds kShortWait{50};
 
 class FileLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    dir_ = fs::temp_directory_path() /
-           ("k318_file_lock_" + std::to_string(stamp) + "_" + std::to_string(counter++));
-    fs::create_directories(dir_);
-    lock_ = dir_ / "k318.lck";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  fs::path dir_;
-  fs::path lock_;
+  ScratchFolder folder_{"file_lock"};
+  const fs::path& dir_ = folder_.path();
+  const fs::path lock_ = dir_ / "k318.lck";
 };
 
 // Readers share the lock, a writer has it alone; every holder is a lock of
@@ -91,50 +79,20 @@ TEST_F(FileLockTest, NoLockFileNoLock) {
             LockState::kUnavailable);
   const fs::path elsewhere = dir_ / "elsewhere";
   fs::create_directory(elsewhere);
-  enum class At { kFolder, kFifo, kLinkToAFile, kLinkToNothing };
-  struct Case {
-    const char* what;
-    At at;
-  };
-  const Case cases[] = {
-      {"folder", At::kFolder},
-      {"fifo", At::kFifo},
-      {"link to a file", At::kLinkToAFile},
-      {"link to nothing", At::kLinkToNothing},
-  };
-  for (const Case& c : cases) {
+  for (const NotAFileCase& c : kNotAFileCases) {
     SCOPED_TRACE(c.what);
     std::error_code ec;
     fs::remove_all(lock_, ec);
     fs::remove_all(elsewhere / "other.lck", ec);
-    switch (c.at) {
-      case At::kFolder:
-        fs::create_directory(lock_);
-        break;
-      case At::kFifo:
-#ifdef _WIN32
-        continue;
-#else
-        ASSERT_EQ(mkfifo(lock_.c_str(), 0600), 0);
-        break;
-#endif
-      case At::kLinkToAFile: {
-        std::ofstream(elsewhere / "other.lck") << "x";
-      }
-        [[fallthrough]];
-      case At::kLinkToNothing:
-        fs::create_symlink(elsewhere / "other.lck", lock_, ec);
-        if (ec) continue;  // no links here (Windows without the right)
-        break;
-    }
+    if (!PutNotAFile(c.kind, lock_, elsewhere / "other.lck")) continue;
     const fs::file_type type = fs::symlink_status(lock_).type();
     for (const LockMode mode : {LockMode::kShared, LockMode::kExclusive}) {
       EXPECT_EQ(LockFile(lock_, mode, kShortWait).state(), LockState::kUnavailable);
     }
     EXPECT_EQ(fs::symlink_status(lock_).type(), type);
     // The file a link names is neither made nor locked.
-    EXPECT_EQ(fs::exists(elsewhere / "other.lck"), c.at == At::kLinkToAFile);
-    if (c.at == At::kLinkToAFile) {
+    EXPECT_EQ(fs::exists(elsewhere / "other.lck"), c.kind == NotAFile::kLinkToAFile);
+    if (c.kind == NotAFile::kLinkToAFile) {
       const FileLock other = LockFile(elsewhere / "other.lck", LockMode::kExclusive, kShortWait);
       EXPECT_EQ(other.state(), LockState::kHeld);
     }

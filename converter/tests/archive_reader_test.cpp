@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <system_error>
 
 #include "archive_builder.h"
 #include "converter/jclfunit.h"
 #include "converter/jwsunit.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -399,23 +398,11 @@ TEST(JwsReader, HugeClaimedCountsCostNoMemory) {
 }
 
 TEST(JwsReader, ChecksTheMagicOfAFile) {
-  // The files go to a folder of the test's own, removed when it ends.
-  struct Folder {
-    std::filesystem::path path = std::filesystem::path(testing::TempDir()) /
-                                 ("m4k_magic_" + std::to_string(std::random_device{}()));
-    Folder() { std::filesystem::create_directories(path); }
-    ~Folder() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  } folder;
-  const std::string dir = folder.path.string() + "/";
+  ScratchFolder folder("jws_magic");
+  const std::string dir = folder.path().string() + "/";
   auto write = [&](const std::string& name, const std::string& bytes) {
-    const std::string path = dir + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
+    folder.Write(name, bytes);
+    return dir + name;
   };
   EXPECT_TRUE(TJwsData::IsJwsFile(write("m4k_magic_ok.jws", "JwsData")));
   EXPECT_FALSE(TJwsData::IsJwsFile(write("m4k_magic_short.jws", "JwsDat")));

@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "converter/chunked_copy.h"
 #include "forms/headless.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -45,13 +46,9 @@ TEST(CopyInChunks, FillsTheBufferBeforeEachWrite) {
 
 class ClipboardsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    forms_headless::Reset();
-    path_ = std::filesystem::path(testing::TempDir()) / "m4k_clipboards_prev.1";
-    std::filesystem::remove(path_);
-  }
-  void TearDown() override { std::filesystem::remove(path_); }
-  std::filesystem::path path_;
+  void SetUp() override { forms_headless::Reset(); }
+  ScratchFolder folder_{"clipboards"};
+  const std::filesystem::path path_ = folder_.path() / "m4k_clipboards_prev.1";
 };
 
 TEST_F(ClipboardsTest, RegistersNamesOnce) {

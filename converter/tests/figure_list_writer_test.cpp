@@ -11,6 +11,8 @@
 #include "common/file_io.h"
 #include "converter/jclfunit.h"
 #include "converter/jwsunit.h"
+#include "tests/support/crlf.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -28,12 +30,6 @@ JwEntityHeader H(std::int32_t group, std::uint16_t layer_group, std::uint16_t la
   h.pen_width = width;
   h.flags = flags;
   return h;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
 }
 
 const std::string kScales50 = "50,50,50,50,50,50,50,50,50,50,50,50,50,50,50,50";
@@ -73,7 +69,7 @@ TEST(WriteFigureList, OneLineRelativeToTheReferencePoint) {
   b.Count(0);
   TJwsData data;
   ASSERT_TRUE(data.LoadFromBytes(b.bytes));
-  EXPECT_EQ(FigureListBytes(data.figure), Lines({
+  EXPECT_EQ(FigureListBytes(data.figure), CrLf({
                                               "0,0,30,20",
                                               kScales1,
                                               "N,1",
@@ -130,7 +126,7 @@ TEST(WriteFigureList, EveryRecordKindFromAVersion420File) {
   TJwsData data;
   ASSERT_TRUE(data.LoadFromBytes(b.bytes));
   EXPECT_EQ(FigureListBytes(data.figure),
-            Lines({
+            CrLf({
                 "-10,-10,40,40",
                 kScales50,
                 "N,10",
@@ -175,7 +171,7 @@ TEST(WriteFigureList, OldVersionsWriteNoPenWidthAndPlainDimensions) {
     ASSERT_TRUE(data.LoadFromBytes(b.bytes));
     const std::string width = version < 351 ? "0" : "6";
     EXPECT_EQ(FigureListBytes(data.figure),
-              Lines({
+              CrLf({
                   "0,0,10,1",
                   kScales1,
                   "N,1",
@@ -196,7 +192,7 @@ TEST(WriteFigureList, EntitiesOnlyInsideABlockFromClipboardData) {
   TJcfData data;
   ASSERT_TRUE(TJcfData::IsClipboardBytes(b.bytes));
   ASSERT_TRUE(data.LoadFromBytes(b.bytes));
-  EXPECT_EQ(FigureListBytes(data.figure), Lines({
+  EXPECT_EQ(FigureListBytes(data.figure), CrLf({
                                               "0,0,0,0",
                                               kScales1,
                                               "N,1",
@@ -214,7 +210,7 @@ TEST(WriteFigureList, CutShortFileWritesWhatWasComplete) {
   b.JwsHead(0, 0).Count(2).Add(TEntJwwLine{{}, 1, 1, 2, 2}).Add(TEntJwwLine{{}, 3, 3, 4, 4});
   TJwsData data;
   ASSERT_FALSE(data.LoadFromBytes(std::string_view(b.bytes).substr(0, b.bytes.size() - 1)));
-  EXPECT_EQ(FigureListBytes(data.figure), Lines({
+  EXPECT_EQ(FigureListBytes(data.figure), CrLf({
                                               "0,0,2,2",
                                               kScales1,
                                               "N,1",
@@ -228,12 +224,13 @@ TEST(WriteFigureList, WritesTheFileOrLeavesWhatWasThere) {
   b.JwsHead(0, 0).Count(0).Count(0);
   TJwsData data;
   ASSERT_TRUE(data.LoadFromBytes(b.bytes));
-  const std::filesystem::path dir = testing::TempDir();
+  ScratchFolder folder("figure_list");
+  const std::filesystem::path& dir = folder.path();
   const std::filesystem::path out = dir / "m4k_writer_out.txt";
   EXPECT_TRUE(WriteFigureList(data, out));
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(out, bytes));
-  EXPECT_EQ(bytes, Lines({"0,0,0,0", kScales1, "N,0", "BD,0"}));
+  EXPECT_EQ(bytes, CrLf({"0,0,0,0", kScales1, "N,0", "BD,0"}));
   std::filesystem::remove(out);
 
   const std::filesystem::path missing = dir / "m4k_no_such_folder" / "out.txt";
@@ -252,13 +249,14 @@ TEST(WriteFigureList, ALongListReachesTheFileWholeAndStopsWhenRefused) {
   b.Count(0);
   TJwsData data;
   ASSERT_TRUE(data.LoadFromBytes(b.bytes));
-  const std::filesystem::path out = std::filesystem::path(testing::TempDir()) / "m4k_long_out.txt";
+  ScratchFolder folder("figure_list");
+  const std::filesystem::path out = folder.path() / "m4k_long_out.txt";
   WriteFigureList(data, out);
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(out, bytes));
   std::filesystem::remove(out);
 
-  std::string expected = Lines({"0,0,9999.5,2", kScales1, "N,20000"});
+  std::string expected = CrLf({"0,0,9999.5,2", kScales1, "N,20000"});
   for (int i = 0; i < kLines; ++i) {
     const std::string x = std::to_string(i / 2) + (i % 2 ? ".5" : "");
     expected += "L,0,0,0,0,0,0,0," + x + ",1," + x + ",2\r\n";

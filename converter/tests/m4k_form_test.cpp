@@ -22,6 +22,7 @@
 #include "converter/jwsunit.h"
 #include "converter/m4k_texts.h"
 #include "forms/headless.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -71,14 +72,6 @@ void PutJwCadClipboard(const std::string& jw_win);
 
 class M4kRun : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("m4k_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string P(const std::string& name) const { return (dir_ / name).string(); }
 
   void Write(const std::string& name, const std::string& bytes) {
@@ -129,7 +122,8 @@ class M4kRun : public testing::Test {
     exit_code_ = form.ExitCode();
   }
 
-  fs::path dir_;
+  ScratchFolder folder_;
+  const fs::path& dir_ = folder_.path();
   std::vector<std::string> memo_;
   int left_ = -1, top_ = -1, width_ = 0, height_ = 0;
   std::vector<std::string> messages_;

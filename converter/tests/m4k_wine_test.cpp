@@ -18,36 +18,16 @@
 #include "converter/jwsunit.h"
 #include "converter/m4k_form.h"
 #include "forms/driver/wdriver.h"
+#include "tests/support/join.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/wine_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Joins texts (g++ 12 warns falsely on "literal" + std::string chains).
-std::string Join(std::initializer_list<std::string> parts) {
-  std::string joined;
-  for (const auto& part : parts) joined += part;
-  return joined;
-}
-
-fs::path ExeFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return fs::path(path).parent_path();
-}
-
 std::string Quoted(const fs::path& path) {
   return Join({"\"", PathToSjis(path), "\""});
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Starts m4k.exe with the arguments and waits for its end; its exit code.
@@ -103,17 +83,9 @@ void PutJwCadClipboard(const std::string& jw_win) {
 
 class M4kWine : public testing::Test {
  protected:
-  void SetUp() override {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    // A Japanese folder name: paths cross the command line as Shift-JIS.
-    dir_ =
-        fs::path(temp) / (L"m4k_\u56f3\u5f62_" + std::to_wstring(GetCurrentProcessId()));  // 図形
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  // A Japanese folder name: paths cross the command line as Shift-JIS.
+  ScratchFolder folder_{fs::path(L"m4k_\u56f3\u5f62")};  // 図形
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(M4kWine, ConvertsAJwsFileStartedAsK318StartsIt) {

@@ -12,18 +12,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <regex>
 #include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "common/file_io.h"
 #include "common/sjis.h"
 #include "rowtool/run/run_reply.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -338,9 +337,8 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
 // writes, or nothing when it fails. Its folder, one of its own in the
 // temporary folder, is gone again when this returns.
 std::optional<std::string> GuideTextOf(std::string_view options, std::string_view markdown) {
-  const fs::path dir =
-      fs::path(testing::TempDir()) / ("guide_text_test_" + std::to_string(std::random_device{}()));
-  fs::create_directories(dir);
+  const ScratchFolder folder("guide_text");
+  const fs::path& dir = folder.path();
   const fs::path in = dir / "in.md";
   const fs::path out = dir / "out.txt";
   std::optional<std::string> text;
@@ -351,8 +349,6 @@ std::optional<std::string> GuideTextOf(std::string_view options, std::string_vie
     std::string written;
     if (std::system(command.c_str()) == 0 && ReadWholeFile(out, written)) text = written;
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
   return text;
 }
 

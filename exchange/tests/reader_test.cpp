@@ -12,11 +12,11 @@
 #include "exchange/exchange_entities.h"
 #include "exchange/jww_gaibu.h"
 #include "exchange/tests/exchange_test_util.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 using exchange_test::ReadFromBytes;
-using exchange_test::ScratchFolder;
 
 // A Japanese text "寸法 テ表" ("表" has a backslash as its second byte).
 constexpr char kJapaneseText[] = "\x90\x6f\x96\x40 \x83\x65\x95\x5c";
@@ -101,7 +101,7 @@ TEST_F(ReaderTest, WithoutEntitiesOnlyTheTablesStayEmpty) {
   const std::string file =
       "hs 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\nlg2\nly3\nlc4\n0 0 1 1\npl\n1 1 2 2\n2 2 3 3\n#\n"
       "ci 0 0 5\nch 0 0 1 0 \"ab\nlc6\nhp1 1 2\nhp2ln 3 4\n";
-  exchange_test::WriteBytes(folder_.path() / "JWC_TEMP.TXT", file);
+  WriteBytes(folder_.path() / "JWC_TEMP.TXT", file);
   ExchangeData full;
   ResetExchange(full);
   ASSERT_TRUE(ReadExchangeFile(full, folder_.path() / "JWC_TEMP.TXT"));
@@ -671,7 +671,7 @@ TEST_F(ReaderTest, RoomFromTheFileSizeStaysBelowTwiceTheFile) {
       d.circles.capacity() * sizeof(CircleRecord) + d.texts.capacity() * sizeof(TextRecord);
   EXPECT_LE(room, 2 * file.size());
 
-  exchange_test::WriteBytes(folder_.path() / "JWC_TEMP.TXT", file + "0 0 1 1\n");
+  WriteBytes(folder_.path() / "JWC_TEMP.TXT", file + "0 0 1 1\n");
   ExchangeData bare;
   ResetExchange(bare);
   bare.keep_entities = false;
@@ -729,9 +729,6 @@ TEST(ReaderPrefixes, EveryPrefixKeepsOrderListAndTablesInStep) {
 }  // namespace
 
 namespace {
-
-using exchange_test::ScratchFolder;
-using exchange_test::WriteBytes;
 
 // What a reading made of a file, as one comparable text: the entities in
 // order with the values a wrongly joined or split line would change, the

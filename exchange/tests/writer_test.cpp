@@ -12,13 +12,11 @@
 #include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
 #include "exchange/tests/exchange_test_util.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using exchange_test::ReadBytes;
 using exchange_test::ReadFromBytes;
-using exchange_test::ScratchFolder;
-using exchange_test::WriteBytes;
 
 class WriterTest : public ::testing::Test {
  protected:

@@ -2,7 +2,6 @@
 // would, the timer on the virtual clock, and a real child process that gets
 // a path with blanks and Japanese characters as one argument.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <initializer_list>
@@ -12,17 +11,12 @@
 #include "common/sjis.h"
 #include "forms/demo/demo_form.h"
 #include "forms/headless.h"
+#include "tests/support/join.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Joins texts (g++ 12 warns falsely on "literal" + std::string chains).
-std::string Join(std::initializer_list<std::string> parts) {
-  std::string joined;
-  for (const auto& part : parts) joined += part;
-  return joined;
-}
 
 // A folder whose name holds blanks and Japanese ("フォーム 試験"), with a copy
 // of the demo program in it.
@@ -30,19 +24,14 @@ class DemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     forms_headless::Reset();
-    folder_ = fs::temp_directory_path() /
-              ("k318 \xe3\x83\x95\xe3\x82\xa9\xe3\x83\xbc\xe3\x83\xa0 \xe8\xa9\xa6\xe9\xa8\x93 " +
-               std::to_string(getpid()));
-    fs::create_directories(folder_);
     exe_ = folder_ / "forms_demo";
     fs::copy_file(FORMS_DEMO_PROGRAM, exe_, fs::copy_options::overwrite_existing);
     Application->Initialize(Utf8ToSjis(exe_.string()), {});
   }
-  void TearDown() override {
-    forms_headless::Reset();
-    fs::remove_all(folder_);
-  }
-  fs::path folder_;
+  void TearDown() override { forms_headless::Reset(); }
+  ScratchFolder scratch_{
+      "\xe3\x83\x95\xe3\x82\xa9\xe3\x83\xbc\xe3\x83\xa0 \xe8\xa9\xa6\xe9\xa8\x93"};
+  const fs::path& folder_ = scratch_.path();
   fs::path exe_;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/driver/wdriver.h"
+#include "tests/support/join.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ std::wstring ExeFolder() {
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring wide(path);
   return wide.substr(0, wide.find_last_of(L'\\') + 1);
-}
-
-// Joins texts (g++ 12 warns falsely on "literal" + std::string chains).
-std::string Join(std::initializer_list<std::string> parts) {
-  std::string joined;
-  for (const auto& part : parts) joined += part;
-  return joined;
 }
 
 std::string Demo() {

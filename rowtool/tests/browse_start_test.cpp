@@ -4,7 +4,6 @@
 // Shift-JIS texts made into this platform's file names (UTF-16 on Windows).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "common/sjis.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/tool_paths.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,15 +20,6 @@ namespace {
 
 class BrowseStartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("k318_browse_" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   // A folder or file under the root, named by a Shift-JIS path ("a/b").
   fs::path At(const std::string& utf8) const {
     fs::path path = root_;
@@ -43,7 +34,8 @@ class BrowseStartTest : public ::testing::Test {
     for (const std::string& name : names) fs::create_directories(At(name));
   }
 
-  fs::path root_;
+  ScratchFolder folder_{"browse"};
+  const fs::path& root_ = folder_.path();
 };
 
 // Jw_cad's own library beside the tool: its first folder as Jw_cad lists

@@ -23,35 +23,12 @@
 #include "common/sjis.h"
 #include "converter/figure_list_writer.h"
 #include "converter/jclfunit.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/wine_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path ExeFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return fs::path(path).parent_path();
-}
-
-// A folder of the build machine as Wine sees it (drive Z: is its root).
-fs::path HostPath(const char* unix_path) {
-  std::wstring wide = L"Z:" + SjisToWide(unix_path);
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return fs::path(wide);
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // One line from (0, 0) to (30, 40), as Jw_cad puts a copied figure on the
 // clipboard.
@@ -141,27 +118,16 @@ DelayedRenderingOwner* DelayedRenderingOwner::current_ = nullptr;
 class ToolFolder {
  public:
   ToolFolder() {
-    path_ = fs::temp_directory_path() / ("k318_owner_" + std::to_string(GetCurrentProcessId()) +
-                                         "_" + std::to_string(GetTickCount()));
-    fs::create_directories(path_);
-    fs::copy_file(ExeFolder() / "k318.exe", path_ / "k318.exe");
-    fs::copy_file(ExeFolder() / "m4k.exe", path_ / "m4k.exe");
-    fs::copy_file(HostPath(K318_BATCH_DIR) / "K318_CB.BAT", path_ / "K318_CB.BAT");
+    fs::copy_file(ExeFolder() / "k318.exe", path() / "k318.exe");
+    fs::copy_file(ExeFolder() / "m4k.exe", path() / "m4k.exe");
+    fs::copy_file(HostPath(K318_BATCH_DIR) / "K318_CB.BAT", path() / "K318_CB.BAT");
     fs::copy_file(HostPath(K318_SOURCE_DIR) / "jwcad" / "tests" / "run" / "k318.dat",
-                  path_ / "k318.dat");
+                  path() / "k318.dat");
   }
-  ~ToolFolder() {
-    std::error_code ec;
-    // A request m4k left behind may still be ending.
-    for (int i = 0; i < 50 && fs::exists(path_, ec); ++i) {
-      fs::remove_all(path_, ec);
-      if (ec) Sleep(100);
-    }
-  }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return folder_.path(); }
 
  private:
-  fs::path path_;
+  ScratchFolder folder_{"owner"};
 };
 
 struct BatchRun {

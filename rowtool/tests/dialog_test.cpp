@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/numtext.h"
 #include "rowtool/dialog/pattern_columns.h"
+#include "rowtool/tests/expected_rows.h"
 #include "rowtool/tests/rowtool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -156,22 +158,17 @@ struct Expected {
 // The rows as the column table lays them out, row by row in tab order.
 std::vector<Expected> ExpectedFormControls() {
   std::vector<Expected> e;
-  for (int i = 1; i <= 12; ++i) {
-    const int y = 16 + 24 * (i - 1);
-    for (const pc::PatternColumn& column : pc::kColumns) {
-      const std::string name = std::string(column.name) + std::to_string(i);
-      switch (column.kind) {
-        case pc::ColumnKind::kRadioButton:
-          e.push_back(
-              {name, TControlKind::kRadioButton, column.left, y + 4, column.width, 21, "　"});
-          break;
-        case pc::ColumnKind::kList:
-          e.push_back({name, TControlKind::kComboBox, column.left, y, column.width, 21, nullptr});
-          break;
-        case pc::ColumnKind::kEdit:
-          e.push_back({name, TControlKind::kEdit, column.left, y, column.width, 21, nullptr});
-          break;
-      }
+  for (const ExpectedRowControl& c : ExpectedRowControls()) {
+    switch (c.kind) {
+      case pc::ColumnKind::kRadioButton:
+        e.push_back({c.name, TControlKind::kRadioButton, c.left, c.top, c.width, 21, "　"});
+        break;
+      case pc::ColumnKind::kList:
+        e.push_back({c.name, TControlKind::kComboBox, c.left, c.top, c.width, 21, nullptr});
+        break;
+      case pc::ColumnKind::kEdit:
+        e.push_back({c.name, TControlKind::kEdit, c.left, c.top, c.width, 21, nullptr});
+        break;
     }
   }
   e.push_back({"Edit1", TControlKind::kEdit, 32, 320, 489, 21, nullptr});

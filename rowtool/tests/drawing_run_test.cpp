@@ -281,9 +281,7 @@ TEST(DrawRun, ConvertedFigureAtItsTrueSize) {
     SCOPED_TRACE(c.line);
     ScratchFolder folder("truesize");
     const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
-    std::string exchange;
-    for (std::string_view line : c.exchange) exchange += std::string(line) + "\r\n";
-    folder.Write("JWC_TEMP.TXT", exchange);
+    folder.Write("JWC_TEMP.TXT", CrLf(c.exchange));
     PatternSettings s;
     s.patterns[0] = MakePattern(c.width, c.width, 0, 0, 1);
     s.patterns[0].figure_kind = kFigureJws;

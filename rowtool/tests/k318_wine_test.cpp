@@ -6,16 +6,19 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/figure_list.h"
 #include "common/numtext.h"
+#include "common/sjis.h"
 #include "forms/driver/wdriver.h"
 #include "rowtool/dialog/dialog_texts.h"
 #include "rowtool/dialog/pattern_columns.h"
+#include "rowtool/tests/expected_rows.h"
 #include "rowtool/tests/program_runs.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/wine_paths.h"
 
 namespace fs = std::filesystem;
 namespace dt = dialog_texts;
@@ -23,71 +26,19 @@ namespace pc = pattern_columns;
 
 namespace {
 
-std::string Sjis(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
-}
-
-// A folder of the build machine as Wine sees it (drive Z: is its root).
-fs::path HostPath(const char* unix_path) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, wide.data(), n);
-  wide.resize(wcslen(wide.c_str()));
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return fs::path(L"Z:" + wide);
-}
-
-fs::path ExeFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return fs::path(path).parent_path();
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A fresh tool folder holding a copy of k318.exe (and m4k.exe when asked).
-// Removes a scratch folder and everything in it. Files copied from the
-// shared data keep its read-only attribute, which Windows does not delete:
-// every entry is made writable first, or the folder would stay behind and
-// a later run under the same process number would fail to remove it.
-void RemoveScratchTree(const fs::path& folder) {
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code ignored;
-    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(folder, ec);
-}
-
 class ToolFolder {
  public:
-  explicit ToolFolder(const std::string& name, bool with_converter = false) {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("k318_wine_" + name + "_" + std::to_string(GetCurrentProcessId()) + "_" +
-             std::to_string(++counter));
-    RemoveScratchTree(path_);
-    fs::create_directories(path_);
-    fs::copy_file(ExeFolder() / "k318.exe", path_ / "k318.exe");
-    if (with_converter) fs::copy_file(ExeFolder() / "m4k.exe", path_ / "m4k.exe");
+  explicit ToolFolder(const std::string& name, bool with_converter = false)
+      : folder_("wine_" + name) {
+    fs::copy_file(ExeFolder() / "k318.exe", path() / "k318.exe");
+    if (with_converter) fs::copy_file(ExeFolder() / "m4k.exe", path() / "m4k.exe");
   }
-  ~ToolFolder() { RemoveScratchTree(path_); }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return folder_.path(); }
   std::string CommandLine(const std::string& arguments) const {
     std::string line;
     line += '"';
-    line += Sjis((path_ / "k318.exe").wstring());
+    line += WideToSjis((path() / "k318.exe").wstring());
     line += '"';
     if (!arguments.empty()) {
       line += ' ';
@@ -97,7 +48,7 @@ class ToolFolder {
   }
 
  private:
-  fs::path path_;
+  ScratchFolder folder_;
 };
 
 // Runs k318.exe with a run mode to its end; its exit code, or -1.
@@ -120,22 +71,17 @@ struct ControlSpec {
 // The rows as the column table lays them out, row by row in tab order.
 std::vector<ControlSpec> ExpectedControls() {
   std::vector<ControlSpec> e;
-  for (int i = 1; i <= 12; ++i) {
-    const int y = 16 + 24 * (i - 1);
-    for (const pc::PatternColumn& column : pc::kColumns) {
-      const std::string name = std::string(column.name) + std::to_string(i);
-      switch (column.kind) {
-        case pc::ColumnKind::kRadioButton:
-          e.push_back({name, "Button", column.left, y + 4, column.width, 21,
-                       std::string(dt::kRadioCaption)});
-          break;
-        case pc::ColumnKind::kList:
-          e.push_back({name, "ComboBox", column.left, y, column.width, -1, ""});
-          break;
-        case pc::ColumnKind::kEdit:
-          e.push_back({name, "Edit", column.left, y, column.width, 21, ""});
-          break;
-      }
+  for (const ExpectedRowControl& c : ExpectedRowControls()) {
+    switch (c.kind) {
+      case pc::ColumnKind::kRadioButton:
+        e.push_back({c.name, "Button", c.left, c.top, c.width, 21, std::string(dt::kRadioCaption)});
+        break;
+      case pc::ColumnKind::kList:
+        e.push_back({c.name, "ComboBox", c.left, c.top, c.width, -1, ""});
+        break;
+      case pc::ColumnKind::kEdit:
+        e.push_back({c.name, "Edit", c.left, c.top, c.width, 21, ""});
+        break;
     }
   }
   e.push_back({"Edit1", "Edit", 32, 320, 489, 21, ""});
@@ -343,7 +289,7 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   ToolFolder folder("measure", true);
   // Appended piece by piece: g++ 12 warns falsely on "literal" + string chains.
   std::string settings = "0\r\n0\r\n";
-  settings += Sjis(jws.wstring());
+  settings += WideToSjis(jws.wstring());
   settings += "\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
   for (int i = 1; i <= 12; ++i) {
     settings += i == 2 ? "1" : "0";
@@ -377,7 +323,7 @@ TEST_F(K318Dialog, MeasuringAJwsFigureRunsTheConverter) {
   EXPECT_EQ(wdriver::GetText(Find("EditW2")), RealToShortText(2, width));
   EXPECT_EQ(wdriver::GetText(Find("EditH2")), RealToShortText(2, height));
   EXPECT_EQ(wdriver::GetText(Find("EditW1")), "");  // the selected figure: no sel.txt
-  EXPECT_EQ(wdriver::GetText(Find("Edit1")), Sjis(jws.wstring()));
+  EXPECT_EQ(wdriver::GetText(Find("Edit1")), WideToSjis(jws.wstring()));
   wdriver::Click(Find("Button2"));
   EXPECT_TRUE(Ends());
 }
@@ -438,7 +384,7 @@ TEST_F(K318Dialog, BrowseThenCancelKeepsJwsTxtAndSettings) {
   fs::copy_file(first, folder.path() / "first.jws");
   fs::copy_file(second, folder.path() / "second.jws");
   std::string settings = "0\r\n0\r\n";
-  settings += Sjis((folder.path() / "first.jws").wstring());
+  settings += WideToSjis((folder.path() / "first.jws").wstring());
   settings += "\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
   for (int i = 1; i <= 12; ++i) {
     settings += i == 1 ? "1" : "0";
@@ -499,7 +445,7 @@ TEST_F(K318Dialog, OnlyOkKeepsTheFigureConvertedOnOpening) {
   ToolFolder folder("reopen", true);
   fs::copy_file(redrawn, folder.path() / "fig.jws");
   std::string settings = "0\r\n0\r\n";
-  settings += Sjis((folder.path() / "fig.jws").wstring());
+  settings += WideToSjis((folder.path() / "fig.jws").wstring());
   settings += "\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
   for (int i = 1; i <= 12; ++i) {
     settings += i == 1 ? "1\r\n600\r\n600" : "0\r\n10\r\n10";
@@ -564,7 +510,7 @@ TEST_F(K318Dialog, FullWidthDigitsTypedIntoSpacingBoxesAreStoredHalfWidth) {
   };
   type("EditD2", L"\uff11\uff12\uff0e\uff15");  // "１２．５"
   type("EditD3", L"\u3000\uff13");              // "　３"
-  EXPECT_EQ(wdriver::GetText(Find("EditD2")), Sjis(L"\uff11\uff12\uff0e\uff15"));
+  EXPECT_EQ(wdriver::GetText(Find("EditD2")), WideToSjis(L"\uff11\uff12\uff0e\uff15"));
   wdriver::Click(Find("Button1"));
   ASSERT_TRUE(Ends());
   const std::string settings = ReadBytes(folder.path() / "k318.dat");
@@ -629,7 +575,7 @@ TEST_F(K318Dialog, BadSpacingIsAWarningWithWholeLines) {
                 DT_LEFT | DT_EXPANDTABS | DT_CALCRECT | format);
       return r.bottom;
     };
-    EXPECT_EQ(height(DT_WORDBREAK), height(0)) << Sjis(message);
+    EXPECT_EQ(height(DT_WORDBREAK), height(0)) << WideToSjis(message);
     SelectObject(dc, old_font);
     ReleaseDC(text, dc);
     if (message_font != nullptr) DeleteObject(message_font);

@@ -5,12 +5,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "common/file_io.h"
 #include "rowtool/tests/program_runs.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -36,11 +36,8 @@ TEST(K318Program, RunModesWriteTheExpectedBytes) {
   ASSERT_GE(cases.size(), 4u);
   for (const ProgramCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("k318_program_" + c.name + "_" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(folder);
+    const ScratchFolder scratch("program_" + c.name);
+    const fs::path& folder = scratch.path();
     fs::copy_file(K318_PROGRAM, folder / "k318");
     fs::permissions(folder / "k318", fs::perms::owner_all);
     for (const ProgramStep& step : c.steps) {
@@ -59,6 +56,5 @@ TEST(K318Program, RunModesWriteTheExpectedBytes) {
       ++compared;
     }
     EXPECT_GT(compared, 0);
-    fs::remove_all(folder);
   }
 }

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "forms/headless.h"
 #include "rowtool/dialog/main_form.h"
 #include "rowtool/patterns.h"
+#include "tests/support/scratch_folder.h"
 
 // The tests' view of TForm1 beyond its controls: what a run left in its
 // private state, and the shared figure-kind handler called with a box of any
@@ -51,17 +51,14 @@ class ToolFolderTest : public ::testing::Test {
   };
 
   void NewFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("k318_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir_);
+    folder_.emplace();
+    dir_ = folder_->path();
   }
 
   void RemoveFolder() {
     form_.reset();
     forms_headless::Reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    folder_.reset();
     dir_.clear();
   }
 
@@ -99,16 +96,9 @@ class ToolFolderTest : public ::testing::Test {
     return *form_;
   }
 
-  void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    out << bytes;
-  }
+  void Put(const std::string& name, const std::string& bytes) { WriteBytes(dir_ / name, bytes); }
 
-  std::string Get(const std::string& name) {
-    std::string bytes;
-    ReadWholeFile(dir_ / name, bytes);
-    return bytes;
-  }
+  std::string Get(const std::string& name) { return ReadBytes(dir_ / name); }
 
   bool Exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
 
@@ -122,6 +112,7 @@ class ToolFolderTest : public ::testing::Test {
     return settings;
   }
 
+  std::optional<ScratchFolder> folder_;
   std::filesystem::path dir_;
   std::unique_ptr<TForm1> form_;
 };

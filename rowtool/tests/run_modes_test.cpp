@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "rowtool/run/run_mode.h"
 #include "rowtool/run/run_reply.h"
 #include "rowtool/tests/rowtool_fixture.h"
+#include "tests/support/crlf.h"
 
 namespace {
 
@@ -39,12 +41,6 @@ PatternSettings RowPattern(const Pattern& current) {
   s.current_pattern = 1;
   s.patterns[0] = current;
   return s;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
 }
 
 }  // namespace
@@ -84,14 +80,14 @@ TEST_F(RunModes, Mode1DrawsTheRowBetweenTwoPoints) {
   EXPECT_TRUE(f.Minimized());
   EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
   EXPECT_EQ(Get("JWC_TEMP.TXT"),
-            Lines({"lg0", "ly0", "lc1", "lt1",                // initial attributes
-                   "0 0 3 0",                                 // leading gap line
-                   "lc2", "3 -5 33 5", "lc1", "33 0 35 0",    // copy 1, gap
-                   "lc2", "35 -5 65 5", "lc1", "65 0 67 0",   // copy 2, gap
-                   "lc2", "67 -5 97 5", "lc1", "97 0 100 0",  // copy 3, trailing
-                   // Lower line, full length. "Up" is (cos 90°, sin 90°) in
-                   // doubles, so the base line starts a hair left of 0.
-                   "-3.06161699786838E-16 -5 100 -5"}));
+            CrLf({"lg0", "ly0", "lc1", "lt1",                // initial attributes
+                  "0 0 3 0",                                 // leading gap line
+                  "lc2", "3 -5 33 5", "lc1", "33 0 35 0",    // copy 1, gap
+                  "lc2", "35 -5 65 5", "lc1", "65 0 67 0",   // copy 2, gap
+                  "lc2", "67 -5 97 5", "lc1", "97 0 100 0",  // copy 3, trailing
+                  // Lower line, full length. "Up" is (cos 90°, sin 90°) in
+                  // doubles, so the base line starts a hair left of 0.
+                  "-3.06161699786838E-16 -5 100 -5"}));
 }
 
 // Run mode 2 along a right angle: the second segment turns the figures by
@@ -104,11 +100,11 @@ TEST_F(RunModes, Mode2DrawsAlongThePolyline) {
                                                     "hp3 162 162\r\nhp5 0 0\r\n"));
   TForm1& f = RunProgram({"2"});
   EXPECT_EQ(TForm1TestSeam::RunMode(f), 2);
-  EXPECT_EQ(Get("JWC_TEMP.TXT"), Lines({"bz", "lg0", "ly0", "lc1", "lt1",  //
-                                        "lc2", "100 95 130 105", "lc1",    // segment 1
-                                        "lc2", "132 95 162 105", "lc1",    //
-                                        "lc2", "167 100 157 130", "lc1",   // segment 2, turned
-                                        "lc2", "167 132 157 162", "lc1"}));
+  EXPECT_EQ(Get("JWC_TEMP.TXT"), CrLf({"bz", "lg0", "ly0", "lc1", "lt1",  //
+                                       "lc2", "100 95 130 105", "lc1",    // segment 1
+                                       "lc2", "132 95 162 105", "lc1",    //
+                                       "lc2", "167 100 157 130", "lc1",   // segment 2, turned
+                                       "lc2", "167 132 157 162", "lc1"}));
 }
 
 // A drawing run with nothing to draw answers Jw_cad with one error line
@@ -205,9 +201,9 @@ TEST_F(RunModes, RepeatArgumentEndsTheReplyWithHr) {
   Put("sel.txt", kDiagonalFigure);
   PutSettings(RowPattern(Pattern{0, 30, 10, 0, 2, 1, 0, 0, 0}));
   const std::string two_points = ExchangeWithPoints("hp1 0 0\r\nhp2 62 0\r\n");
-  const std::string row = Lines({"lg0", "ly0", "lc1", "lt1",  //
-                                 "lc2", "0 -5 30 5", "lc1",   //
-                                 "lc2", "32 -5 62 5", "lc1"});
+  const std::string row = CrLf({"lg0", "ly0", "lc1", "lt1",  //
+                                "lc2", "0 -5 30 5", "lc1",   //
+                                "lc2", "32 -5 62 5", "lc1"});
   const struct {
     std::vector<std::string> args;
     std::string reply;
@@ -255,8 +251,8 @@ TEST_F(RunModes, Mode3RegistersTheSelection) {
   EXPECT_FALSE(f.Showing());
   EXPECT_TRUE(f.Minimized());
   EXPECT_EQ(TForm1TestSeam::ReleaseCount(f), 1);
-  EXPECT_EQ(Get("sel.txt"), Lines({"-10,-5,10,5", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1",
-                                   "L,0,0,0,2,1,0,0,-10,-5,10,5", "BD,0"}));
+  EXPECT_EQ(Get("sel.txt"), CrLf({"-10,-5,10,5", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1",
+                                  "L,0,0,0,2,1,0,0,-10,-5,10,5", "BD,0"}));
   EXPECT_EQ(SjisToUtf8(Get("JWC_TEMP.TXT")), "h#図形を登録しました (幅 20 高さ 10)\r\n");
 
   PatternSettings expected = s;

@@ -2,13 +2,13 @@
 // check-box rule) and writing (exact bytes, no partial file).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "common/file_io.h"
 #include "rowtool/patterns.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,17 +16,6 @@ namespace {
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("k318_settings_" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = dir_ / "k318.dat";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Write(const std::string& bytes) {
     std::ofstream out(file_, std::ios::binary);
     out << bytes;
@@ -37,8 +26,9 @@ class SettingsFile : public ::testing::Test {
     return bytes;
   }
 
-  fs::path dir_;
-  fs::path file_;
+  ScratchFolder folder_{"settings"};
+  const fs::path& dir_ = folder_.path();
+  const fs::path file_ = dir_ / "k318.dat";
 };
 
 // The file of default settings, line by line.

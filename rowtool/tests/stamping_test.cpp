@@ -144,7 +144,7 @@ TEST(StampAttributeRule, EveryKindWithEveryFlagCombination) {
         expected += l + "\r\n";
       }
       std::string figure = CrLf({"-10,-5,10,5", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1"});
-      for (std::string_view r : kc.records) figure += std::string(r) + "\r\n";
+      figure += CrLf(kc.records);
       EXPECT_EQ(Stamp(figure, attributes), expected)
           << kc.name << " with flags " << fc.flags.writing_layer_group << fc.flags.writing_layer
           << fc.flags.writing_colour << fc.flags.writing_line_type;
@@ -219,7 +219,7 @@ TEST(StampText, FlagsGiveKeyCodeAndMarks) {
     const std::string record =
         std::string("M,0,0,0,1,9,0,") + c.flags + ",0,0,4,0,3,2,3,0,\"Font\",\"AB\"";
     std::string expected = CrLf({"lg0", "ly0", "cn3", "cc8", "cn\"$<Font>"});
-    for (std::string_view l : c.tail) expected += std::string(l) + "\r\n";
+    expected += CrLf(c.tail);
     EXPECT_EQ(Stamp(Figure("N,1", {record})), expected) << c.flags;
   }
 }
@@ -333,8 +333,7 @@ TEST(StampSolid, ColourCornersAndArcForms) {
     StampAttributes attributes;
     attributes.flags.writing_colour = c.writing_colour;
     attributes.writing = {7, 8, 9, 6, 0};
-    std::string expected;
-    for (std::string_view l : c.expected) expected += std::string(l) + "\r\n";
+    const std::string expected = CrLf(c.expected);
     EXPECT_EQ(Stamp(Figure("N,1", {c.record}), attributes), expected) << c.record;
   }
 }
@@ -479,8 +478,8 @@ TEST(StampTrueSize, CoordinatesAndLengthsTakeTheLayerGroupScale) {
     SCOPED_TRACE(c.name);
     std::string stored = CrLf({"0,0,4,2", "1,50,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1"});
     std::string scaled = CrLf({"0,0,200,100", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "N,1"});
-    for (std::string_view line : c.stored) stored += std::string(line) + "\r\n";
-    for (std::string_view line : c.scaled) scaled += std::string(line) + "\r\n";
+    stored += CrLf(c.stored);
+    scaled += CrLf(c.scaled);
     // Stamped off the centre and turned, so that a wrong centre shows too.
     ExchangeWriter data = FreshWriter();
     LoadedFigure figure = ParseFigureList(stored);

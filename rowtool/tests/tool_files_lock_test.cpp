@@ -5,17 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <system_error>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 #include "common/sjis.h"
 #include "rowtool/run/clipboard_figure.h"
 #include "rowtool/run/drawing_run.h"
 #include "rowtool/run/registration.h"
 #include "rowtool/tests/draw_test_support.h"
+#include "tests/support/not_a_file.h"
 
 namespace {
 
@@ -23,55 +19,20 @@ namespace fs = std::filesystem;
 
 const std::string kScales = "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1";
 
-enum class LockAt { kFolder, kFifo, kLinkToAFile, kLinkToNothing };
-
-// Puts what `at` names at the lock file's name; false where this system
-// cannot make it (FIFOs on Windows, links without the right to make them).
-bool PutAtLockName(LockAt at, const ToolPaths& paths, const fs::path& elsewhere) {
-  std::error_code ec;
-  switch (at) {
-    case LockAt::kFolder:
-      return fs::create_directory(paths.lock_file, ec);
-    case LockAt::kFifo:
-#ifdef _WIN32
-      return false;
-#else
-      return mkfifo(paths.lock_file.c_str(), 0600) == 0;
-#endif
-    case LockAt::kLinkToAFile:
-      WriteWholeFile(elsewhere, "", OnWriteFailure::kKeepOld);
-      [[fallthrough]];
-    case LockAt::kLinkToNothing:
-      fs::create_symlink(elsewhere, paths.lock_file, ec);
-      return !ec;
-  }
-  return false;
-}
-
 enum class Job { kRegistration, kClipboardFigure, kDrawing };
 
 TEST(ToolFilesLock, NoLockFileOfItsOwnStopsRunsThatReplaceFiles) {
-  struct At {
-    const char* what;
-    LockAt at;
-  };
-  const At ats[] = {
-      {"a folder", LockAt::kFolder},
-      {"a FIFO", LockAt::kFifo},
-      {"a link to a file", LockAt::kLinkToAFile},
-      {"a link to nothing", LockAt::kLinkToNothing},
-  };
   const std::string previous_figure =
       CrLf({"-5,-5,5,5", kScales, "N,1", "L,0,0,0,1,1,0,0,-5,-5,5,5", "BD,0"});
   const std::string copied_figure =
       CrLf({"-15,-5,15,5", kScales, "N,1", "L,0,0,0,1,1,0,0,-15,-5,15,5", "BD,0"});
-  for (const At& at : ats) {
+  for (const NotAFileCase& at : kNotAFileCases) {
     for (const Job job : {Job::kRegistration, Job::kClipboardFigure, Job::kDrawing}) {
       SCOPED_TRACE(std::string(at.what) + ", job " + std::to_string(static_cast<int>(job)));
       ScratchFolder folder("lock_at");
       const ToolPaths paths = MakeToolPaths(folder.path() / "k318.exe");
       const fs::path elsewhere = folder.path() / "elsewhere.lck";
-      if (!PutAtLockName(at.at, paths, elsewhere)) continue;
+      if (!PutNotAFile(at.kind, paths.lock_file, elsewhere)) continue;
       const fs::file_type lock_type = fs::symlink_status(paths.lock_file).type();
       folder.Write("sel.txt", previous_figure);
       folder.Write("jws.txt", previous_figure);
@@ -109,7 +70,7 @@ TEST(ToolFilesLock, NoLockFileOfItsOwnStopsRunsThatReplaceFiles) {
       EXPECT_EQ(folder.Read("k318.dat"), stored_text);
       EXPECT_FALSE(fs::exists(paths.jws_figure_pending));
       EXPECT_EQ(fs::symlink_status(paths.lock_file).type(), lock_type);
-      EXPECT_EQ(fs::exists(elsewhere), at.at == LockAt::kLinkToAFile);
+      EXPECT_EQ(fs::exists(elsewhere), at.kind == NotAFile::kLinkToAFile);
       if (job == Job::kDrawing) {
         // Nothing is replaced while it reads: the row is drawn unlocked.
         EXPECT_TRUE(done);

@@ -15,6 +15,8 @@
 #include "common/file_io.h"
 #include "common/sjis.h"
 #include "exchange/jww_gaibu.h"
+#include "tests/support/crlf.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/preview/exchange_scene.h"
 #include "tools/preview/figure_scene.h"
 #include "tools/preview/scene.h"
@@ -27,12 +29,7 @@ namespace fs = std::filesystem;
 // UTF-8 lines joined with CR LF and turned into Shift-JIS, as Jw_cad and k318
 // write their files.
 std::string SjisFile(std::initializer_list<std::string_view> lines) {
-  std::string utf8;
-  for (std::string_view line : lines) {
-    utf8 += line;
-    utf8 += "\r\n";
-  }
-  return Utf8ToSjis(utf8);
+  return Utf8ToSjis(CrLf(lines));
 }
 
 ExchangeData ReadExchangeText(std::initializer_list<std::string_view> lines) {
@@ -374,15 +371,8 @@ int RunPreview(const std::string& arguments) {
 
 class PreviewProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("jwpreview_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path folder_;
+  ScratchFolder scratch_;
+  const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(PreviewProgramTest, DrawsAResultOverItsPicksAsSvgAndPng) {
