@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/text_lines.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/layout/path_chain.h"
 #include "rowtool/tests/rowtool_fixture.h"
@@ -32,13 +33,10 @@ std::vector<std::string> CommentLines(const char* batch) {
       ReadWholeFile(fs::path(K318_SOURCE_DIR) / "jwcad" / (std::string(batch) + ".BAT.utf8"), text))
       << batch;
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string_view rest = text;
+  std::string_view read;
+  while (NextTextLine(rest, read)) {
+    std::string line(read);
     if (!line.starts_with("REM")) continue;
     line.erase(0, 3);
     line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
