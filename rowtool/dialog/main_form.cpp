@@ -493,7 +493,11 @@ void TForm1::Button1Click() {
     Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
     if (row.RadioButton.Checked()) settings_.current_pattern = i;
     p.figure_kind = row.ComboBoxZ.ItemIndex();
-    p.layout = row.ComboBoxA.ItemIndex();
+    // The largest gap and the count with open ends are set in the settings
+    // file, not in the list: a row that holds one shows no selection and
+    // keeps it.
+    const bool unlisted_layout = p.layout == kLayoutLargestGap || p.layout == kLayoutCountEndsOpen;
+    if (row.ComboBoxA.ItemIndex() >= 0 || !unlisted_layout) p.layout = row.ComboBoxA.ItemIndex();
     p.reference = row.ComboBoxB.ItemIndex();
     p.upper_line = row.ComboBoxU.ItemIndex();
     p.middle_line = row.ComboBoxC.ItemIndex();
