@@ -22,6 +22,9 @@ class TextLines {
     return line;
   }
 
+  // What is left after the lines taken so far.
+  std::string_view Rest() const { return rest_; }
+
  private:
   std::string_view rest_;
 };

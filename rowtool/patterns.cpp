@@ -1,5 +1,7 @@
 #include "rowtool/patterns.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,10 +45,102 @@ void AppendRealLine(std::string& out, double value) {
   out.append("\r\n");
 }
 
+// A number of an option line: the whole text a finite decimal number, as
+// the option lines are written.
+bool ReadOptionReal(std::string_view text, double& value) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  const char* const last = text.data() + text.size();
+  if (*first == '+') return false;
+  double v = 0.0;
+  const auto res = std::from_chars(first, last, v, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+// One name for each value of a listed option.
+template <std::size_t N>
+bool ReadListed(std::string_view text, const std::array<std::string_view, N>& names, int& value) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (text == names[i]) {
+      value = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+template <std::size_t N>
+void AppendListed(std::string& out, const std::array<std::string_view, N>& names, int value) {
+  // Only values read from names (or set from the constants) reach here.
+  out.append(value >= 0 && static_cast<std::size_t>(value) < N
+                 ? names[static_cast<std::size_t>(value)]
+                 : names[0]);
+}
+
+constexpr std::array<std::string_view, 3> kJustifyNames{"centre", "start", "end"};
+constexpr std::array<std::string_view, 2> kPitchNames{"gap", "centre"};
+
+template <double Pattern::*Field, bool NotNegative>
+constexpr PatternOption RealOption(std::string_view name) {
+  return {name,
+          [](std::string_view text, Pattern& p) {
+            double v = 0.0;
+            if (!ReadOptionReal(text, v) || (NotNegative && v < 0.0)) return false;
+            p.*Field = v;
+            return true;
+          },
+          [](std::string& out, const Pattern& p) { AppendRealToGeneralText(out, p.*Field); },
+          [](const Pattern& p) { return p.*Field == Pattern{}.*Field; }};
+}
+
+template <int Pattern::*Field, std::size_t N, const std::array<std::string_view, N>* Names>
+constexpr PatternOption ListedOption(std::string_view name) {
+  return {name,
+          [](std::string_view text, Pattern& p) { return ReadListed(text, *Names, p.*Field); },
+          [](std::string& out, const Pattern& p) { AppendListed(out, *Names, p.*Field); },
+          [](const Pattern& p) { return p.*Field == Pattern{}.*Field; }};
+}
+
+// "<pattern>.<name>=<value>" with a pattern number 1..12 and a known name
+// whose value reads.
+bool ReadOptionLine(std::string_view line, PatternSettings& settings) {
+  const std::size_t dot = line.find('.');
+  const std::size_t equals = line.find('=');
+  if (dot == std::string_view::npos || equals == std::string_view::npos || equals < dot)
+    return false;
+  int number = 0;
+  const std::string_view digits = line.substr(0, dot);
+  const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits.empty() || digits[0] == '0' || res.ec != std::errc() ||
+      res.ptr != digits.data() + digits.size() || number < 1 || number > kPatternCount)
+    return false;
+  const std::string_view name = line.substr(dot + 1, equals - dot - 1);
+  for (const PatternOption& option : kPatternOptions) {
+    if (option.name != name) continue;
+    return option.read(line.substr(equals + 1),
+                       settings.patterns[static_cast<std::size_t>(number - 1)]);
+  }
+  return false;
+}
+
 }  // namespace
 
+const std::array<PatternOption, 6> kPatternOptions{
+    ListedOption<&Pattern::justify, 3, &kJustifyNames>("justify"),
+    RealOption<&Pattern::start_offset, true>("start_offset"),
+    RealOption<&Pattern::end_offset, true>("end_offset"),
+    ListedOption<&Pattern::pitch, 2, &kPitchNames>("pitch"),
+    RealOption<&Pattern::side_offset, false>("side_offset"),
+    RealOption<&Pattern::turn, false>("turn"),
+};
+
 void ParseSettingsText(std::string_view bytes, PatternSettings& settings) {
-  // The missing lines of a short file read as empty.
+  // The missing lines of a short file read as empty; options not in the
+  // file keep their defaults.
+  settings.patterns.fill(Pattern{});
+  settings.unread_option_lines.clear();
   TextLines lines(bytes);
   settings.window_left = TextToInt(lines.Next());
   settings.window_top = TextToInt(lines.Next());
@@ -70,6 +164,12 @@ void ParseSettingsText(std::string_view bytes, PatternSettings& settings) {
     p.lower_line = TextToInt(lines.Next());
   }
   for (Pattern& p : settings.patterns) p.orientation = TextToInt(lines.Next());
+  std::string_view rest = lines.Rest();
+  std::string_view line;
+  while (NextTextLine(rest, line)) {
+    if (line.empty() || ReadOptionLine(line, settings)) continue;
+    settings.unread_option_lines.emplace_back(line);
+  }
 }
 
 bool LoadSettings(const std::filesystem::path& path, PatternSettings& settings) {
@@ -104,6 +204,19 @@ std::string SettingsFileText(const PatternSettings& settings) {
     AppendIntLine(out, p.lower_line);
   }
   for (const Pattern& p : settings.patterns) AppendIntLine(out, p.orientation);
+  for (int i = 1; i <= kPatternCount; ++i) {
+    const Pattern& p = settings.patterns[static_cast<std::size_t>(i - 1)];
+    for (const PatternOption& option : kPatternOptions) {
+      if (option.is_default(p)) continue;
+      AppendInt(out, i);
+      out += '.';
+      out.append(option.name);
+      out += '=';
+      option.append(out, p);
+      out.append("\r\n");
+    }
+  }
+  for (const std::string& line : settings.unread_option_lines) AppendLine(out, line);
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int kPatternCount = 12;
 // Lines of the settings file: 8 general lines, 9 per pattern, then one
@@ -27,6 +28,18 @@ inline constexpr int kFigureJws = 1;       // jws.txt, converted from a JWS file
 inline constexpr int kLayoutGivenSpacing = 0;  // the spacing between copies, spare at the ends
 inline constexpr int kLayoutEven = 1;          // the spare length spread over the gaps
 inline constexpr int kLayoutCount = 2;         // the spacing value is the number of copies
+inline constexpr int kLayoutLargestGap = 3;    // the spacing value is the largest gap allowed
+inline constexpr int kLayoutCountEndsOpen =
+    4;  // a count with a gap before the first and after the last
+
+// Justify values: where the leftover of a given spacing goes.
+inline constexpr int kJustifyCentre = 0;  // half at each end
+inline constexpr int kJustifyStart = 1;   // the copies from the start, the leftover at the end
+inline constexpr int kJustifyEnd = 2;     // the copies from the end, the leftover at the start
+
+// Pitch values: what the spacing value of given spacing and largest gap measures.
+inline constexpr int kPitchGap = 0;     // between neighbouring copies
+inline constexpr int kPitchCentre = 1;  // from one copy's centre to the next one's
 
 // Orientation values: how a copy is turned.
 inline constexpr int kOrientationAlong = 0;     // turned to the row's direction
@@ -47,7 +60,29 @@ struct Pattern {
   int lower_line = 0;
   int orientation =
       kOrientationAlong;  // kOrientationAlong, kOrientationUpright, kOrientationUnturned
+  // Options, kept in option lines after the fixed lines of the file (see
+  // kPatternOptions); each at its default does what the row did before
+  // options existed.
+  int justify = kJustifyCentre;  // given spacing only
+  double start_offset = 0.0;     // mm kept free at the start of each row, >= 0
+  double end_offset = 0.0;       // mm kept free at the end of each row, >= 0
+  int pitch = kPitchGap;         // given spacing and largest gap only
+  double side_offset = 0.0;      // mm the band moves to the left of travel (negative: right)
+  double turn = 0.0;             // degrees added to every copy's turn
 };
+
+// One option of a pattern as its option line names it: "<pattern>.<name>=<value>".
+struct PatternOption {
+  std::string_view name;
+  // Reads the value text into the pattern; false (the pattern unchanged)
+  // when the text is no value of the option.
+  bool (*read)(std::string_view text, Pattern& pattern);
+  void (*append)(std::string& out, const Pattern& pattern);
+  bool (*is_default)(const Pattern& pattern);
+};
+
+// The options in the order their lines are written.
+extern const std::array<PatternOption, 6> kPatternOptions;
 
 // The four drawing-attribute switches (CheckBox1 to CheckBox4). A drawing run
 // copies them as its DrawFlags: take the layer group, layer, colour and line
@@ -76,6 +111,11 @@ struct PatternSettings {
   DrawFlags check_boxes;
   int current_pattern = 1;  // 1..12 when valid; kept as read otherwise
   std::array<Pattern, kPatternCount> patterns{};
+  // Lines after the fixed lines that are no option this version reads (an
+  // unknown name, a pattern number outside 1..12, a value it cannot read):
+  // kept as read and written back after the options, so that a newer
+  // version's options survive a save by this one.
+  std::vector<std::string> unread_option_lines;
 };
 
 // Sets the first check box of the pair CheckBox1/CheckBox2 and applies their
@@ -95,7 +135,9 @@ inline constexpr std::uintmax_t kMaxSettingsFileBytes = 64 * 1024;
 
 // Defaults, then the file when it exists. A file that ends early gives 0,
 // 0.0, false or empty for the missing lines (so a file without the
-// orientation lines runs every row along the row). Returns false when
+// orientation lines runs every row along the row), and every option its
+// default. After the fixed lines come option lines; a later line for the
+// same option wins, and empty lines are skipped. Returns false when
 // something is at the path but could not be read, is no regular file (a
 // folder too) or is larger than kMaxSettingsFileBytes (the defaults then
 // stand).
@@ -103,7 +145,9 @@ bool LoadSettings(const std::filesystem::path& path, PatternSettings& settings);
 // Reads settings from the file's bytes, as LoadSettings does after the
 // defaults were set.
 void ParseSettingsText(std::string_view bytes, PatternSettings& settings);
-// The kSettingsLineCount lines of the file, CR LF ended.
+// The kSettingsLineCount lines of the file, then a line for every option
+// away from its default (pattern by pattern, each in kPatternOptions'
+// order), then the unread option lines; all CR LF ended.
 std::string SettingsFileText(const PatternSettings& settings);
 // Writes the file; a failed write leaves no file. Returns true on success.
 bool SaveSettings(const std::filesystem::path& path, const PatternSettings& settings);

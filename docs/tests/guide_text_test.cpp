@@ -294,6 +294,7 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
       reply_texts::kNoJwsFigure,
       reply_texts::kFigureNotRead,
       reply_texts::kRowHasNoPitch,
+      reply_texts::kSpacingTooSmall,
       reply_texts::kFigureVanishes,
       reply_texts::kTooManyLines,
       reply_texts::kTooFewPoints,

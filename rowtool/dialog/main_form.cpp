@@ -103,6 +103,13 @@ SpacingCheck ReadRowSpacing(const PatternRow& row, double& spacing) {
                                                    : ReadSpacing(row.EditD.Text(), spacing);
 }
 
+// The largest gap and the count with open ends are set in the settings
+// file, not in the layout list: a row that holds one shows no selection and
+// keeps it.
+bool IsUnlistedLayout(int layout) {
+  return layout == kLayoutLargestGap || layout == kLayoutCountEndsOpen;
+}
+
 // Width and height of this or less are "no figure": stored as 1.
 double StoredSize(double value) {
   return value <= kSizeEpsilon ? 1.0 : value;
@@ -493,7 +500,12 @@ void TForm1::Button1Click() {
     Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
     if (row.RadioButton.Checked()) settings_.current_pattern = i;
     p.figure_kind = row.ComboBoxZ.ItemIndex();
-    p.layout = row.ComboBoxA.ItemIndex();
+    // The largest gap and the count with open ends are set in the settings
+    // file, not in the list: a row that holds one shows no selection and
+    // keeps it.
+    if (row.ComboBoxA.ItemIndex() >= 0 || !IsUnlistedLayout(p.layout)) {
+      p.layout = row.ComboBoxA.ItemIndex();
+    }
     p.reference = row.ComboBoxB.ItemIndex();
     p.upper_line = row.ComboBoxU.ItemIndex();
     p.middle_line = row.ComboBoxC.ItemIndex();
@@ -574,11 +586,15 @@ void TForm1::ShowSettingsDialog() {
 
 Pattern TForm1::ShownPattern(int i) {
   PatternRow& row = Row(i);
-  Pattern p;
+  // The options the rows do not show draw as the row will be.
+  const Pattern& stored = settings_.patterns[static_cast<std::size_t>(i - 1)];
+  Pattern p = stored;
   p.figure_kind = row.ComboBoxZ.ItemIndex();
   p.width = row_sizes_[static_cast<std::size_t>(i - 1)].width;
   p.height = row_sizes_[static_cast<std::size_t>(i - 1)].height;
-  p.layout = row.ComboBoxA.ItemIndex();
+  if (row.ComboBoxA.ItemIndex() >= 0 || !IsUnlistedLayout(stored.layout)) {
+    p.layout = row.ComboBoxA.ItemIndex();
+  }
   ReadSpacing(row.EditD.Text(), p.spacing);  // what OK would refuse draws as 0
   p.reference = row.ComboBoxB.ItemIndex();
   p.upper_line = row.ComboBoxU.ItemIndex();

@@ -222,7 +222,11 @@ PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) 
   const RowLayout straight = ComputeRowLayout(pattern, {0.0, 0.0}, {layout.length, 0.0});
   const double w = pattern.width;
   const double h = pattern.height;
+  const bool options = HasLayoutOptions(pattern);
   layout.base_offset = -straight.k * h;
+  if (options && std::isfinite(pattern.side_offset) && pattern.side_offset != 0.0) {
+    layout.base_offset += pattern.side_offset;
+  }
   layout.centre_offset = h / 2 + layout.base_offset;
   if (!path.closed) {
     layout.count = straight.count;
@@ -230,9 +234,35 @@ PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) 
     layout.first_start = straight.lead;
     layout.gap = straight.gap;
     layout.end_gap = straight.lead;
+    layout.lead = straight.lead;
+    if (options) {
+      // The straight layout's offsets, as distances along the path.
+      layout.start_room = StartOffsetOf(pattern);
+      layout.end_room = EndOffsetOf(pattern);
+      layout.first_start = layout.start_room + straight.lead;
+      layout.end_gap = straight.trail;
+    }
     return layout;
   }
-  if (pattern.layout == kLayoutCount) {
+  if (pattern.layout == kLayoutLargestGap) {
+    // n copies and n equal gaps round the path, each at most G.
+    const double g = GapOfSpacing(pattern);
+    const double quotient = std::ceil(layout.length / (w + g));
+    if (!(quotient <= static_cast<double>(kMaxCopiesCounted))) {
+      layout.too_many = true;
+      return layout;
+    }
+    std::int32_t n = std::max(static_cast<std::int32_t>(quotient), std::int32_t{1});
+    const auto gap_of = [&](std::int32_t copies) { return layout.length / copies - w; };
+    if (n > 1 && gap_of(n - 1) <= g) --n;
+    if (gap_of(n) > g && n < kMaxCopiesCounted) ++n;
+    layout.count = n;
+    layout.gap = gap_of(n);
+    layout.end_gap = layout.gap;
+    layout.first_start = layout.end_gap / 2;
+    return layout;
+  }
+  if (pattern.layout == kLayoutCount || pattern.layout == kLayoutCountEndsOpen) {
     // N copies evenly round: N equal steps of length / N, the gaps negative
     // where the copies overlap.
     const double copies = CopiesByCount(pattern);
@@ -250,7 +280,7 @@ PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) 
   // spacing puts the leftover length into one gap, the one round the path's
   // start; even distribution makes every gap equal. Either way the start lies
   // in the middle of that gap.
-  const double d = straight.spacing;
+  const double d = pattern.layout == kLayoutGivenSpacing ? GapOfSpacing(pattern) : straight.spacing;
   const double quotient = std::trunc(layout.length / (w + d));
   if (!(quotient <= static_cast<double>(kMaxCopiesCounted))) {
     layout.too_many = true;
@@ -289,7 +319,7 @@ PathCopy PathCopyAt(const Pattern& pattern, const RowPath& path, const std::vect
   if (path.closed && along > layout.length) along -= layout.length;
   const PiecePosition at = Locate(path, starts, along);
   const PathStation station = StationOnPiece(path.pieces[at.piece], at.t, layout.centre_offset);
-  return {along, station.point, CopyAngle(pattern.orientation, station.angle)};
+  return {along, station.point, CopyTurn(pattern, station.angle)};
 }
 
 }  // namespace
@@ -359,18 +389,21 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
       return layout.first_start + i * (w + layout.gap);
     };
     const std::int32_t n = std::max(layout.count, 0);
+    const double usable_end = layout.length - layout.end_room;
     if (n == 0) {
       // Nothing fits: with given spacing the whole path is one gap.
       if (pattern.layout == 0) {
-        EmitPathGapLines(out, measured, lines, layout.base_offset, 0.0, layout.length);
+        EmitPathGapLines(out, measured, lines, layout.base_offset, layout.start_room, usable_end);
       }
     } else {
       // Copies by count may overlap each other and the ends: gap lines only
       // where there is a gap.
       const auto is_gap = [](double length) { return length > 0.0 && !NearlyEqual(length, 0.0); };
-      const bool has_lead = !path.closed && is_gap(layout.first_start);
+      const bool has_lead = !path.closed && is_gap(layout.lead);
+      const bool has_trail = !path.closed && is_gap(layout.end_gap);
       if (has_lead) {
-        EmitPathGapLines(out, measured, lines, layout.base_offset, 0.0, layout.first_start);
+        EmitPathGapLines(out, measured, lines, layout.base_offset, layout.start_room,
+                         layout.first_start);
       }
       // A writer that stopped taking lines (the row passed its bounds) ends
       // the copies: the run refuses the row.
@@ -385,8 +418,8 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
         }
       }
       const double last_end = slot_start(n - 1) + w;
-      if (has_lead) {
-        EmitPathGapLines(out, measured, lines, layout.base_offset, last_end, layout.length);
+      if (has_trail) {
+        EmitPathGapLines(out, measured, lines, layout.base_offset, last_end, usable_end);
       } else if (path.closed && is_gap(layout.end_gap)) {
         EmitPathGapLines(out, measured, lines, layout.base_offset, last_end,
                          layout.length + layout.first_start);

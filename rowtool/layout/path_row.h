@@ -24,6 +24,11 @@ struct PathRowLayout {
   double first_start = 0.0;  // where slot 1 begins
   double gap = 0.0;          // between consecutive slots
   double end_gap = 0.0;      // after the last slot: to the path's end, or round to slot 1
+  // An open path's start and end offsets: the part of the path that copies
+  // and gap lines take runs from start_room to length - end_room.
+  double start_room = 0.0;
+  double end_room = 0.0;
+  double lead = 0.0;  // of an open path: from start_room to slot 1
   // Of the base line (the lower line) to the left of the direction of travel:
   // the pattern's reference puts the path at the top, middle or bottom of the
   // band of the figures.
@@ -31,6 +36,13 @@ struct PathRowLayout {
   double centre_offset = 0.0;  // of a copy's centre
 };
 
+// An open path takes the pattern's options as a straight segment of its
+// length does. A closed path has no ends: the start and end offsets and
+// justify do not apply round it (its leftover goes into the gap round the
+// path's start, as before); largest gap takes the fewest copies whose equal
+// gaps round the path are at or below the value, and count with open ends
+// is copies by count, N copies with N equal gaps. Side offset, pitch and
+// turn apply to either.
 PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path);
 
 // A point of the path and the direction of travel there (radians, [0, 2 pi)).

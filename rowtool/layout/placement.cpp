@@ -41,7 +41,7 @@ void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2,
 // Copies by count: the spacing value holds the number of copies, and they
 // run from end to end as with even distribution, overlapping evenly when
 // they do not fit (the gap is then negative).
-RowLayout WithCopiesByCount(RowLayout r, const Pattern& pattern) {
+RowLayout WithCopiesByCountAlong(RowLayout r, const Pattern& pattern, double length) {
   const double w = pattern.width;
   const double copies = CopiesByCount(pattern);
   r.spacing = 0.0;
@@ -51,18 +51,19 @@ RowLayout WithCopiesByCount(RowLayout r, const Pattern& pattern) {
   }
   r.count = static_cast<std::int32_t>(copies);
   const std::int32_t n = r.count;
-  r.spare = r.length - n * w;
+  r.spare = length - n * w;
   if (n == 1) {
     r.lead = r.spare / 2;
-  } else if (r.length < w) {
+  } else if (length < w) {
     // Not even one copy fits from end to end: a step of (Len - W) / (n - 1)
     // would run backwards and put the copies past the ends (off the end of
     // a path). They are all centred, one over the other.
-    r.lead = (r.length - w) / 2;
+    r.lead = (length - w) / 2;
     r.gap = -w;
   } else {
     r.gap = r.spare / (n - 1);
   }
+  r.trail = r.lead;
   return r;
 }
 
@@ -89,6 +90,12 @@ double CopyAngle(int orientation, double row_angle) {
   return row_angle;
 }
 
+double CopyTurn(const Pattern& pattern, double row_angle) {
+  const double rule = CopyAngle(pattern.orientation, row_angle);
+  if (pattern.turn == 0.0 || !std::isfinite(pattern.turn)) return rule;
+  return rule + std::fmod(pattern.turn, 360.0) * (kPi / 180.0);
+}
+
 std::array<RowLine, 3> RowLines(const Pattern& pattern) {
   const double h = pattern.height;
   return {{{pattern.upper_line, h}, {pattern.middle_line, h / 2}, {pattern.lower_line, 0.0}}};
@@ -102,15 +109,17 @@ void EmitWritingAttributes(ExchangeWriter& out, const WritingAttributes& writing
   EmitLineWidth(out, writing.line_width);
 }
 
-RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
+namespace {
+
+// The segment's direction, length and base line, and the spacing as given
+// spacing and even distribution take it.
+RowLayout RowFrame(const Pattern& pattern, RowPoint a, RowPoint b) {
   RowLayout r;
-  const double w = pattern.width;
   const double h = pattern.height;
   // A spacing below 0 only comes from a hand-edited settings file; it is
   // taken as 0, the value the dialog itself stores for it, so W + D stays
   // positive and copies never overlap.
   r.spacing = (std::isfinite(pattern.spacing) && pattern.spacing > 0.0) ? pattern.spacing : 0.0;
-  const double d = r.spacing;
 
   r.angle = VectorAngle(b.x - a.x, b.y - a.y);
   r.u = {Cos(r.angle), Sin(r.angle)};
@@ -119,8 +128,17 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
   r.k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
   r.a0 = {a.x - r.k * h * r.v.x, a.y - r.k * h * r.v.y};
   r.b0 = {b.x - r.k * h * r.v.x, b.y - r.k * h * r.v.y};
+  r.a1 = r.a0;
+  r.b1 = r.b0;
+  return r;
+}
 
-  if (pattern.layout == kLayoutCount) return WithCopiesByCount(r, pattern);
+// The layout of a pattern without options, by the formulas of the rows
+// before options existed.
+RowLayout PlainRowLayout(const Pattern& pattern, RowLayout r) {
+  const double w = pattern.width;
+  const double d = r.spacing;
+  if (pattern.layout == kLayoutCount) return WithCopiesByCountAlong(r, pattern, r.length);
 
   // The largest n with n*W + (n - 1)*D <= Len. The quotient is checked
   // before it becomes an integer: a segment that would hold more than
@@ -130,6 +148,7 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
     r.too_many = true;
     r.count = 0;
     r.gap = d;
+    r.trail = r.lead;
     return r;
   }
   r.count = static_cast<std::int32_t>(quotient);
@@ -154,14 +173,170 @@ RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
     r.lead = 0.0;
     r.gap = d + r.spare / (n - 1);
   }
+  r.trail = r.lead;
   return r;
+}
+
+// The copies and gaps of a layout with options along the usable length
+// (the base line less the offsets), measured from a1.
+RowLayout SpreadWithOptions(const Pattern& pattern, RowLayout r, double length) {
+  const double w = pattern.width;
+  if (!(length > 0.0) && !(length == 0.0 && w == 0.0)) {
+    // The offsets take the whole row: no copy, no gap line.
+    r.count = 0;
+    r.lead = r.trail = r.spare = 0.0;
+    return r;
+  }
+  const auto too_many = [&](double quotient) {
+    if (quotient <= static_cast<double>(kMaxCopiesCounted)) return false;
+    r.too_many = true;
+    r.count = 0;
+    return true;
+  };
+  switch (pattern.layout) {
+    case kLayoutCount:
+      return WithCopiesByCountAlong(r, pattern, length);
+    case kLayoutCountEndsOpen: {
+      // N copies and N + 1 equal gaps, the ends included; copies that do
+      // not fit run from end to end as copies by count.
+      const double copies = CopiesByCount(pattern);
+      r.spacing = 0.0;
+      if (too_many(copies)) return r;
+      r.count = static_cast<std::int32_t>(copies);
+      r.spare = length - r.count * w;
+      if (r.spare < 0.0) return WithCopiesByCountAlong(r, pattern, length);
+      r.gap = r.spare / (r.count + 1.0);
+      r.lead = r.trail = r.gap;
+      return r;
+    }
+    case kLayoutLargestGap: {
+      const double g = GapOfSpacing(pattern);
+      r.spacing = g;
+      r.gap = g;
+      if (length < w) {
+        r.count = 0;  // nothing fits; flush with the ends, so no gap line either
+        r.lead = r.trail = 0.0;
+        return r;
+      }
+      if (length < 2 * w || length == 0.0) {
+        // Only one copy fits: centred.
+        r.count = 1;
+        r.spare = length - w;
+        r.lead = r.trail = r.spare / 2;
+        return r;
+      }
+      // Gaps (L - nW) / (n - 1) <= G where n >= (L + G) / (W + G).
+      const double quotient = std::ceil((length + g) / (w + g));
+      if (too_many(quotient)) return r;
+      std::int32_t n = std::max(static_cast<std::int32_t>(quotient), std::int32_t{2});
+      const auto gap_of = [&](std::int32_t copies) { return (length - copies * w) / (copies - 1); };
+      // The quotient's rounding may be one off either way.
+      if (n > 2 && gap_of(n - 1) <= g) --n;
+      if (gap_of(n) > g && n < kMaxCopiesCounted) ++n;
+      r.count = n;
+      r.spare = length - n * w;
+      r.gap = gap_of(n);
+      r.lead = r.trail = 0.0;
+      return r;
+    }
+    default:
+      break;
+  }
+  // Given spacing and even distribution.
+  const double d = pattern.layout == kLayoutGivenSpacing ? GapOfSpacing(pattern) : r.spacing;
+  r.spacing = d;
+  const double quotient = std::trunc((length + d) / (w + d));
+  if (too_many(quotient)) {
+    r.gap = d;
+    return r;
+  }
+  r.count = static_cast<std::int32_t>(quotient);
+  const std::int32_t n = r.count;
+  r.spare = length - (n * w + (n - 1) * d);
+  r.gap = d;
+  if (pattern.layout == kLayoutGivenSpacing) {
+    r.lead = pattern.justify == kJustifyStart ? 0.0
+             : pattern.justify == kJustifyEnd ? r.spare
+                                              : r.spare / 2;
+    r.trail = r.spare - r.lead;
+  } else if (n == 1) {
+    r.lead = r.trail = r.spare / 2;
+  } else if (n == 0) {
+    r.lead = r.trail = 0.0;
+  } else {
+    r.lead = r.trail = 0.0;
+    r.gap = d + r.spare / (n - 1);
+  }
+  return r;
+}
+
+// A finite option value, else its default.
+double FiniteOr(double value, double otherwise) {
+  return std::isfinite(value) ? value : otherwise;
+}
+
+}  // namespace
+
+bool HasLayoutOptions(const Pattern& pattern) {
+  const Pattern defaults;
+  const bool given = pattern.layout == kLayoutGivenSpacing;
+  return pattern.layout == kLayoutLargestGap || pattern.layout == kLayoutCountEndsOpen ||
+         (given && pattern.justify != defaults.justify) ||
+         pattern.start_offset != defaults.start_offset ||
+         pattern.end_offset != defaults.end_offset ||
+         ((given || pattern.layout == kLayoutLargestGap) && pattern.pitch != defaults.pitch) ||
+         pattern.side_offset != defaults.side_offset;
+}
+
+double StartOffsetOf(const Pattern& pattern) {
+  return std::max(FiniteOr(pattern.start_offset, 0.0), 0.0);
+}
+
+double EndOffsetOf(const Pattern& pattern) {
+  return std::max(FiniteOr(pattern.end_offset, 0.0), 0.0);
+}
+
+double GapOfSpacing(const Pattern& pattern) {
+  const double value = std::isfinite(pattern.spacing) ? pattern.spacing : 0.0;
+  const double gap = pattern.pitch == kPitchCentre ? value - pattern.width : value;
+  if (pattern.layout == kLayoutLargestGap) return gap;
+  return gap > 0.0 ? gap : 0.0;
+}
+
+bool RowSpacingFits(const Pattern& pattern) {
+  if (!std::isfinite(pattern.spacing)) return pattern.layout != kLayoutLargestGap;
+  if (pattern.layout == kLayoutLargestGap) return GapOfSpacing(pattern) > 0.0;
+  if (pattern.layout == kLayoutGivenSpacing && pattern.pitch == kPitchCentre) {
+    return pattern.spacing >= pattern.width;
+  }
+  return true;
+}
+
+RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b) {
+  RowLayout r = RowFrame(pattern, a, b);
+  if (!HasLayoutOptions(pattern)) return PlainRowLayout(pattern, r);
+  // The band beside the picked line.
+  const double side = FiniteOr(pattern.side_offset, 0.0);
+  if (side != 0.0) {
+    r.a0 = {r.a0.x + side * r.v.x, r.a0.y + side * r.v.y};
+    r.b0 = {r.b0.x + side * r.v.x, r.b0.y + side * r.v.y};
+  }
+  const double start = StartOffsetOf(pattern);
+  const double end = EndOffsetOf(pattern);
+  r.a1 = {r.a0.x + start * r.u.x, r.a0.y + start * r.u.y};
+  r.b1 = {r.b0.x - end * r.u.x, r.b0.y - end * r.u.y};
+  return SpreadWithOptions(pattern, r, r.length - start - end);
 }
 
 bool RowHasPitch(const Pattern& pattern) {
   const double w = pattern.width;
   const double h = pattern.height;
   if (!(w >= 0.0 && h >= 0.0 && std::isfinite(w) && std::isfinite(h))) return false;
-  if (pattern.layout == kLayoutCount) return true;
+  if (pattern.layout == kLayoutCount || pattern.layout == kLayoutCountEndsOpen) return true;
+  if (!RowSpacingFits(pattern)) return false;
+  if (pattern.layout == kLayoutLargestGap || pattern.layout == kLayoutGivenSpacing) {
+    return w + GapOfSpacing(pattern) > 1e-8;
+  }
   // The spacing as the layout takes it: below 0, or no number, it is 0.
   const double d = std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
   return w + d > 1e-8;
@@ -181,17 +356,20 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
   const std::int32_t copies = CopiesOf(r);
   if (!r.too_many && copies == 0) {
     // No copy fits: the whole segment is one gap, drawn once.
-    if (!NearlyEqual(r.lead, 0.0)) EmitGapLines(out, lines, r.a0, r.b0, r.v);
+    if (!NearlyEqual(r.lead, 0.0) || !NearlyEqual(r.trail, 0.0)) {
+      EmitGapLines(out, lines, r.a1, r.b1, r.v);
+    }
   } else if (copies > 0) {
-    const RowPoint s1{r.a0.x + r.lead * r.u.x, r.a0.y + r.lead * r.u.y};
+    const RowPoint s1{r.a1.x + r.lead * r.u.x, r.a1.y + r.lead * r.u.y};
     // Copies by count may overlap the ends (one copy longer than the
     // segment): gap lines only where there is a gap.
     const bool has_lead = r.lead > 0.0 && !NearlyEqual(r.lead, 0.0);
+    const bool has_trail = r.trail > 0.0 && !NearlyEqual(r.trail, 0.0);
     const bool has_gap = r.gap > 0.0 && !NearlyEqual(r.gap, 0.0);
-    const double turn = CopyAngle(pattern.orientation, r.angle);
-    if (has_lead) EmitGapLines(out, lines, r.a0, s1, r.v);
+    const double turn = CopyTurn(pattern, r.angle);
+    if (has_lead) EmitGapLines(out, lines, r.a1, s1, r.v);
 
-    RowPoint slot_end = r.a0;  // E(n)
+    RowPoint slot_end = r.a1;  // E(n)
     // A writer that stopped taking lines (the row passed its bounds) ends
     // the copies: the run refuses the row.
     ForEachSegmentSlot(
@@ -203,7 +381,7 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
           slot_end = slot.end;
           if (has_gap && slot.number < copies) EmitGapLines(out, lines, slot.end, slot.next, r.v);
         });
-    if (has_lead) EmitGapLines(out, lines, slot_end, r.b0, r.v);
+    if (has_trail) EmitGapLines(out, lines, slot_end, r.b1, r.v);
   }
 
   // Full-length lines; in a polyline their ends meet the same lines of the
@@ -215,7 +393,9 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
     // The neighbours' lines lie at the same height above their own base
     // lines; for a reference outside 0..2 k is 0, as for the bottom
     // reference it stands for.
-    const double offset = line.level - r.k * h;
+    // A band moved sideways meets its neighbours' bands moved alike.
+    const double side = HasLayoutOptions(pattern) ? FiniteOr(pattern.side_offset, 0.0) : 0.0;
+    const double offset = side != 0.0 ? line.level - r.k * h + side : line.level - r.k * h;
     if (neighbours.previous) {
       JoinCorner(neighbours.previous->from, neighbours.previous->to, offset, t1, t2, t1);
     }

@@ -53,17 +53,54 @@ struct RowLayout {
   std::int32_t count = 0;  // n
   bool too_many = false;   // more than kMaxCopiesCounted copies would fit
   double spare = 0.0;
-  double lead = 0.0;
+  double lead = 0.0;  // from a1 to the first slot
   double gap = 0.0;
-  RowPoint a0;  // base line start
-  RowPoint b0;  // base line end
+  double trail = 0.0;  // from the last slot to b1; lead unless justified to one end
+  RowPoint a0;         // base line start
+  RowPoint b0;         // base line end
+  // The part of the base line that copies and gap lines take: a0 and b0
+  // moved in by the pattern's start and end offsets.
+  RowPoint a1;
+  RowPoint b1;
 };
 
 // With copies by count (kLayoutCount) the layout holds that many copies:
 // the first starts at A0 and the last ends at B0 (one copy is centred), the
 // gap between them negative when they overlap; when the segment is shorter
 // than one copy, all are centred. Spacing is then 0.
+//
+// The pattern's options, each away from its default, change the layout:
+// the band moves sideways by side_offset; the copies keep start_offset and
+// end_offset from the ends; given spacing puts its leftover where justify
+// says; pitch centre makes the spacing value of given spacing and largest
+// gap a distance between centres. Largest gap (kLayoutLargestGap) takes the
+// fewest copies whose equal gaps are at or below the value, the first and
+// last flush with the ends (one copy centred when only one fits); count
+// with open ends (kLayoutCountEndsOpen) gives N copies N + 1 equal gaps,
+// and runs from end to end as copies by count when they do not fit. A
+// pattern whose options are all at their defaults is laid out by the same
+// formulas, in the same order, as before options existed.
 RowLayout ComputeRowLayout(const Pattern& pattern, RowPoint a, RowPoint b);
+
+// Whether any option that changes where copies and lines go differs from
+// its default (turn only turns the copies).
+bool HasLayoutOptions(const Pattern& pattern);
+
+// The start and end offsets as the layout takes them: 0 unless finite and
+// above 0.
+double StartOffsetOf(const Pattern& pattern);
+double EndOffsetOf(const Pattern& pattern);
+
+// The gap between copies that the spacing value gives in given spacing and
+// largest gap: the value itself, or with pitch centre the value less the
+// width. Never negative in given spacing (a spacing below 0 is taken as 0).
+double GapOfSpacing(const Pattern& pattern);
+
+// Whether the spacing value leaves room between the copies where the
+// layout asks for it: a largest gap above 0, and a centre pitch no shorter
+// than the figure in given spacing (longer in largest gap). A row that
+// fails is refused with that reason; the placement leaves it empty.
+bool RowSpacingFits(const Pattern& pattern);
 
 // The number of copies a pattern of copies by count asks for: the whole part
 // of its spacing value, at least 1 (as a double: it may lie beyond any
@@ -76,6 +113,10 @@ double CopiesByCount(const Pattern& pattern);
 // kOrientationUpright, none with kOrientationUnturned.
 double CopyAngle(int orientation, double row_angle);
 
+// A copy's turn with the pattern's options: CopyAngle, then the pattern's
+// turn (degrees) added.
+double CopyTurn(const Pattern& pattern, double row_angle);
+
 // The copies a segment of this layout gets: none when too many would fit.
 inline std::int32_t CopiesOf(const RowLayout& layout) {
   return !layout.too_many && layout.count > 0 ? layout.count : 0;
@@ -87,7 +128,8 @@ inline std::int32_t CopiesOf(const RowLayout& layout) {
 // length, so it always has one). A figure without height or width (a line,
 // a tick, a point) makes a row like any other. A drawing run whose row has
 // no pitch is refused before anything is drawn; the placement itself leaves
-// such a segment empty.
+// such a segment empty, as it does a row whose spacing does not fit
+// (RowSpacingFits).
 bool RowHasPitch(const Pattern& pattern);
 
 // A straight piece of a row from `from` to `to`.
@@ -123,7 +165,7 @@ void ForEachSegmentSlot(const Pattern& pattern, const RowLayout& r, KeepGoing ke
   const std::int32_t copies = CopiesOf(r);
   const double w = pattern.width;
   const double h = pattern.height;
-  RowPoint slot{r.a0.x + r.lead * r.u.x, r.a0.y + r.lead * r.u.y};
+  RowPoint slot{r.a1.x + r.lead * r.u.x, r.a1.y + r.lead * r.u.y};
   const double step = w + r.gap;
   for (std::int32_t i = 1; i <= copies && keep_going(); ++i) {
     SegmentSlot s;

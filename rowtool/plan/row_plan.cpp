@@ -61,7 +61,7 @@ RowRefusal LayOut(RowPlan& plan, const RowFigure& figure, const RowBounds& bound
   if (too_many) {
     // More than can be counted: the count asked for, when it is one.
     plan.copies = std::max(plan.copies, double{kMaxCopiesCounted});
-    if (plan.pattern.layout == kLayoutCount) {
+    if (plan.pattern.layout == kLayoutCount || plan.pattern.layout == kLayoutCountEndsOpen) {
       plan.copies = std::max(plan.copies, CopiesByCount(plan.pattern));
     }
     return RowRefusal::kTooManyCopies;
@@ -89,6 +89,10 @@ PlanOutcome PlanRow(RowCourse course, bool paper_size, const Pattern& pattern,
   plan.paper_size = paper_size;
   outcome.refusal = TakeFigureSize(figure, plan.pattern);
   if (outcome.refusal != RowRefusal::kNone) return outcome;
+  if (!RowSpacingFits(plan.pattern)) {
+    outcome.refusal = RowRefusal::kSpacingTooSmall;
+    return outcome;
+  }
   if (!RowHasPitch(plan.pattern)) {
     outcome.refusal = RowRefusal::kRowHasNoPitch;
     return outcome;
@@ -126,7 +130,7 @@ void WriteRowPlan(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
 void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const PlannedCopy&)>& visit) {
   const Pattern& pattern = plan.pattern;
   const auto along_segment = [&](const RowLayout& layout) {
-    const double turn = CopyAngle(pattern.orientation, layout.angle);
+    const double turn = CopyTurn(pattern, layout.angle);
     ForEachSegmentSlot(
         pattern, layout, [] { return true; },
         [&](const SegmentSlot& slot) {

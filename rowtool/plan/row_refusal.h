@@ -11,7 +11,10 @@ enum class RowRefusal {
   kNotANumber,      // a size, length or coordinate Jw_cad could not read back
   kFigureVanishes,  // the figure's scales shrink it to nothing
   kRowHasNoPitch,   // no width and no spacing: every copy in one place
-  kPathTooShort,    // no path takes a single copy
-  kTooManyCopies,   // the copies alone pass what an answer may hold
-  kTooManyLines,    // the copies are few, the row lines too many
+  // A largest gap of 0 or less, or a centre pitch shorter than the figure:
+  // copies that could never keep apart.
+  kSpacingTooSmall,
+  kPathTooShort,   // no path takes a single copy
+  kTooManyCopies,  // the copies alone pass what an answer may hold
+  kTooManyLines,   // the copies are few, the row lines too many
 };

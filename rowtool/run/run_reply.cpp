@@ -35,6 +35,8 @@ std::string RowRefusalText(RowRefusal refusal, double copies) {
       return std::string(rt::kFigureVanishes);
     case RowRefusal::kRowHasNoPitch:
       return std::string(rt::kRowHasNoPitch);
+    case RowRefusal::kSpacingTooSmall:
+      return std::string(rt::kSpacingTooSmall);
     case RowRefusal::kPathTooShort:
       return std::string(rt::kPathTooShort);
     case RowRefusal::kTooManyCopies:

@@ -87,6 +87,23 @@ TEST_F(DialogPicture, ShowsTheCheckedRowAndFollowsEveryBoxOfIt) {
   EXPECT_EQ(f.PaintBox1.Shapes()[0].text, std::string(pt::kNoJwsFigure));
 }
 
+// The pattern's options, which the rows do not show, draw in its picture
+// as in its row: the band moved beside the picked line.
+TEST_F(DialogPicture, DrawsThePatternsOptions) {
+  Put("sel.txt", kSquare);
+  PatternSettings s;
+  s.patterns[1].side_offset = 900;
+  PutSettings(s);
+  TForm1& f = Start();
+  const std::vector<TShape> plain = f.PaintBox1.Shapes();
+  forms_headless::UserClick(f.Row(2).RadioButton);
+  const std::vector<TShape> beside = f.PaintBox1.Shapes();
+  ASSERT_FALSE(beside.empty());
+  EXPECT_NE(beside, plain);
+  forms_headless::UserClick(f.Row(3).RadioButton);
+  EXPECT_EQ(f.PaintBox1.Shapes(), plain);
+}
+
 TEST_F(DialogPicture, BrowsingAndChangingTheFigureKindDrawTheNewFigure) {
   PutCircleConverter(dir_);
   Put("sel.txt", kSquare);

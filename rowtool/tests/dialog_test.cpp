@@ -456,7 +456,7 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   s.check_boxes.writing_colour = true;
   s.patterns[0] = Pattern{0, 1, 2, 1, 2.5, 0, 1, 2, 0, 1};
   s.patterns[1] = Pattern{1, 7, 8, 2, 6, 2, 0, 0, 2, 2};
-  s.patterns[2] = Pattern{5, 7.25, 8.5, 3, 1e-5, 4, -1, 3, 7, 3};
+  s.patterns[2] = Pattern{5, 7.25, 8.5, 7, 1e-5, 4, -1, 3, 7, 3};
   PutSettings(s);
   TForm1& f = Start();
   EXPECT_EQ(f.Left(), 40);
@@ -533,6 +533,36 @@ TEST_F(Dialog, EightLineSettingsFile) {
     EXPECT_EQ(r.ComboBoxB.ItemIndex(), 0);
     EXPECT_EQ(r.ComboBoxU.ItemIndex(), 0);
   }
+}
+
+// OK saves what the window does not show as it was read: the options, the
+// option lines this version cannot read, and the layouts its list lacks.
+TEST_F(Dialog, OkKeepsWhatTheRowsDoNotShow) {
+  PatternSettings s;
+  s.patterns[0].turn = 90;
+  s.patterns[0].justify = kJustifyStart;
+  s.patterns[4].side_offset = -1000;
+  s.patterns[4].start_offset = 250;
+  s.patterns[5].layout = kLayoutLargestGap;
+  s.patterns[5].spacing = 110;
+  s.patterns[6].layout = kLayoutCountEndsOpen;
+  s.patterns[6].spacing = 4;
+  s.patterns[7].layout = 9;  // no layout at all: saved as no selection
+  s.unread_option_lines = {"3.corners=through", "2.turn=ninety"};
+  PutSettings(s);
+  TForm1& f = Start();
+  forms_headless::UserClick(f.Button1);
+  const PatternSettings saved = SavedSettings();
+  EXPECT_EQ(saved.patterns[0].turn, 90.0);
+  EXPECT_EQ(saved.patterns[0].justify, kJustifyStart);
+  EXPECT_EQ(saved.patterns[4].side_offset, -1000.0);
+  EXPECT_EQ(saved.patterns[4].start_offset, 250.0);
+  EXPECT_EQ(saved.patterns[5].layout, kLayoutLargestGap);
+  EXPECT_EQ(saved.patterns[5].spacing, 110.0);
+  EXPECT_EQ(saved.patterns[6].layout, kLayoutCountEndsOpen);
+  EXPECT_EQ(saved.patterns[6].spacing, 4.0);
+  EXPECT_EQ(saved.patterns[7].layout, -1);
+  EXPECT_EQ(saved.unread_option_lines, s.unread_option_lines);
 }
 
 TEST_F(Dialog, CurrentPatternOutOfRangeChecksNoRadioButton) {

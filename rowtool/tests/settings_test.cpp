@@ -231,6 +231,124 @@ TEST_F(SettingsFile, OrientationLinesAfterThePatterns) {
   EXPECT_EQ(loaded.patterns[11].orientation, 7);
 }
 
+// Options away from their defaults follow the fixed lines, one line each,
+// pattern by pattern in a fixed order; options at their defaults write
+// nothing, so a file of defaults has no option lines.
+TEST_F(SettingsFile, OptionLinesAfterTheFixedLines) {
+  PatternSettings s;
+  Pattern& twelfth = s.patterns[11];
+  twelfth.turn = -90;
+  twelfth.justify = kJustifyEnd;
+  Pattern& first = s.patterns[0];
+  first.side_offset = -1000;
+  first.end_offset = 0.5;
+  first.start_offset = 1.0 / 3.0;
+  first.pitch = kPitchCentre;
+  first.justify = kJustifyStart;
+  const std::string text = SettingsFileText(s);
+  const std::string fixed = DefaultFileText();
+  ASSERT_EQ(text.substr(0, fixed.size()), fixed);
+  EXPECT_EQ(text.substr(fixed.size()),
+            "1.justify=start\r\n1.start_offset=0.333333333333333\r\n1.end_offset=0.5\r\n"
+            "1.pitch=centre\r\n1.side_offset=-1000\r\n12.justify=end\r\n12.turn=-90\r\n");
+
+  PatternSettings loaded;
+  ParseSettingsText(text, loaded);
+  EXPECT_EQ(loaded.patterns[0].justify, kJustifyStart);
+  EXPECT_EQ(loaded.patterns[0].pitch, kPitchCentre);
+  EXPECT_EQ(loaded.patterns[0].start_offset, 0.333333333333333);
+  EXPECT_EQ(loaded.patterns[0].end_offset, 0.5);
+  EXPECT_EQ(loaded.patterns[0].side_offset, -1000.0);
+  EXPECT_EQ(loaded.patterns[11].justify, kJustifyEnd);
+  EXPECT_EQ(loaded.patterns[11].turn, -90.0);
+  EXPECT_EQ(loaded.patterns[5].turn, 0.0);
+  EXPECT_TRUE(loaded.unread_option_lines.empty());
+  EXPECT_EQ(SettingsFileText(loaded), text);
+}
+
+// Lines this version cannot read (a newer version's options, a pattern
+// number outside 1..12, a value that does not read) are kept as read and
+// written back after the options; the option they name keeps its default
+// or the value of a line it could read. The last readable line of an
+// option wins; empty lines are skipped.
+TEST_F(SettingsFile, UnreadOptionLinesAreKeptAsRead) {
+  const char* const unread[] = {
+      "3.corners=through",  // a newer version's option
+      "13.turn=5",          // no such pattern
+      "0.turn=5",
+      "03.turn=5",
+      "x.turn=5",
+      "3.turn=",
+      "3.turn=ninety",
+      "3.turn= 5",
+      "3.turn=+5",
+      "3.turn=1e999",
+      "3.turn=inf",
+      "3.start_offset=-1",  // offsets are not negative
+      "3.end_offset=-0.5",
+      "3.justify=left",
+      "3.pitch=Centre",
+      "3.turn",
+      "turn=5",
+      "\x95\x5c.\x83\x65=\x83\x4c",  // Shift-JIS bytes
+  };
+  std::string text = DefaultFileText() + "3.turn=45\r\n\r\n";
+  for (const char* line : unread) text += std::string(line) + "\r\n";
+  text += "3.side_offset=2\n3.side_offset=-2.5";  // LF only, the last without a line end
+
+  PatternSettings s;
+  ParseSettingsText(text, s);
+  const Pattern& p = s.patterns[2];
+  EXPECT_EQ(p.turn, 45.0);
+  EXPECT_EQ(p.side_offset, -2.5);
+  EXPECT_EQ(p.start_offset, 0.0);
+  EXPECT_EQ(p.end_offset, 0.0);
+  EXPECT_EQ(p.justify, kJustifyCentre);
+  EXPECT_EQ(p.pitch, kPitchGap);
+  ASSERT_EQ(s.unread_option_lines.size(), std::size(unread));
+  std::string expected = DefaultFileText() + "3.side_offset=-2.5\r\n3.turn=45\r\n";
+  for (const char* line : unread) expected += std::string(line) + "\r\n";
+  EXPECT_EQ(SettingsFileText(s), expected);
+  // Read again, nothing changes: an older version's save keeps a newer one's lines.
+  PatternSettings again;
+  ParseSettingsText(expected, again);
+  EXPECT_EQ(SettingsFileText(again), expected);
+}
+
+// Reading starts from the defaults: options and unread lines of what the
+// record held before do not survive a file that lacks them.
+TEST_F(SettingsFile, FileWithoutOptionLinesReadsAsDefaults) {
+  PatternSettings s;
+  s.patterns[0].turn = 30;
+  s.patterns[4].justify = kJustifyEnd;
+  s.unread_option_lines.push_back("1.corners=break");
+  Write(DefaultFileText());
+  ASSERT_TRUE(LoadSettings(file_, s));
+  EXPECT_EQ(s.patterns[0].turn, 0.0);
+  EXPECT_EQ(s.patterns[4].justify, kJustifyCentre);
+  EXPECT_TRUE(s.unread_option_lines.empty());
+  ParseSettingsText("0\r\n", s);
+  EXPECT_TRUE(s.unread_option_lines.empty());
+  EXPECT_EQ(s.patterns[0].turn, 0.0);
+}
+
+// A file of the fixed lines only, as earlier versions wrote it, comes back
+// byte for byte.
+TEST_F(SettingsFile, FileOfTheFixedLinesComesBackByteForByte) {
+  std::string old = "-12\r\n340\r\nC:\\fig.jws\r\n0\r\n1\r\n0\r\n1\r\n7\r\n";
+  for (int i = 0; i < kPatternCount; ++i) {
+    old += "1\r\n12.5\r\n0.333333333333333\r\n" + std::to_string(i % 3) +
+           "\r\n2.25\r\n2\r\n1\r\n2\r\n0\r\n";
+  }
+  for (int i = 0; i < kPatternCount; ++i) old += std::to_string(i % 3) + "\r\n";
+  ASSERT_EQ(LineCount(old), kSettingsLineCount);
+  Write(old);
+  PatternSettings s;
+  ASSERT_TRUE(LoadSettings(file_, s));
+  ASSERT_TRUE(SaveSettings(file_, s));
+  EXPECT_EQ(Read(), old);
+}
+
 // Lines may also end in LF alone (a file edited by hand).
 TEST_F(SettingsFile, LfLineEndsAreRead) {
   PatternSettings s;

@@ -1,6 +1,6 @@
 // The settings file: loading it over the defaults always gives a file of
-// exactly the settings lines when saved, and saving what was loaded from a
-// saved file gives the same bytes again.
+// at least the fixed settings lines when saved (the option lines follow),
+// and saving what was loaded from a saved file gives the same bytes again.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t lines = 0;
   for (std::size_t i = 0; i + 1 < saved.size(); ++i)
     lines += saved[i] == '\r' && saved[i + 1] == '\n';
-  FUZZ_CHECK(lines == static_cast<std::size_t>(kSettingsLineCount));
+  FUZZ_CHECK(lines >= static_cast<std::size_t>(kSettingsLineCount));
 
   PatternSettings reloaded;
   ParseSettingsText(saved, reloaded);

@@ -147,7 +147,7 @@ const char* const kExchangeText[] = {
 };
 
 // Settings files: the defaults, every field away from its default, a file
-// cut short, and values outside their lists.
+// cut short, values outside their lists, and option lines, read and unread.
 void MakeSettingsSeeds() {
   PatternSettings s;
   Seed("settings", "defaults.dat", SettingsFileText(s));
@@ -166,6 +166,14 @@ void MakeSettingsSeeds() {
   s.current_pattern = 13;
   s.patterns[0] = {5, -1, 1e300, 9, -4, -1, 7, 8, 9};
   Seed("settings", "out_of_range.dat", SettingsFileText(s));
+  s.patterns[1].justify = kJustifyEnd;
+  s.patterns[1].pitch = kPitchCentre;
+  s.patterns[1].start_offset = 2.5;
+  s.patterns[1].end_offset = 1e-3;
+  s.patterns[1].side_offset = -1000;
+  s.patterns[11].turn = 90;
+  s.unread_option_lines = {"2.corners=through", "13.turn=5", "3.turn=x"};
+  Seed("settings", "options.dat", SettingsFileText(s));
 }
 
 void CopyRealFiles(const fs::path& real) {
