@@ -2,12 +2,28 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
+#include "common/numtext.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/patterns.h"
 #include "tests/support/crlf.h"
 #include "tests/support/scratch_folder.h"
+
+// The extent line of a figure w wide and h high about the origin.
+inline std::string ExtentLine(double w, double h) {
+  return RealToGeneralText(-w / 2) + "," + RealToGeneralText(-h / 2) + "," +
+         RealToGeneralText(w / 2) + "," + RealToGeneralText(h / 2);
+}
+
+// A figure list of `records` point records at the centre of a w x h extent:
+// every copy shows as "pt" at its centre.
+inline std::string PointFigure(double w, double h, int records = 1) {
+  std::string figure = CrLf({ExtentLine(w, h), "1", "N," + std::to_string(records)});
+  for (int i = 0; i < records; ++i) figure += "T,0,0,0,1,1,0,0,0,0,0,0,0,1\r\n";
+  return figure;
+}
 
 // A pattern of the selected figure: width, height, layout, spacing and
 // reference point.

@@ -27,20 +27,6 @@
 
 namespace {
 
-// The extent line of a figure w wide and h high about the origin.
-std::string ExtentLine(double w, double h) {
-  return RealToGeneralText(-w / 2) + "," + RealToGeneralText(-h / 2) + "," +
-         RealToGeneralText(w / 2) + "," + RealToGeneralText(h / 2);
-}
-
-// A figure list of `records` point records, every one at the centre of a
-// w x h extent.
-std::string PointsFigure(int records, double w = 1, double h = 1) {
-  std::string figure = CrLf({ExtentLine(w, h), "1"}) + "N," + std::to_string(records) + "\r\n";
-  for (int i = 0; i < records; ++i) figure += "T,0,0,0,1,1,0,0,0,0,0,0,0,1\r\n";
-  return figure;
-}
-
 // A k318 folder with JWC_TEMP.TXT, k318.dat holding one pattern, and a
 // figure of the pattern's size with one point at its centre (each copy
 // shows as "pt" at its centre).
@@ -54,7 +40,7 @@ struct DrawFolder {
   DrawFolder(std::initializer_list<std::string_view> exchange_lines, const Pattern& pattern) {
     folder.Write("JWC_TEMP.TXT", CrLf(exchange_lines));
     SetPattern(pattern);
-    folder.Write("sel.txt", PointsFigure(1, pattern.width, pattern.height));
+    folder.Write("sel.txt", PointFigure(pattern.width, pattern.height));
     Reread();
   }
   void SetPattern(const Pattern& pattern) const {
@@ -130,7 +116,7 @@ TEST(DrawRun, RefusalsAnswerInOrder) {
 
   // Every path shorter than one figure (10 wide).
   f.SetPattern(MakePattern(10, 10, 0, 0, 1));
-  f.folder.Write("sel.txt", PointsFigure(1, 10, 10));
+  f.folder.Write("sel.txt", PointFigure(10, 10));
   f.folder.Write("JWC_TEMP.TXT", CrLf({"hp1 0 0", "hp2 10 0", "0 0 9 0", "20 0 20 9.9"}));
   f.Reread();
   EXPECT_FALSE(f.Draw(4));
@@ -318,7 +304,7 @@ TEST(DrawRun, PatternOutsideTheTwelveUsesDefaults) {
 TEST(DrawRun, LargeRowsAreAskedForAndTooLargeOnesRefused) {
   // 1,000 points a copy, 1 mm apart: 1,100 copies make 1.1 million lines.
   DrawFolder f({"hp1 0 0", "hp2 1100 0"}, MakePattern(1, 1, 0, 0, 1));
-  f.folder.Write("sel.txt", PointsFigure(1000));
+  f.folder.Write("sel.txt", PointFigure(1, 1, 1000));
   std::vector<RowSize> asked;
   const auto answer = [&](bool yes) {
     return [&asked, yes](const RowSize& size) {
@@ -376,7 +362,7 @@ TEST(DrawRun, AskedSizeIsTheWrittenSize) {
     pattern.middle_line = 2;
     pattern.lower_line = 1;
     DrawFolder f(c.exchange, pattern);
-    f.folder.Write("sel.txt", PointsFigure(3, 6, 6));
+    f.folder.Write("sel.txt", PointFigure(6, 6, 3));
     if (c.tiny_lines) {
       std::string figure = CrLf({ExtentLine(6, 6), "1", "N,120"});
       for (int i = 0; i < 120; ++i) figure += "L,0,0,0,1,1,0,0,0,0,1.35e-8,0\r\n";
@@ -407,7 +393,7 @@ struct LongRow : DrawFolder {
   static constexpr int kRecords = 300;
   explicit LongRow(std::initializer_list<std::string_view> exchange = {"hp1 0 0", "hp2 10000 0"})
       : DrawFolder(exchange, MakePattern(10, 10, 0, 0, 1)) {
-    folder.Write("sel.txt", PointsFigure(kRecords, 10, 10));
+    folder.Write("sel.txt", PointFigure(10, 10, kRecords));
   }
   static std::string Expected() {
     std::string bytes = CrLf({"lg0", "ly0", "lc1", "lt1", "pn1"});

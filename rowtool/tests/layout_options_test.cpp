@@ -22,13 +22,6 @@ constexpr CourseSource kTwo = CourseSource::kTwoPoints;
 constexpr CourseSource kPoints = CourseSource::kPickedPoints;
 constexpr CourseSource kPaths = CourseSource::kSelectedPaths;
 
-// A figure list of one point at the centre of a w x h extent.
-std::string PointFigure(double w, double h) {
-  return CrLf({RealToGeneralText(-w / 2) + "," + RealToGeneralText(-h / 2) + "," +
-                   RealToGeneralText(w / 2) + "," + RealToGeneralText(h / 2),
-               "1", "N,1", "T,0,0,0,1,1,0,0,0,0,0,0,0,1"});
-}
-
 struct Planned {
   LoadedFigure figure;
   PlanOutcome outcome;

@@ -18,21 +18,6 @@
 
 namespace {
 
-// A figure list of one point at the centre of a w x h extent: every copy
-// shows as "pt" at its centre.
-std::string PointFigure(double w, double h, int records = 1) {
-  std::string figure = CrLf({RealToGeneralText(-w / 2) + "," + RealToGeneralText(-h / 2) + "," +
-                                 RealToGeneralText(w / 2) + "," + RealToGeneralText(h / 2),
-                             "1", "N," + std::to_string(records)});
-  for (int i = 0; i < records; ++i) figure += "T,0,0,0,1,1,0,0,0,0,0,0,0,1\r\n";
-  return figure;
-}
-
-struct Planned {
-  PlanOutcome outcome;
-  LoadedFigure figure;
-};
-
 // The plan of a row from exchange lines, with a figure of the given text
 // (none when empty) taken as loaded at its own size.
 PlanOutcome Plan(CourseSource source, std::initializer_list<std::string_view> lines,
@@ -185,10 +170,11 @@ TEST(PlanRow, ABillionCopiesAreCountedAndRefused) {
   EXPECT_EQ(planned.plan.copies, 1e9);
 }
 
-int Points(const std::string& bytes) {
-  int points = 0;
+// The point lines ("pt x y") of written bytes, in order.
+std::vector<std::string> PointLines(const std::string& bytes) {
+  std::vector<std::string> points;
   for (std::size_t at = bytes.find("pt "); at != std::string::npos; at = bytes.find("pt ", at + 1))
-    ++points;
+    points.push_back(bytes.substr(at, bytes.find('\r', at) - at));
   return points;
 }
 
@@ -266,7 +252,7 @@ TEST(PlanRow, WritesEveryCopyAtTheFiguresSize) {
     const PlanOutcome planned = Plan(c.source, c.exchange, c.pattern, c.figure, figure);
     ASSERT_EQ(planned.refusal, RowRefusal::kNone);
     EXPECT_EQ(planned.plan.copies, c.copies);
-    EXPECT_EQ(Points(Written(planned.plan, figure)), c.copies);
+    EXPECT_EQ(PointLines(Written(planned.plan, figure)).size(), static_cast<std::size_t>(c.copies));
   }
 }
 
@@ -290,23 +276,14 @@ TEST(PlanRow, PlannedCopiesAreTheWrittenOnes) {
     const PlanOutcome planned =
         Plan(c.source, c.exchange, MakePattern(6, 6, 0, 4, 1), PointFigure(6, 6), figure);
     ASSERT_EQ(planned.refusal, RowRefusal::kNone);
-    ExchangeWriter expected;
-    expected.buffer.bytes.reserve(1 << 16);
+    ExchangeWriter from_plan;
     StampRun stamp;
     stamp.figure = figure;
     ForEachPlannedCopy(planned.plan, [&](const PlannedCopy& copy) {
-      StampFigure(expected, stamp, copy.centre.x, copy.centre.y, copy.angle);
+      StampFigure(from_plan, stamp, copy.centre.x, copy.centre.y, copy.angle);
     });
-    std::vector<std::string> written_points, planned_points;
-    const std::string written = Written(planned.plan, figure);
-    const std::string from_plan = ExchangeFileBytes(expected);
-    for (const std::string* bytes : {&written, &from_plan}) {
-      std::vector<std::string>& points = bytes == &written ? written_points : planned_points;
-      for (std::size_t at = bytes->find("pt "); at != std::string::npos;
-           at = bytes->find("pt ", at + 1)) {
-        points.push_back(bytes->substr(at, bytes->find('\r', at) - at));
-      }
-    }
+    const std::vector<std::string> planned_points = PointLines(ExchangeFileBytes(from_plan));
+    const std::vector<std::string> written_points = PointLines(Written(planned.plan, figure));
     EXPECT_FALSE(planned_points.empty());
     EXPECT_EQ(planned_points, written_points);
     EXPECT_EQ(static_cast<double>(planned_points.size()), planned.plan.copies);
