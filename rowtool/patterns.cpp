@@ -79,8 +79,21 @@ void AppendListed(std::string& out, const std::array<std::string_view, N>& names
                  : names[0]);
 }
 
+// A whole number of an option line: decimal digits with an optional minus
+// in front, within int.
+bool ReadOptionInt(std::string_view text, int& value) {
+  if (text.empty() || text[0] == '+') return false;
+  int v = 0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+  value = v;
+  return true;
+}
+
 constexpr std::array<std::string_view, 3> kJustifyNames{"centre", "start", "end"};
 constexpr std::array<std::string_view, 2> kPitchNames{"gap", "centre"};
+// The first name is the default's, never written.
+constexpr std::array<std::string_view, 3> kCornersNames{"run_mode", "break", "through"};
 
 template <double Pattern::*Field, bool NotNegative>
 constexpr PatternOption RealOption(std::string_view name) {
@@ -102,6 +115,61 @@ constexpr PatternOption ListedOption(std::string_view name) {
           [](std::string& out, const Pattern& p) { AppendListed(out, *Names, p.*Field); },
           [](const Pattern& p) { return p.*Field == Pattern{}.*Field; }};
 }
+
+template <int Pattern::*Field>
+constexpr PatternOption IntOption(std::string_view name) {
+  return {name, [](std::string_view text, Pattern& p) { return ReadOptionInt(text, p.*Field); },
+          [](std::string& out, const Pattern& p) { AppendInt(out, p.*Field); },
+          [](const Pattern& p) { return p.*Field == Pattern{}.*Field; }};
+}
+
+// Any bytes of the line after "=", as they are.
+template <std::string Pattern::*Field>
+constexpr PatternOption TextOption(std::string_view name) {
+  return {name,
+          [](std::string_view text, Pattern& p) {
+            p.*Field = std::string(text);
+            return true;
+          },
+          [](std::string& out, const Pattern& p) { out.append(p.*Field); },
+          [](const Pattern& p) { return (p.*Field).empty(); }};
+}
+
+// Whole numbers apart by commas ("1,1,3"); empty for none.
+bool ReadSequence(std::string_view text, Pattern& p) {
+  std::vector<int> numbers;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    int number = 0;
+    if (!ReadOptionInt(text.substr(0, comma), number)) return false;
+    numbers.push_back(number);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+    if (text.empty()) return false;  // "1,"
+  }
+  p.sequence = std::move(numbers);
+  return true;
+}
+
+void AppendSequence(std::string& out, const Pattern& p) {
+  for (std::size_t i = 0; i < p.sequence.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendInt(out, p.sequence[i]);
+  }
+}
+
+constexpr PatternOption kRowDistanceOption{
+    "row_distance",
+    [](std::string_view text, Pattern& p) {
+      double v = 0.0;
+      if (!ReadOptionReal(text, v)) return false;
+      p.row_distance = v;
+      return true;
+    },
+    [](std::string& out, const Pattern& p) {
+      AppendRealToGeneralText(out, p.row_distance.value_or(0.0));
+    },
+    [](const Pattern& p) { return !p.row_distance.has_value(); }};
 
 // "<pattern>.<name>=<value>" with a pattern number 1..12 and a known name
 // whose value reads.
@@ -127,14 +195,36 @@ bool ReadOptionLine(std::string_view line, PatternSettings& settings) {
 
 }  // namespace
 
-const std::array<PatternOption, 6> kPatternOptions{
+const std::array<PatternOption, 21> kPatternOptions{
     ListedOption<&Pattern::justify, 3, &kJustifyNames>("justify"),
     RealOption<&Pattern::start_offset, true>("start_offset"),
     RealOption<&Pattern::end_offset, true>("end_offset"),
     ListedOption<&Pattern::pitch, 2, &kPitchNames>("pitch"),
     RealOption<&Pattern::side_offset, false>("side_offset"),
     RealOption<&Pattern::turn, false>("turn"),
+    ListedOption<&Pattern::corners, 3, &kCornersNames>("corners"),
+    IntOption<&Pattern::posts>("posts"),
+    {"sequence", ReadSequence, AppendSequence, [](const Pattern& p) { return p.sequence.empty(); }},
+    IntOption<&Pattern::number>("number"),
+    IntOption<&Pattern::number_start>("number_start"),
+    IntOption<&Pattern::number_step>("number_step"),
+    IntOption<&Pattern::number_digits>("number_digits"),
+    TextOption<&Pattern::number_prefix>("number_prefix"),
+    TextOption<&Pattern::number_suffix>("number_suffix"),
+    RealOption<&Pattern::number_dx, false>("number_dx"),
+    RealOption<&Pattern::number_dy, false>("number_dy"),
+    RealOption<&Pattern::number_height, true>("number_height"),
+    IntOption<&Pattern::rows>("rows"),
+    kRowDistanceOption,
+    IntOption<&Pattern::stagger>("stagger"),
 };
+
+bool OptionsAtDefaults(const Pattern& pattern) {
+  for (const PatternOption& option : kPatternOptions) {
+    if (!option.is_default(pattern)) return false;
+  }
+  return true;
+}
 
 void ParseSettingsText(std::string_view bytes, PatternSettings& settings) {
   // The missing lines of a short file read as empty; options not in the

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ inline constexpr int kJustifyEnd = 2;     // the copies from the end, the leftov
 inline constexpr int kPitchGap = 0;     // between neighbouring copies
 inline constexpr int kPitchCentre = 1;  // from one copy's centre to the next one's
 
+// Corners values: whether a row breaks where its course turns.
+inline constexpr int kCornersOfRunMode = 0;  // picked points break, selected paths run through
+inline constexpr int kCornersBreak = 1;      // a new row at every corner
+inline constexpr int kCornersThrough = 2;    // one row round every corner
+
 // Orientation values: how a copy is turned.
 inline constexpr int kOrientationAlong = 0;     // turned to the row's direction
 inline constexpr int kOrientationUpright = 1;   // as along, but never upside down
@@ -69,6 +75,24 @@ struct Pattern {
   int pitch = kPitchGap;         // given spacing and largest gap only
   double side_offset = 0.0;      // mm the band moves to the left of travel (negative: right)
   double turn = 0.0;             // degrees added to every copy's turn
+  int corners = kCornersOfRunMode;
+  // Rows of more than one figure. Values are kept as read (a pattern number
+  // outside 1..12, a count of rows over 100); a drawing run refuses the ones
+  // it cannot draw, naming the option.
+  int posts = 0;                // the pattern (1..12) whose figure stands at ends and corners
+  std::vector<int> sequence{};  // patterns whose figures the copies take in turn
+  int number = 0;               // 1: a running number beside every copy
+  int number_start = 1;         // the first number
+  int number_step = 1;          // added from one copy to the next
+  int number_digits = 0;        // at least this many digits, zeros in front
+  std::string number_prefix{};  // Shift-JIS text before the number
+  std::string number_suffix{};  // Shift-JIS text after the number
+  double number_dx = 0.0;       // mm from the copy's centre to the text's, along the copy
+  double number_dy = 0.0;       // mm from the copy's centre to the text's, across the copy
+  double number_height = 0.0;   // mm; 0 takes the current text size
+  int rows = 1;                 // parallel rows
+  std::optional<double> row_distance{};  // mm between rows' courses; none: the band's height
+  int stagger = 0;                       // 1: every second row shifted by half a pitch
 };
 
 // One option of a pattern as its option line names it: "<pattern>.<name>=<value>".
@@ -82,7 +106,10 @@ struct PatternOption {
 };
 
 // The options in the order their lines are written.
-extern const std::array<PatternOption, 6> kPatternOptions;
+extern const std::array<PatternOption, 21> kPatternOptions;
+
+// Whether every option of the pattern is at its default.
+bool OptionsAtDefaults(const Pattern& pattern);
 
 // The four drawing-attribute switches (CheckBox1 to CheckBox4). A drawing run
 // copies them as its DrawFlags: take the layer group, layer, colour and line

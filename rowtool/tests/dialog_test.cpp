@@ -548,7 +548,7 @@ TEST_F(Dialog, OkKeepsWhatTheRowsDoNotShow) {
   s.patterns[6].layout = kLayoutCountEndsOpen;
   s.patterns[6].spacing = 4;
   s.patterns[7].layout = 9;  // no layout at all: saved as no selection
-  s.unread_option_lines = {"3.corners=through", "2.turn=ninety"};
+  s.unread_option_lines = {"3.handrail=through", "2.turn=ninety"};
   PutSettings(s);
   TForm1& f = Start();
   forms_headless::UserClick(f.Button1);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/file_io.h"
 #include "rowtool/patterns.h"
@@ -266,6 +267,54 @@ TEST_F(SettingsFile, OptionLinesAfterTheFixedLines) {
   EXPECT_EQ(SettingsFileText(loaded), text);
 }
 
+// Options of every kind come back as written: listed names, whole numbers
+// (kept as read, even out of range: a run names the option it refuses), a
+// list of patterns, Shift-JIS texts with blanks and "=", a distance that is
+// set or not. Lines that do not read stay unread.
+TEST_F(SettingsFile, OptionsOfEveryKindComeBackAsWritten) {
+  const std::string lines =
+      "2.corners=through\r\n2.posts=13\r\n2.sequence=1,1,3\r\n2.number=1\r\n"
+      "2.number_start=-5\r\n2.number_step=10\r\n2.number_digits=3\r\n"
+      "2.number_prefix=P-\r\n2.number_suffix= \x8d\x86=\r\n2.number_dx=-2.5\r\n"
+      "2.number_dy=4\r\n2.number_height=3.5\r\n2.rows=101\r\n2.row_distance=0\r\n"
+      "2.stagger=1\r\n";
+  PatternSettings s;
+  ParseSettingsText(DefaultFileText() + lines, s);
+  const Pattern& p = s.patterns[1];
+  EXPECT_EQ(p.corners, kCornersThrough);
+  EXPECT_EQ(p.posts, 13);
+  EXPECT_EQ(p.sequence, (std::vector<int>{1, 1, 3}));
+  EXPECT_EQ(p.number, 1);
+  EXPECT_EQ(p.number_start, -5);
+  EXPECT_EQ(p.number_step, 10);
+  EXPECT_EQ(p.number_digits, 3);
+  EXPECT_EQ(p.number_prefix, "P-");
+  EXPECT_EQ(p.number_suffix, " \x8d\x86=");
+  EXPECT_EQ(p.number_dx, -2.5);
+  EXPECT_EQ(p.number_dy, 4.0);
+  EXPECT_EQ(p.number_height, 3.5);
+  EXPECT_EQ(p.rows, 101);
+  ASSERT_TRUE(p.row_distance.has_value());
+  EXPECT_EQ(*p.row_distance, 0.0);
+  EXPECT_EQ(p.stagger, 1);
+  EXPECT_FALSE(OptionsAtDefaults(p));
+  EXPECT_TRUE(OptionsAtDefaults(s.patterns[0]));
+  EXPECT_TRUE(s.unread_option_lines.empty());
+  EXPECT_EQ(SettingsFileText(s), DefaultFileText() + lines);
+
+  const char* const unread[] = {"4.corners=run_mode", "4.corners=Break", "4.posts=1.5",
+                                "4.posts=+1",         "4.sequence=1,",   "4.sequence=1,,2",
+                                "4.sequence=1 2",     "4.rows=",         "4.number_height=-1",
+                                "4.row_distance=x"};
+  std::string text = DefaultFileText() + "4.sequence=\r\n";
+  for (const char* line : unread) text += std::string(line) + "\r\n";
+  PatternSettings t;
+  ParseSettingsText(text, t);
+  EXPECT_TRUE(OptionsAtDefaults(t.patterns[3]));
+  // "run_mode" is the default's name: read, and never written.
+  EXPECT_EQ(t.unread_option_lines.size(), std::size(unread) - 1);
+}
+
 // Lines this version cannot read (a newer version's options, a pattern
 // number outside 1..12, a value that does not read) are kept as read and
 // written back after the options; the option they name keeps its default
@@ -273,8 +322,8 @@ TEST_F(SettingsFile, OptionLinesAfterTheFixedLines) {
 // option wins; empty lines are skipped.
 TEST_F(SettingsFile, UnreadOptionLinesAreKeptAsRead) {
   const char* const unread[] = {
-      "3.corners=through",  // a newer version's option
-      "13.turn=5",          // no such pattern
+      "3.handrail=through",  // a newer version's option
+      "13.turn=5",           // no such pattern
       "0.turn=5",
       "03.turn=5",
       "x.turn=5",
@@ -321,7 +370,7 @@ TEST_F(SettingsFile, FileWithoutOptionLinesReadsAsDefaults) {
   PatternSettings s;
   s.patterns[0].turn = 30;
   s.patterns[4].justify = kJustifyEnd;
-  s.unread_option_lines.push_back("1.corners=break");
+  s.unread_option_lines.push_back("1.handrail=break");
   Write(DefaultFileText());
   ASSERT_TRUE(LoadSettings(file_, s));
   EXPECT_EQ(s.patterns[0].turn, 0.0);
