@@ -76,24 +76,28 @@ RowCopies SegmentCopies(const Pattern& pattern, RowPoint a, RowPoint b) {
 std::vector<RowCopies> RowsOf(const RowPlan& plan) {
   std::vector<RowCopies> rows;
   const Pattern& pattern = plan.pattern;
-  for (const CourseSegment& s : plan.course.segments) {
-    rows.push_back(SegmentCopies(pattern, s.segment.from, s.segment.to));
-  }
-  for (std::size_t i = 0; i < plan.course.paths.size(); ++i) {
-    const RowPath& path = plan.course.paths[i];
+  std::size_t paths = 0;
+  for (const CourseRow& course_row : plan.course.rows) {
+    if (!course_row.is_path) {
+      const RowSegment& s = course_row.segment.segment;
+      rows.push_back(SegmentCopies(pattern, s.from, s.to));
+      continue;
+    }
+    const RowPath& path = course_row.path;
+    const PathRowLayout& layout = plan.path_layouts[paths++];
     if (IsStraightOpenPath(path)) {
       rows.push_back(SegmentCopies(pattern, path.pieces.front().start, path.pieces.front().end));
       continue;
     }
     RowCopies row;
-    row.length = plan.path_layouts[i].length;
+    row.length = layout.length;
     row.closed = path.closed;
     row.at = [&path](double along, double offset) {
       return PathStationAt(path, along, offset).point;
     };
     row.direction = [&path](double along) { return PathStationAt(path, along, 0.0).angle; };
     ForEachPathCopy(
-        pattern, path, plan.path_layouts[i], [] { return true; },
+        pattern, path, layout, [] { return true; },
         [&](const PathCopy& copy) {
           row.along.push_back(copy.along);
           row.centre.push_back(copy.centre);
