@@ -19,7 +19,8 @@ enum class CourseSource {
   kSelectedPaths  // the selected lines, arcs and ellipses, chained into paths
 };
 
-// Segment `number` of the picked points, from point number to number + 1.
+// Segment `number` of the picked points, from point number to number + 1
+// (0: a line of a selected path between two of its corners).
 struct CourseSegment {
   int number = 1;
   RowSegment segment;

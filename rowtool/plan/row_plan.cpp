@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "rowtool/plan/row_corners.h"
+
 namespace {
 
 // Sizes at or below this (millimetres) are none.
@@ -86,7 +88,7 @@ PlanOutcome PlanRow(RowCourse course, bool paper_size, const Pattern& pattern,
                     const RowFigure& figure, const RowBounds& bounds) {
   PlanOutcome outcome;
   RowPlan& plan = outcome.plan;
-  plan.course = std::move(course);
+  plan.course = CourseAtCorners(std::move(course), pattern.corners);
   plan.pattern = pattern;
   plan.paper_size = paper_size;
   outcome.refusal = TakeFigureSize(figure, plan.pattern);

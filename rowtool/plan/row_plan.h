@@ -75,7 +75,8 @@ struct PlanOutcome {
   RowPlan plan;
 };
 
-// The plan of a row along the course with the pattern and figure, or why
+// The plan of a row along the course, broken or run through at its corners
+// as the pattern's corners option says, with the pattern and figure, or why
 // there is none, in this order: the figure's size (no extent, no number,
 // shrunk to nothing), the row's pitch, a length that is no number, no path
 // long enough for a copy, copies beyond the bounds (counted without
