@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "common/geometry.h"
 
@@ -51,8 +52,8 @@ std::optional<RowSegment> NeighbourSegment(const ExchangeData& input, int j, int
 // The segments of the picked points that have a length; a polyline's have
 // their neighbours, round its closing point when its last point is its
 // first.
-std::vector<CourseSegment> PickedSegments(const ExchangeData& input, int point_count) {
-  std::vector<CourseSegment> segments;
+std::vector<CourseRow> PickedSegments(const ExchangeData& input, int point_count) {
+  std::vector<CourseRow> segments;
   const RowPoint first = Picked(input, 1);
   const RowPoint last = Picked(input, point_count);
   const bool closed = SamePoint(first.x, first.y, last.x, last.y);
@@ -65,12 +66,25 @@ std::vector<CourseSegment> PickedSegments(const ExchangeData& input, int point_c
       segment.neighbours.previous = NeighbourSegment(input, j, point_count, closed, -1);
       segment.neighbours.next = NeighbourSegment(input, j, point_count, closed, +1);
     }
-    segments.push_back(segment);
+    segments.push_back(SegmentRow(segment));
   }
   return segments;
 }
 
 }  // namespace
+
+CourseRow SegmentRow(const CourseSegment& segment) {
+  CourseRow row;
+  row.segment = segment;
+  return row;
+}
+
+CourseRow PathRow(RowPath path) {
+  CourseRow row;
+  row.is_path = true;
+  row.path = std::move(path);
+  return row;
+}
 
 RowRefusal TakeCourse(CourseSource source, const ExchangeData& input, RowCourse& course) {
   course = RowCourse{};
@@ -80,11 +94,13 @@ RowRefusal TakeCourse(CourseSource source, const ExchangeData& input, RowCourse&
     if (pieces.empty()) return RowRefusal::kNoPath;
     std::optional<RowPoint> start_near;
     if (input.picked[1].set) start_near = RowPoint{input.picked[1].x, input.picked[1].y};
-    course.paths = ChainPaths(pieces, start_near);
+    for (RowPath& path : ChainPaths(pieces, start_near)) {
+      course.rows.push_back(PathRow(std::move(path)));
+    }
     return RowRefusal::kNone;
   }
   course.point_count = CountPoints(input, source);
   if (course.point_count < 2) return RowRefusal::kTooFewPoints;
-  course.segments = PickedSegments(input, course.point_count);
-  return course.segments.empty() ? RowRefusal::kTooFewPoints : RowRefusal::kNone;
+  course.rows = PickedSegments(input, course.point_count);
+  return course.rows.empty() ? RowRefusal::kTooFewPoints : RowRefusal::kNone;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "rowtool/plan/row_corners.h"
+
 namespace {
 
 // Sizes at or below this (millimetres) are none.
@@ -39,17 +41,19 @@ RowRefusal LayOut(RowPlan& plan, const RowFigure& figure, const RowBounds& bound
   bool finite = true;
   bool too_many = false;
   bool any_fits = false;
-  for (const CourseSegment& s : plan.course.segments) {
-    const RowLayout layout = ComputeRowLayout(plan.pattern, s.segment.from, s.segment.to);
-    finite = finite && std::isfinite(layout.length);
-    too_many = too_many || layout.too_many;
-    // A segment that takes no copy is still drawn as one gap.
-    any_fits = true;
-    plan.copies += CopiesOf(layout);
-    plan.segment_layouts.push_back(layout);
-  }
-  for (const RowPath& path : plan.course.paths) {
-    const PathRowLayout layout = ComputePathRowLayout(plan.pattern, path);
+  for (const CourseRow& row : plan.course.rows) {
+    if (!row.is_path) {
+      const RowSegment& s = row.segment.segment;
+      const RowLayout layout = ComputeRowLayout(plan.pattern, s.from, s.to);
+      finite = finite && std::isfinite(layout.length);
+      too_many = too_many || layout.too_many;
+      // A segment that takes no copy is still drawn as one gap.
+      any_fits = true;
+      plan.copies += CopiesOf(layout);
+      plan.segment_layouts.push_back(layout);
+      continue;
+    }
+    const PathRowLayout layout = ComputePathRowLayout(plan.pattern, row.path);
     finite = finite && std::isfinite(layout.length);
     too_many = too_many || layout.too_many;
     any_fits = any_fits || layout.too_many || layout.count > 0;
@@ -84,7 +88,7 @@ PlanOutcome PlanRow(RowCourse course, bool paper_size, const Pattern& pattern,
                     const RowFigure& figure, const RowBounds& bounds) {
   PlanOutcome outcome;
   RowPlan& plan = outcome.plan;
-  plan.course = std::move(course);
+  plan.course = CourseAtCorners(std::move(course), pattern.corners);
   plan.pattern = pattern;
   plan.paper_size = paper_size;
   outcome.refusal = TakeFigureSize(figure, plan.pattern);
@@ -117,13 +121,15 @@ void WriteRowPlan(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
                   const WritingAttributes& writing) {
   if (plan.paper_size) AppendLine(out, "bz");
   EmitWritingAttributes(out, writing);
-  for (const CourseSegment& s : plan.course.segments) {
+  for (const CourseRow& row : plan.course.rows) {
     if (!WriterTakesLines(out)) return;
-    PlaceSegmentRow(out, stamp, plan.pattern, writing, s.segment.from, s.segment.to, s.neighbours);
-  }
-  for (const RowPath& path : plan.course.paths) {
-    if (!WriterTakesLines(out)) return;
-    PlacePathRow(out, stamp, plan.pattern, writing, path);
+    if (row.is_path) {
+      PlacePathRow(out, stamp, plan.pattern, writing, row.path);
+    } else {
+      const CourseSegment& s = row.segment;
+      PlaceSegmentRow(out, stamp, plan.pattern, writing, s.segment.from, s.segment.to,
+                      s.neighbours);
+    }
   }
 }
 
@@ -137,16 +143,22 @@ void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const Plan
           visit({slot.centre, turn});
         });
   };
-  for (const RowLayout& layout : plan.segment_layouts) along_segment(layout);
-  for (std::size_t i = 0; i < plan.course.paths.size(); ++i) {
-    const RowPath& path = plan.course.paths[i];
+  std::size_t segments = 0;
+  std::size_t paths = 0;
+  for (const CourseRow& row : plan.course.rows) {
+    if (!row.is_path) {
+      along_segment(plan.segment_layouts[segments++]);
+      continue;
+    }
+    const PathRowLayout& layout = plan.path_layouts[paths++];
+    const RowPath& path = row.path;
     if (IsStraightOpenPath(path)) {
       const PathPiece& line = path.pieces.front();
       along_segment(ComputeRowLayout(pattern, line.start, line.end));
       continue;
     }
     ForEachPathCopy(
-        pattern, path, plan.path_layouts[i], [] { return true; },
+        pattern, path, layout, [] { return true; },
         [&](const PathCopy& copy) {
           visit({copy.centre, copy.angle});
         });

@@ -61,7 +61,8 @@ struct RowPlan {
   // height, never the sizes the settings file stored.
   Pattern pattern;
   bool paper_size = false;  // "bz": the answer starts with it
-  // One layout per course segment or per path, in the course's order.
+  // One layout per segment row and one per path row of the course, each in
+  // the course's order.
   std::vector<RowLayout> segment_layouts;
   std::vector<PathRowLayout> path_layouts;
   // The copies of the whole row; a double, as a count asked for may lie
@@ -74,7 +75,8 @@ struct PlanOutcome {
   RowPlan plan;
 };
 
-// The plan of a row along the course with the pattern and figure, or why
+// The plan of a row along the course, broken or run through at its corners
+// as the pattern's corners option says, with the pattern and figure, or why
 // there is none, in this order: the figure's size (no extent, no number,
 // shrunk to nothing), the row's pitch, a length that is no number, no path
 // long enough for a copy, copies beyond the bounds (counted without
@@ -88,7 +90,7 @@ PlanOutcome PlanRowFrom(CourseSource source, const ExchangeData& input, const Pa
                         const RowFigure& figure, const RowBounds& bounds);
 
 // Writes the planned row: "bz" in a paper-size run, the writing attributes,
-// then the row, segment by segment or path by path, copies stamped through
+// then the course row by row, copies stamped through
 // stamp. The writer's bounds and faults are the caller's to set and read;
 // writing stops once the writer takes no more lines.
 void WriteRowPlan(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,

@@ -60,6 +60,15 @@ constexpr RunCase kRunCases[] = {
     // upright (the copies on the top half turned to point right), the
     // full-length lower line on it as the whole ellipse.
     {"mode4_ellipse_count", 4},
+    // Picked points run through their corners: one row by length round
+    // them, the leftover at the polyline's ends; the same lines selected.
+    {"mode2_through", 2},
+    {"mode4_lines", 4},
+    // Selected lines broken at their corners, full-length lines joined
+    // there; a quarter disc broken into its two lines, which join each
+    // other, and its arc.
+    {"mode4_break_lines", 4},
+    {"mode4_break_arcs", 4},
 };
 
 TEST(DrawRuns, FolderOfInputsToExactOutputBytes) {
@@ -97,14 +106,29 @@ TEST(DrawRuns, FolderOfInputsToExactOutputBytes) {
   }
 }
 
-// A selected line is drawn exactly as the row between two picked points at
-// its ends: the two cases share their pattern, figure and attributes.
-TEST(DrawRuns, SelectedLineGivesTheTwoPointRowBytes) {
+// Rows that run along the same lines give the same bytes, each pair sharing
+// its pattern, figure and attributes: a selected line and the two picked
+// points at its ends; picked points run through their corners and the
+// lines between them selected; the lines of a square of three sides broken
+// at its corners and its points picked.
+TEST(DrawRuns, TheSameLinesPickedOrSelectedGiveTheSameBytes) {
+  struct Pair {
+    const char* picked;
+    const char* selected;
+  };
+  const Pair pairs[] = {
+      {"mode1_row", "mode4_line"},
+      {"mode2_through", "mode4_lines"},
+      {"mode2_unturned", "mode4_break_lines"},
+  };
   const fs::path runs = fs::path(K318_SOURCE_DIR) / "rowtool" / "tests" / "data" / "runs";
-  std::string two_points, selected_line;
-  ASSERT_TRUE(ReadWholeFile(runs / "mode1_row" / "expected" / "JWC_TEMP.TXT", two_points));
-  ASSERT_TRUE(ReadWholeFile(runs / "mode4_line" / "expected" / "JWC_TEMP.TXT", selected_line));
-  EXPECT_EQ(selected_line, two_points);
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(std::string(pair.picked) + " and " + pair.selected);
+    std::string picked, selected;
+    ASSERT_TRUE(ReadWholeFile(runs / pair.picked / "expected" / "JWC_TEMP.TXT", picked));
+    ASSERT_TRUE(ReadWholeFile(runs / pair.selected / "expected" / "JWC_TEMP.TXT", selected));
+    EXPECT_EQ(selected, picked);
+  }
 }
 
 }  // namespace

@@ -76,24 +76,28 @@ RowCopies SegmentCopies(const Pattern& pattern, RowPoint a, RowPoint b) {
 std::vector<RowCopies> RowsOf(const RowPlan& plan) {
   std::vector<RowCopies> rows;
   const Pattern& pattern = plan.pattern;
-  for (const CourseSegment& s : plan.course.segments) {
-    rows.push_back(SegmentCopies(pattern, s.segment.from, s.segment.to));
-  }
-  for (std::size_t i = 0; i < plan.course.paths.size(); ++i) {
-    const RowPath& path = plan.course.paths[i];
+  std::size_t paths = 0;
+  for (const CourseRow& course_row : plan.course.rows) {
+    if (!course_row.is_path) {
+      const RowSegment& s = course_row.segment.segment;
+      rows.push_back(SegmentCopies(pattern, s.from, s.to));
+      continue;
+    }
+    const RowPath& path = course_row.path;
+    const PathRowLayout& layout = plan.path_layouts[paths++];
     if (IsStraightOpenPath(path)) {
       rows.push_back(SegmentCopies(pattern, path.pieces.front().start, path.pieces.front().end));
       continue;
     }
     RowCopies row;
-    row.length = plan.path_layouts[i].length;
+    row.length = layout.length;
     row.closed = path.closed;
     row.at = [&path](double along, double offset) {
       return PathStationAt(path, along, offset).point;
     };
     row.direction = [&path](double along) { return PathStationAt(path, along, 0.0).angle; };
     ForEachPathCopy(
-        pattern, path, plan.path_layouts[i], [] { return true; },
+        pattern, path, layout, [] { return true; },
         [&](const PathCopy& copy) {
           row.along.push_back(copy.along);
           row.centre.push_back(copy.centre);
@@ -137,13 +141,16 @@ class Generated {
     CourseSource source;
     std::vector<std::string> lines;
     const char* kind;
+    int corners = kCornersOfRunMode;  // the pattern's corners value it is drawn with
   };
 
-  // Two points, a polyline of three, an arc, an elliptic arc or, when
+  // Two points, a polyline of three, an arc, an elliptic arc, a polyline of
+  // four run through its corners (closed now and then when closed ones are
+  // wanted), a sector of lines and an arc broken at its corners or, when
   // closed ones are wanted, a circle or a whole ellipse.
   Course NextCourse(bool closed_too) {
     const auto n = [&] { return RealToGeneralText(std::round(Uniform(-800, 800) * 64) / 64); };
-    switch (Pick(0, closed_too ? 5 : 3)) {
+    switch (Pick(0, closed_too ? 7 : 5)) {
       case 0:
         return {kTwo, {"hp1 " + n() + " " + n(), "hp2 " + n() + " " + n()}, "two points"};
       case 1:
@@ -163,7 +170,36 @@ class Generated {
                 {"ci " + n() + " " + n() + " " + RealToGeneralText(Pick(200, 600)) + " 10 " +
                  RealToGeneralText(Pick(60, 300)) + " 0.5 " + RealToGeneralText(Pick(0, 90))},
                 "elliptic arc"};
-      case 4:
+      case 4: {
+        Course course{kPoints, {}, "polyline through", kCornersThrough};
+        for (int i = 1; i <= 4; ++i) {
+          course.lines.push_back("hp" + std::to_string(i) + " " + n() + " " + n());
+        }
+        if (closed_too && Pick(0, 1) == 0) {
+          course.lines.push_back("hp5" + course.lines.front().substr(3));
+        }
+        return course;
+      }
+      case 5: {
+        // From the centre out to the arc's start, round the arc, back to
+        // the centre: corners at its three vertices (at two when the arc is
+        // a half circle, its lines then one straight row).
+        const double x = std::round(Uniform(-800, 800));
+        const double y = std::round(Uniform(-800, 800));
+        const double r = Pick(200, 600);
+        const double sweep = Pick(40, 300);
+        const double end = sweep * kPi / 180;
+        const std::string centre = RealToGeneralText(x) + " " + RealToGeneralText(y);
+        return {kPaths,
+                {centre + " " + RealToGeneralText(x + r) + " " + RealToGeneralText(y),
+                 "ci " + centre + " " + RealToGeneralText(r) + " 0 " + RealToGeneralText(sweep) +
+                     " 1 0",
+                 RealToGeneralText(x + r * std::cos(end)) + " " +
+                     RealToGeneralText(y + r * std::sin(end)) + " " + centre},
+                "sector broken",
+                kCornersBreak};
+      }
+      case 6:
         return {
             kPaths, {"ci " + n() + " " + n() + " " + RealToGeneralText(Pick(200, 600))}, "circle"};
       default:
@@ -206,6 +242,7 @@ TEST(LayoutOptions, JustifiedFromOneEndWithOffsets) {
   for (int c = 0; c < kRowsGenerated; ++c) {
     const Generated::Course course = g.NextCourse(false);
     Pattern p = g.NextPattern(kLayoutGivenSpacing, g.Uniform(0, 20));
+    p.corners = course.corners;
     const bool from_end = c % 2 == 1;
     p.justify = from_end ? kJustifyEnd : kJustifyStart;
     p.start_offset = g.Uniform(0, 60);
@@ -250,6 +287,7 @@ TEST(LayoutOptions, LargestGapTakesTheFewestCopies) {
   for (int c = 0; c < kRowsGenerated; ++c) {
     const Generated::Course course = g.NextCourse(true);
     Pattern p = g.NextPattern(kLayoutLargestGap, g.Uniform(0.5, 150));
+    p.corners = course.corners;
     if (c % 3 == 0) {
       p.pitch = kPitchCentre;
       p.spacing += p.width;
@@ -312,6 +350,7 @@ TEST(LayoutOptions, CountWithEndsOpenAndTurn) {
     const Generated::Course course = g.NextCourse(true);
     const int count = g.Pick(1, 8);
     Pattern p = g.NextPattern(kLayoutCountEndsOpen, count);
+    p.corners = course.corners;
     p.width = g.Uniform(1, 20);
     p.turn = g.Uniform(-720, 720);
     SCOPED_TRACE(std::string(course.kind) + " " + course.lines.front() + " case " +
@@ -350,6 +389,7 @@ TEST(LayoutOptions, PitchCentreSpacesTheCentres) {
   for (int c = 0; c < kRowsGenerated; ++c) {
     const Generated::Course course = g.NextCourse(true);
     Pattern p = g.NextPattern(kLayoutGivenSpacing, 0);
+    p.corners = course.corners;
     p.pitch = kPitchCentre;
     p.spacing = p.width + g.Uniform(0, 40);
     p.side_offset = g.Uniform(-30, 30);

@@ -158,7 +158,8 @@ struct RowFixture {
   void PlaceSegment(const Pattern& p, int j) {
     RowCourse course;
     TakeCourse(CourseSource::kPickedPoints, data, course);
-    for (const CourseSegment& s : course.segments) {
+    for (const CourseRow& row : course.rows) {
+      const CourseSegment& s = row.segment;
       if (s.number == j) {
         PlaceSegmentRow(out, stamp, p, writing, s.segment.from, s.segment.to, s.neighbours);
       }
