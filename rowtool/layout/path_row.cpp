@@ -375,7 +375,13 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                     path.pieces.front().end, SegmentNeighbours{});
     return;
   }
-  const PathRowLayout layout = ComputePathRowLayout(pattern, path);
+  PlaceLaidOutPathRow(out, stamp, pattern, writing, path, ComputePathRowLayout(pattern, path));
+}
+
+void PlaceLaidOutPathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
+                         const WritingAttributes& writing, const RowPath& path,
+                         const PathRowLayout& layout) {
+  if (!RowHasPitch(pattern) || path.pieces.empty()) return;
   const std::array<RowLine, 3> lines = RowLines(pattern);
   const double w = pattern.width;
   const MeasuredPath measured{path, PieceStarts(path), layout.length};

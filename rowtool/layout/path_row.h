@@ -109,3 +109,8 @@ std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset);
 // Draws the row of one path: copies, gap lines, full-length lines.
 void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                   const WritingAttributes& writing, const RowPath& path);
+// The same from the path's layout (a path that is not one straight line):
+// as ComputePathRowLayout gave it, or as a row of several moved it along.
+void PlaceLaidOutPathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
+                         const WritingAttributes& writing, const RowPath& path,
+                         const PathRowLayout& layout);
