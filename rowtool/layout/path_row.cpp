@@ -141,6 +141,12 @@ std::vector<OffsetPiece> OffsetAlongMeasured(const RowPath& path, const std::vec
                                              double length, double from, double to, double offset) {
   std::vector<OffsetPiece> parts;
   if (path.pieces.empty() || !(to > from)) return parts;
+  // Round a closed path, a part that starts past the end lies as far round
+  // again.
+  if (path.closed && from >= length && length > 0.0) {
+    from -= length;
+    to -= length;
+  }
   struct Range {
     double from;
     double to;

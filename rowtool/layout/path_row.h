@@ -98,7 +98,8 @@ struct OffsetPiece {
 };
 
 // The row line at `offset` to the left of the path between distances from
-// and to (to may run past the end of a closed path, round to its start).
+// and to (round a closed path, to, or from and to, may run past the end,
+// round to its start).
 // Consecutive straight parts meet at their corners; where an arc's offset
 // radius would be zero or less, that part is left out.
 std::vector<OffsetPiece> OffsetAlong(const RowPath& path, double from, double to, double offset);
