@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/geometry.h"
 #include "common/mathfn.h"
-#include "common/numtext.h"
 #include "rowtool/figure/figure_scale.h"
 
 std::int64_t CopyNumber(const Pattern& pattern, std::int64_t index) {
@@ -67,26 +67,12 @@ NumberTextSize NumberTextSizeOf(const Pattern& pattern, const ExchangeData& inpu
   return result;
 }
 
-namespace {
-
-// The text's width in paper millimetres as Jw_cad's standard fonts take
-// it: half the character width per byte, the spacing between characters.
-double TextWidth(const TextSize& size, std::string_view text) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i, ++characters) {
-    if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ++i;
-  }
-  const double spacing = characters > 1 ? size.spacing * static_cast<double>(characters - 1) : 0.0;
-  return static_cast<double>(text.size()) * size.width / 2 + spacing;
-}
-
-}  // namespace
-
 NumberPlace PlaceNumber(const Pattern& pattern, const NumberTextSize& size, RowPoint copy_centre,
                         double angle, std::string_view text) {
   const RowPoint u{Cos(angle), Sin(angle)};
   const RowPoint v{-u.y, u.x};
-  const double half_width = TextWidth(size.size, text) * size.units_per_mm / 2;
+  const double half_width =
+      TextWidthMixed(text, size.size.width, size.size.spacing) * size.units_per_mm / 2;
   const double half_height = size.size.height * size.units_per_mm / 2;
   const double along = pattern.number_dx - half_width;
   const double across = pattern.number_dy - half_height;

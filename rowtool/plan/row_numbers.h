@@ -61,9 +61,10 @@ struct NumberPlace {
 // from the copy's centre in the copy's frame (turned by angle, radians),
 // the text turned with the copy. Jw_cad places a text by the start of its
 // base line, so the start lies half the text's width back along it and
-// half its height down across it; the width is that of Jw_cad's standard
-// fonts: half the character width per byte (a full-width character is two
-// bytes) and the spacing between characters.
+// half its height down across it; the width is that Jw_cad lays a text
+// out with (TextWidthMixed): the character width for a full-width
+// character and half of it for a half-width one, with the spacing (half
+// of it after a half-width character) between them.
 NumberPlace PlaceNumber(const Pattern& pattern, const NumberTextSize& size, RowPoint copy_centre,
                         double angle, std::string_view text);
 

@@ -96,8 +96,9 @@ TEST(NumberTextSize, TheCurrentTextKindOrTheHeightGiven) {
 }
 
 // A text starts half its width back and half its height down from where
-// its centre stands; its width is half the character width per byte and
-// the spacing between characters, in paper millimetres.
+// its centre stands; its width is the character width per full-width
+// character and half of it per half-width one, with the spacing between
+// them (half of it after a half-width one), in paper millimetres.
 TEST(PlaceNumber, CentredBesideTheCopyAndTurnedWithIt) {
   Pattern p = Numbered(1, 1, 2, "P-");
   p.number_dy = 10;
