@@ -37,40 +37,53 @@ struct PieceRow {
 
 struct RowView {
   const Pattern& pattern;
+  bool staggered;
   const std::vector<RowLayout>& segments;
   const std::vector<PathRowLayout>& paths;
 };
 
 RowView ViewOfRow(const RowPlan& plan, int row) {
-  if (row == 0) return {plan.pattern, plan.segment_layouts, plan.path_layouts};
+  if (row == 0) return {plan.pattern, false, plan.segment_layouts, plan.path_layouts};
   const ParallelRow& r = plan.more_rows[static_cast<std::size_t>(row - 1)];
-  return {r.pattern, r.segment_layouts, r.path_layouts};
+  return {r.pattern, r.staggered, r.segment_layouts, r.path_layouts};
+}
+
+// The copies of a segment from `from` laid out as layout.
+PieceRow SegmentPiece(const Pattern& pattern, RowPoint from, const RowLayout& layout) {
+  PieceRow piece;
+  piece.length = layout.length;
+  const RowPoint u = layout.u;
+  const RowPoint v = layout.v;
+  piece.at = [=](double along, double offset) {
+    return RowPoint{from.x + along * u.x + offset * v.x, from.y + along * u.y + offset * v.y};
+  };
+  ForEachSegmentSlot(
+      pattern, layout, [] { return true; },
+      [&](const SegmentSlot& slot) {
+        const double along = (slot.centre.x - from.x) * u.x + (slot.centre.y - from.y) * u.y;
+        piece.copies.push_back({along, slot.centre});
+      });
+  return piece;
 }
 
 std::vector<PieceRow> PiecesOfRow(const RowPlan& plan, int row) {
   const RowView view = ViewOfRow(plan, row);
   std::vector<PieceRow> pieces;
   for (std::size_t j = 0; j < plan.course.segments.size(); ++j) {
-    const RowSegment s = plan.course.segments[j].segment;
-    const RowLayout& layout = view.segments[j];
-    PieceRow piece;
-    piece.length = layout.length;
-    const RowPoint u = layout.u;
-    const RowPoint v = layout.v;
-    piece.at = [=](double along, double offset) {
-      return RowPoint{s.from.x + along * u.x + offset * v.x, s.from.y + along * u.y + offset * v.y};
-    };
-    ForEachSegmentSlot(
-        view.pattern, layout, [] { return true; },
-        [&](const SegmentSlot& slot) {
-          const double along = (slot.centre.x - s.from.x) * u.x + (slot.centre.y - s.from.y) * u.y;
-          piece.copies.push_back({along, slot.centre});
-        });
-    pieces.push_back(piece);
+    pieces.push_back(
+        SegmentPiece(view.pattern, plan.course.segments[j].segment.from, view.segments[j]));
   }
   for (std::size_t j = 0; j < plan.course.paths.size(); ++j) {
     const RowPath& path = plan.course.paths[j];
-    EXPECT_FALSE(IsStraightOpenPath(path));
+    if (IsStraightOpenPath(path)) {
+      // A selected line is drawn as the segment between its ends.
+      const PathPiece& line = path.pieces.front();
+      const RowLayout layout = ComputeRowLayout(view.pattern, line.start, line.end);
+      pieces.push_back(
+          SegmentPiece(view.pattern, line.start,
+                       view.staggered ? StaggeredLayout(view.pattern, layout) : layout));
+      continue;
+    }
     PieceRow piece;
     piece.length = view.paths[j].length;
     piece.closed = path.closed;

@@ -1,7 +1,7 @@
 // Courses of every shape a row runs along, for the tests of rows of more
-// than one copy: two picked points, a polyline, an arc, an elliptic arc, a
-// circle and a whole ellipse, and the plan of a pattern along one of them
-// with a point figure of the pattern's size.
+// than one copy: two picked points, a polyline, a selected line, an arc,
+// an elliptic arc, a circle and a whole ellipse, and the plan of a pattern
+// along one of them with a point figure of the pattern's size.
 #pragma once
 
 #include <string>
@@ -22,6 +22,7 @@ inline const std::vector<TableCourse>& CourseTable() {
   static const std::vector<TableCourse> courses = {
       {CourseSource::kTwoPoints, {"hp1 -300 40", "hp2 500 -120"}, "two points"},
       {CourseSource::kPickedPoints, {"hp1 0 0", "hp2 400 0", "hp3 400 300"}, "polyline"},
+      {CourseSource::kSelectedPaths, {"-200 -50 300 100"}, "a selected line"},
       {CourseSource::kSelectedPaths, {"ci 10 -20 400 20 250 1 0"}, "arc"},
       {CourseSource::kSelectedPaths, {"ci 0 0 400 10 200 0.5 30"}, "elliptic arc"},
       {CourseSource::kSelectedPaths, {"ci 5 5 300"}, "circle"},
