@@ -314,6 +314,12 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
       reply_texts::kSelectionChanged,
       reply_texts::kSelectionNotReadAgain,
       reply_texts::kFilesNotLockable,
+      reply_texts::kRowsOutOfRange,
+      reply_texts::kStaggerNotSwitch,
+      reply_texts::kNumberNotSwitch,
+      reply_texts::kNumberDigitsOutOfRange,
+      reply_texts::kNumberHeightNegative,
+      reply_texts::kNumberTooLong,
       reply_texts::kTooManyCopiesHead,  // 図形が多すぎます（約 N 個）。...
       reply_texts::kTooManyCopiesTail,
   };

@@ -18,6 +18,7 @@
 #include "rowtool/dialog/picture_texts.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/layout/placement.h"
+#include "rowtool/plan/parallel_rows.h"
 #include "rowtool/plan/row_plan.h"
 
 namespace {
@@ -277,6 +278,9 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   const bool row_part_only =
       pattern.layout == kLayoutCount && CopiesByCount(pattern) > kMaxPictureCopies;
   if (row_part_only) pattern.spacing = kMaxPictureCopies;
+  // Many parallel rows: the first few of them.
+  const bool rows_part_only = pattern.rows > kMaxPictureRows && pattern.rows <= kMaxParallelRows;
+  if (rows_part_only) pattern.rows = kMaxPictureRows;
 
   if (const std::string_view missing = MissingText(figure); !missing.empty()) {
     return Message(missing, height);
@@ -297,9 +301,10 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   StampRun stamp;
   stamp.attributes.writing = {0, 0, kRowPen, 1, 0};
   const int copies = CopiesOf(ComputeRowLayout(pattern, a, b));
+  const int rows_shown = pattern.rows >= 1 && pattern.rows <= kMaxPictureRows ? pattern.rows : 1;
   if (loaded) {
     const std::size_t per_copy =
-        kPictureFigureLines / static_cast<std::size_t>(std::max(1, copies));
+        kPictureFigureLines / static_cast<std::size_t>(std::max(1, copies * rows_shown));
     if (figure.figure.lines.size() > per_copy) {
       stamp.figure = FirstLinesOf(figure.figure, per_copy);
       picture.part_only = true;
@@ -322,13 +327,18 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   ExchangeData written;
   ParseWritten(written, out.buffer.bytes);
   picture.copies = copies;
-  picture.part_only = picture.part_only || row_part_only;
+  picture.part_only = picture.part_only || row_part_only || rows_part_only;
 
-  // The row's slots and the picked points with room for their marks.
+  // The row's slots, every parallel row's, and the picked points with room
+  // for their marks.
   const double k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
   const double margin = (std::max(w, h) > 0 ? std::max(w, h) : length) * 0.05;
-  const View view =
-      FitView(-margin, -k * h - margin, length + margin, (1 - k) * h + margin, width, height);
+  const double rows_across =
+      planned.refusal == RowRefusal::kNone && std::isfinite(RowDistance(pattern))
+          ? (rows_shown - 1) * RowDistance(pattern)
+          : 0.0;
+  const View view = FitView(-margin, -k * h - margin + std::min(rows_across, 0.0), length + margin,
+                            (1 - k) * h + margin + std::max(rows_across, 0.0), width, height);
 
   std::vector<TShape>& shapes = picture.shapes;
   shapes.push_back(LinesShape(kPicturePickedLine, {view(a.x, a.y), view(b.x, b.y)}));

@@ -37,6 +37,8 @@ inline constexpr int kPictureCopies = 3;
 // part of its row, this many copies with a quarter of a copy's width
 // between them.
 inline constexpr int kMaxPictureCopies = 100;
+// Most parallel rows the picture shows: more show the first of them.
+inline constexpr int kMaxPictureRows = 4;
 // Most figure lines the picture stamps over all copies: a larger figure
 // shows the first of its records in each copy, so a redraw stays quick
 // whatever the figure's size.
@@ -47,8 +49,8 @@ struct PatternPicture {
   // Why no row is drawn (Shift-JIS); empty when the row is drawn.
   std::string message;
   int copies = 0;
-  // Only a part is shown: the figure was cut to kPictureFigureLines, or the
-  // row to kMaxPictureCopies.
+  // Only a part is shown: the figure was cut to kPictureFigureLines, the
+  // row to kMaxPictureCopies, or its parallel rows to kMaxPictureRows.
   bool part_only = false;
 };
 

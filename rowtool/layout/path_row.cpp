@@ -141,6 +141,12 @@ std::vector<OffsetPiece> OffsetAlongMeasured(const RowPath& path, const std::vec
                                              double length, double from, double to, double offset) {
   std::vector<OffsetPiece> parts;
   if (path.pieces.empty() || !(to > from)) return parts;
+  // Round a closed path, a part that starts past the end lies as far round
+  // again.
+  if (path.closed && from >= length && length > 0.0) {
+    from -= length;
+    to -= length;
+  }
   struct Range {
     double from;
     double to;
@@ -375,7 +381,13 @@ void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                     path.pieces.front().end, SegmentNeighbours{});
     return;
   }
-  const PathRowLayout layout = ComputePathRowLayout(pattern, path);
+  PlaceLaidOutPathRow(out, stamp, pattern, writing, path, ComputePathRowLayout(pattern, path));
+}
+
+void PlaceLaidOutPathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
+                         const WritingAttributes& writing, const RowPath& path,
+                         const PathRowLayout& layout) {
+  if (!RowHasPitch(pattern) || path.pieces.empty()) return;
   const std::array<RowLine, 3> lines = RowLines(pattern);
   const double w = pattern.width;
   const MeasuredPath measured{path, PieceStarts(path), layout.length};

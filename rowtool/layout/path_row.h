@@ -98,7 +98,8 @@ struct OffsetPiece {
 };
 
 // The row line at `offset` to the left of the path between distances from
-// and to (to may run past the end of a closed path, round to its start).
+// and to (round a closed path, to, or from and to, may run past the end,
+// round to its start).
 // Consecutive straight parts meet at their corners; where an arc's offset
 // radius would be zero or less, that part is left out.
 std::vector<OffsetPiece> OffsetAlong(const RowPath& path, double from, double to, double offset);
@@ -109,3 +110,8 @@ std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset);
 // Draws the row of one path: copies, gap lines, full-length lines.
 void PlacePathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                   const WritingAttributes& writing, const RowPath& path);
+// The same from the path's layout (a path that is not one straight line):
+// as ComputePathRowLayout gave it, or as a row of several moved it along.
+void PlaceLaidOutPathRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
+                         const WritingAttributes& writing, const RowPath& path,
+                         const PathRowLayout& layout);

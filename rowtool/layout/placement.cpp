@@ -346,9 +346,15 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
                      const WritingAttributes& writing, RowPoint a, RowPoint b,
                      const SegmentNeighbours& neighbours) {
   if (!RowHasPitch(pattern)) return;
+  PlaceLaidOutSegmentRow(out, stamp, pattern, writing, ComputeRowLayout(pattern, a, b), neighbours);
+}
+
+void PlaceLaidOutSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
+                            const WritingAttributes& writing, const RowLayout& r,
+                            const SegmentNeighbours& neighbours) {
+  if (!RowHasPitch(pattern)) return;
   const double h = pattern.height;
 
-  const RowLayout r = ComputeRowLayout(pattern, a, b);
   const std::array<RowLine, 3> lines = RowLines(pattern);
 
   EmitWritingAttributes(out, writing);

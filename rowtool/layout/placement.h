@@ -186,3 +186,8 @@ void ForEachSegmentSlot(const Pattern& pattern, const RowLayout& r, KeepGoing ke
 void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                      const WritingAttributes& writing, RowPoint a, RowPoint b,
                      const SegmentNeighbours& neighbours);
+// The same from the segment's layout as ComputeRowLayout gave it, or as a
+// row of several moved it along.
+void PlaceLaidOutSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
+                            const WritingAttributes& writing, const RowLayout& r,
+                            const SegmentNeighbours& neighbours);

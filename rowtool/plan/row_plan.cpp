@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "rowtool/plan/parallel_rows.h"
 #include "rowtool/plan/row_corners.h"
 
 namespace {
@@ -31,6 +32,35 @@ RowRefusal TakeFigureSize(const RowFigure& figure, Pattern& pattern) {
   pattern.width = w;
   pattern.height = h;
   return RowRefusal::kNone;
+}
+
+// Lays out the parallel rows after the first and adds their copies; true
+// when one holds more than can be counted.
+bool LayOutParallelRows(RowPlan& plan) {
+  bool too_many = false;
+  for (int row = 1; row < plan.pattern.rows; ++row) {
+    ParallelRow& parallel = plan.more_rows.emplace_back();
+    parallel.pattern = PatternOfParallelRow(plan.pattern, row);
+    parallel.staggered = IsStaggeredRow(plan.pattern, row);
+    const Pattern& pattern = parallel.pattern;
+    for (const CourseRow& course_row : plan.course.rows) {
+      if (!course_row.is_path) {
+        const RowSegment& s = course_row.segment.segment;
+        RowLayout layout = ComputeRowLayout(pattern, s.from, s.to);
+        if (parallel.staggered) layout = StaggeredLayout(pattern, layout);
+        too_many = too_many || layout.too_many;
+        plan.copies += CopiesOf(layout);
+        parallel.segment_layouts.push_back(layout);
+        continue;
+      }
+      PathRowLayout layout = ComputePathRowLayout(pattern, course_row.path);
+      if (parallel.staggered) layout = StaggeredLayout(pattern, course_row.path, layout);
+      too_many = too_many || layout.too_many;
+      if (!layout.too_many) plan.copies += layout.count;
+      parallel.path_layouts.push_back(layout);
+    }
+  }
+  return too_many;
 }
 
 // Lays out every segment and path of the plan's course and counts its
@@ -62,6 +92,7 @@ RowRefusal LayOut(RowPlan& plan, const RowFigure& figure, const RowBounds& bound
   }
   if (!finite) return RowRefusal::kNotANumber;
   if (!any_fits) return RowRefusal::kPathTooShort;
+  if (!too_many) too_many = LayOutParallelRows(plan);
   if (too_many) {
     // More than can be counted: the count asked for, when it is one.
     plan.copies = std::max(plan.copies, double{kMaxCopiesCounted});
@@ -75,7 +106,9 @@ RowRefusal LayOut(RowPlan& plan, const RowFigure& figure, const RowBounds& bound
   // lines are too many before any is written.
   const double figure_lines =
       figure.loaded ? static_cast<double>(figure.loaded->lines.size()) : 0.0;
-  if (plan.copies > static_cast<double>(bounds.max_lines) ||
+  // A number adds its text's key line and text line.
+  const double lines_per_copy = plan.pattern.number == 1 ? 3.0 : 1.0;
+  if (plan.copies * lines_per_copy > static_cast<double>(bounds.max_lines) ||
       plan.copies * figure_lines > static_cast<double>(bounds.max_figure_lines_visited)) {
     return RowRefusal::kTooManyCopies;
   }
@@ -91,6 +124,9 @@ PlanOutcome PlanRow(RowCourse course, bool paper_size, const Pattern& pattern,
   plan.course = CourseAtCorners(std::move(course), pattern.corners);
   plan.pattern = pattern;
   plan.paper_size = paper_size;
+  outcome.refusal = ParallelRowOptionRefusal(pattern);
+  if (outcome.refusal == RowRefusal::kNone) outcome.refusal = NumberOptionRefusal(pattern);
+  if (outcome.refusal != RowRefusal::kNone) return outcome;
   outcome.refusal = TakeFigureSize(figure, plan.pattern);
   if (outcome.refusal != RowRefusal::kNone) return outcome;
   if (!RowSpacingFits(plan.pattern)) {
@@ -102,6 +138,9 @@ PlanOutcome PlanRow(RowCourse course, bool paper_size, const Pattern& pattern,
     return outcome;
   }
   outcome.refusal = LayOut(plan, figure, bounds);
+  if (outcome.refusal == RowRefusal::kNone) {
+    outcome.refusal = NumberLengthRefusal(plan.pattern, plan.copies);
+  }
   return outcome;
 }
 
@@ -114,55 +153,119 @@ PlanOutcome PlanRowFrom(CourseSource source, const ExchangeData& input, const Pa
     outcome.plan.course = std::move(course);
     return outcome;
   }
-  return PlanRow(std::move(course), input.paper_size, pattern, figure, bounds);
+  PlanOutcome outcome = PlanRow(std::move(course), input.paper_size, pattern, figure, bounds);
+  outcome.plan.number_size = NumberTextSizeOf(pattern, input);
+  return outcome;
 }
+
+namespace {
+
+// One of the plan's rows: the first (the plan's own pattern and layouts)
+// or a parallel one.
+struct RowOfPlan {
+  const Pattern& pattern;
+  bool staggered;
+  const std::vector<RowLayout>& segment_layouts;
+  const std::vector<PathRowLayout>& path_layouts;
+};
+
+template <typename Visit>
+void ForEachRowOfPlan(const RowPlan& plan, Visit visit) {
+  visit(RowOfPlan{plan.pattern, false, plan.segment_layouts, plan.path_layouts});
+  for (const ParallelRow& row : plan.more_rows) {
+    visit(RowOfPlan{row.pattern, row.staggered, row.segment_layouts, row.path_layouts});
+  }
+}
+
+// The layout of a path of one straight line, drawn as a segment.
+RowLayout StraightPathLayout(const RowOfPlan& row, const RowPath& path) {
+  const PathPiece& line = path.pieces.front();
+  const RowLayout layout = ComputeRowLayout(row.pattern, line.start, line.end);
+  return row.staggered ? StaggeredLayout(row.pattern, layout) : layout;
+}
+
+void WriteRowOfPlan(ExchangeWriter& out, const RowPlan& plan, const RowOfPlan& row, StampRun& stamp,
+                    const WritingAttributes& writing) {
+  std::size_t segments = 0;
+  std::size_t paths = 0;
+  for (const CourseRow& course_row : plan.course.rows) {
+    if (!WriterTakesLines(out)) return;
+    if (!course_row.is_path) {
+      PlaceLaidOutSegmentRow(out, stamp, row.pattern, writing, row.segment_layouts[segments++],
+                             course_row.segment.neighbours);
+      continue;
+    }
+    const RowPath& path = course_row.path;
+    const PathRowLayout& layout = row.path_layouts[paths++];
+    if (!RowHasPitch(row.pattern) || path.pieces.empty()) continue;
+    if (IsStraightOpenPath(path)) {
+      PlaceLaidOutSegmentRow(out, stamp, row.pattern, writing, StraightPathLayout(row, path),
+                             SegmentNeighbours{});
+    } else {
+      PlaceLaidOutPathRow(out, stamp, row.pattern, writing, path, layout);
+    }
+  }
+}
+
+}  // namespace
 
 void WriteRowPlan(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
                   const WritingAttributes& writing) {
   if (plan.paper_size) AppendLine(out, "bz");
   EmitWritingAttributes(out, writing);
-  for (const CourseRow& row : plan.course.rows) {
+  ForEachRowOfPlan(plan,
+                   [&](const RowOfPlan& row) { WriteRowOfPlan(out, plan, row, stamp, writing); });
+  if (plan.pattern.number != 1 || !WriterTakesLines(out)) return;
+  // The numbers after every copy, in the copies' order, in one set of text
+  // attributes.
+  EmitWritingAttributes(out, writing);
+  EmitNumberTextAttributes(out, plan.number_size);
+  ForEachPlannedCopy(plan, [&](const PlannedCopy& copy) {
     if (!WriterTakesLines(out)) return;
-    if (row.is_path) {
-      PlacePathRow(out, stamp, plan.pattern, writing, row.path);
-    } else {
-      const CourseSegment& s = row.segment;
-      PlaceSegmentRow(out, stamp, plan.pattern, writing, s.segment.from, s.segment.to,
-                      s.neighbours);
-    }
-  }
+    const std::string text = PlannedNumberText(plan, copy);
+    EmitNumber(out, PlaceNumber(plan.pattern, plan.number_size, copy.centre, copy.angle, text),
+               text);
+  });
 }
 
 void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const PlannedCopy&)>& visit) {
-  const Pattern& pattern = plan.pattern;
-  const auto along_segment = [&](const RowLayout& layout) {
-    const double turn = CopyTurn(pattern, layout.angle);
-    ForEachSegmentSlot(
-        pattern, layout, [] { return true; },
-        [&](const SegmentSlot& slot) {
-          visit({slot.centre, turn});
-        });
+  std::int64_t index = 0;
+  int row_number = 0;
+  const auto visit_next = [&](RowPoint centre, double angle) {
+    visit({centre, angle, index++, row_number});
   };
-  std::size_t segments = 0;
-  std::size_t paths = 0;
-  for (const CourseRow& row : plan.course.rows) {
-    if (!row.is_path) {
-      along_segment(plan.segment_layouts[segments++]);
-      continue;
+  ForEachRowOfPlan(plan, [&](const RowOfPlan& row) {
+    const Pattern& pattern = row.pattern;
+    const auto along_segment = [&](const RowLayout& layout) {
+      const double turn = CopyTurn(pattern, layout.angle);
+      ForEachSegmentSlot(
+          pattern, layout, [] { return true; },
+          [&](const SegmentSlot& slot) { visit_next(slot.centre, turn); });
+    };
+    std::size_t segments = 0;
+    std::size_t paths = 0;
+    for (const CourseRow& course_row : plan.course.rows) {
+      if (!course_row.is_path) {
+        along_segment(row.segment_layouts[segments++]);
+        continue;
+      }
+      const RowPath& path = course_row.path;
+      const PathRowLayout& layout = row.path_layouts[paths++];
+      if (IsStraightOpenPath(path)) {
+        along_segment(StraightPathLayout(row, path));
+        continue;
+      }
+      ForEachPathCopy(
+          pattern, path, layout, [] { return true; },
+          [&](const PathCopy& copy) { visit_next(copy.centre, copy.angle); });
     }
-    const PathRowLayout& layout = plan.path_layouts[paths++];
-    const RowPath& path = row.path;
-    if (IsStraightOpenPath(path)) {
-      const PathPiece& line = path.pieces.front();
-      along_segment(ComputeRowLayout(pattern, line.start, line.end));
-      continue;
-    }
-    ForEachPathCopy(
-        pattern, path, layout, [] { return true; },
-        [&](const PathCopy& copy) {
-          visit({copy.centre, copy.angle});
-        });
-  }
+    ++row_number;
+  });
+}
+
+std::string PlannedNumberText(const RowPlan& plan, const PlannedCopy& copy) {
+  if (plan.pattern.number != 1) return {};
+  return NumberText(plan.pattern, CopyNumber(plan.pattern, copy.index));
 }
 
 RowRefusal TooLargeRefusal(const RowPlan& plan, const StampRun& stamp, const RowBounds& bounds) {

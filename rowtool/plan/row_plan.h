@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/figure_list_reader.h"
@@ -16,6 +17,7 @@
 #include "rowtool/layout/placement.h"
 #include "rowtool/patterns.h"
 #include "rowtool/plan/row_course.h"
+#include "rowtool/plan/row_numbers.h"
 #include "rowtool/plan/row_refusal.h"
 
 // Most lines one answer may hold. Jw_cad 7.11 takes about 270 bytes of its
@@ -55,6 +57,16 @@ struct RowFigure {
   double unscaled_height = 0.0;
 };
 
+// A row after the first of a pattern with parallel rows: the same course,
+// its band moved across (parallel_rows.h).
+struct ParallelRow {
+  Pattern pattern;  // the plan's, its side offset moved
+  bool staggered = false;
+  // As the plan's own, every second row's shifted along when staggered.
+  std::vector<RowLayout> segment_layouts;
+  std::vector<PathRowLayout> path_layouts;
+};
+
 struct RowPlan {
   RowCourse course;
   // The current pattern; a figure's copies take its measured width and
@@ -65,9 +77,15 @@ struct RowPlan {
   // the course's order.
   std::vector<RowLayout> segment_layouts;
   std::vector<PathRowLayout> path_layouts;
-  // The copies of the whole row; a double, as a count asked for may lie
-  // beyond any integer (shown so in the answer that refuses it).
+  // The rows after the first when the pattern asks for parallel rows.
+  std::vector<ParallelRow> more_rows;
+  // The copies of the whole row, every parallel row's included; a double,
+  // as a count asked for may lie beyond any integer (shown so in the
+  // answer that refuses it).
   double copies = 0.0;
+  // The size the copies' numbers are written in (the run takes it from
+  // its input: NumberTextSizeOf).
+  NumberTextSize number_size;
 };
 
 struct PlanOutcome {
@@ -75,12 +93,13 @@ struct PlanOutcome {
   RowPlan plan;
 };
 
-// The plan of a row along the course, broken or run through at its corners
-// as the pattern's corners option says, with the pattern and figure, or why
+// The plan of a row along the course with the pattern and figure, or why
 // there is none, in this order: the figure's size (no extent, no number,
 // shrunk to nothing), the row's pitch, a length that is no number, no path
 // long enough for a copy, copies beyond the bounds (counted without
-// stepping through them: a count of 1e300 is refused at once).
+// stepping through them: a count of 1e300 is refused at once), a number
+// text too long. The options of numbers and parallel rows that cannot be
+// drawn are refused first.
 PlanOutcome PlanRow(RowCourse course, bool paper_size, const Pattern& pattern,
                     const RowFigure& figure, const RowBounds& bounds);
 
@@ -90,8 +109,9 @@ PlanOutcome PlanRowFrom(CourseSource source, const ExchangeData& input, const Pa
                         const RowFigure& figure, const RowBounds& bounds);
 
 // Writes the planned row: "bz" in a paper-size run, the writing attributes,
-// then the course row by row, copies stamped through
-// stamp. The writer's bounds and faults are the caller's to set and read;
+// then the course row by row, copies stamped through stamp, then each
+// parallel row the same way, then the copies' numbers
+// when the pattern asks for them. The writer's bounds and faults are the caller's to set and read;
 // writing stops once the writer takes no more lines.
 void WriteRowPlan(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
                   const WritingAttributes& writing);
@@ -100,10 +120,17 @@ void WriteRowPlan(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
 struct PlannedCopy {
   RowPoint centre;
   double angle = 0.0;
+  std::int64_t index = 0;  // from 0, in the order along the row and row after row
+  int row = 0;             // the parallel row, from 0
 };
 
-// Every copy of the plan in the order they are written.
+// Every copy of the plan in the order they are written, every parallel
+// row's included.
 void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const PlannedCopy&)>& visit);
+
+// The number text beside a planned copy; empty when the pattern numbers
+// none.
+std::string PlannedNumberText(const RowPlan& plan, const PlannedCopy& copy);
 
 // Why a row whose writer passed its bounds was too large: its copies when
 // the copies alone, at what they wrote so far, would pass them; else its

@@ -17,4 +17,12 @@ enum class RowRefusal {
   kPathTooShort,   // no path takes a single copy
   kTooManyCopies,  // the copies alone pass what an answer may hold
   kTooManyLines,   // the copies are few, the row lines too many
+  // Options of a hand-edited settings file that cannot be drawn, each named
+  // in its answer.
+  kRowsOutOfRange,          // rows outside 1..100
+  kStaggerNotSwitch,        // stagger neither 0 nor 1
+  kNumberNotSwitch,         // number neither 0 nor 1
+  kNumberDigitsOutOfRange,  // number_digits outside 0..9
+  kNumberHeightNegative,    // number_height below 0
+  kNumberTooLong,           // a number text longer than a text line takes
 };

@@ -106,8 +106,8 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
   lock = FileLock();  // what the row needs is in memory
 
   // Plan.
-  const PlanOutcome planned =
-      PlanRow(std::move(course), input.paper_size, pattern, row_figure, bounds);
+  PlanOutcome planned = PlanRow(std::move(course), input.paper_size, pattern, row_figure, bounds);
+  planned.plan.number_size = NumberTextSizeOf(pattern, input);
   const RowPlan& plan = planned.plan;
   if (planned.refusal != RowRefusal::kNone) {
     return Refuse(paths, RowRefusalText(planned.refusal, plan.copies));

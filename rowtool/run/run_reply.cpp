@@ -43,6 +43,18 @@ std::string RowRefusalText(RowRefusal refusal, double copies) {
       return RowTooLargeText(copies);
     case RowRefusal::kTooManyLines:
       return std::string(rt::kTooManyLines);
+    case RowRefusal::kRowsOutOfRange:
+      return std::string(rt::kRowsOutOfRange);
+    case RowRefusal::kStaggerNotSwitch:
+      return std::string(rt::kStaggerNotSwitch);
+    case RowRefusal::kNumberNotSwitch:
+      return std::string(rt::kNumberNotSwitch);
+    case RowRefusal::kNumberDigitsOutOfRange:
+      return std::string(rt::kNumberDigitsOutOfRange);
+    case RowRefusal::kNumberHeightNegative:
+      return std::string(rt::kNumberHeightNegative);
+    case RowRefusal::kNumberTooLong:
+      return std::string(rt::kNumberTooLong);
   }
   return {};
 }

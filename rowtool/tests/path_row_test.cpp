@@ -846,6 +846,13 @@ TEST(PathRowLines, StraightPartsMeetAtCorners) {
   EXPECT_NEAR(gap[0].to.y, -1.0, 1e-12);
   EXPECT_NEAR(gap[1].from.x, -1.0, 1e-12);
   EXPECT_NEAR(gap[1].to.x, 3.0, 1e-12);
+  // A gap that starts past the end lies as far round again: copies moved on
+  // round a closed path (a staggered row) end beyond its start.
+  const std::vector<OffsetPiece> beyond = OffsetAlong(square, 42.0, 45.0, -1.0);
+  ASSERT_EQ(beyond.size(), 1u);
+  EXPECT_NEAR(beyond[0].from.x, 2.0, 1e-12);
+  EXPECT_NEAR(beyond[0].from.y, -1.0, 1e-12);
+  EXPECT_NEAR(beyond[0].to.x, 5.0, 1e-12);
 
   const RowPath circle{{ArcPiece({0, 0}, 5, 0, 2 * kPi)}, true};
   const std::vector<OffsetPiece> ring = OffsetAround(circle, -1.0);

@@ -207,6 +207,49 @@ TEST(PatternPicture, ALargeCountShowsTheFirstPartOfItsRow) {
   EXPECT_NE(Caption(picture).find(std::string(pt::kPartOnly)), std::string::npos);
 }
 
+// Parallel rows show beside the first, staggered ones shifted along, all
+// inside the pane; a row's numbers show as texts; more rows than the
+// picture takes show the first of them.
+TEST(PatternPicture, ParallelRowsAndNumbersShowInsideThePane) {
+  for (const double distance : {700.0, -700.0}) {
+    SCOPED_TRACE(distance);
+    Pattern pattern = SquarePattern(kLayoutGivenSpacing, 1);
+    pattern.rows = 2;
+    pattern.row_distance = distance;
+    pattern.stagger = 1;
+    pattern.number = 1;
+    pattern.number_height = 200;
+    const PatternPicture picture =
+        DrawPatternPicture(pattern, Loaded(kSquare), kPaneWidth, kPaneHeight);
+    ASSERT_TRUE(picture.message.empty());
+    const std::vector<Box> copies = SquareCopies(picture);
+    const std::size_t first_row = static_cast<std::size_t>(picture.copies);
+    ASSERT_GT(copies.size(), first_row);
+    for (const Box& copy : copies) {
+      EXPECT_GE(copy.top, 0);
+      EXPECT_LE(copy.bottom, kPaneHeight);
+    }
+    // The second row lies across from the first, shifted half a pitch.
+    const Box& first = copies[0];
+    const Box& second = copies[first_row];
+    EXPECT_EQ(distance > 0, second.bottom < first.top);
+    const int pitch = copies[1].left - copies[0].left;
+    EXPECT_NEAR(second.left - first.left, pitch / 2, 1);
+    int texts = 0;
+    for (const TShape& s : picture.shapes) {
+      if (s.kind == TShapeKind::kText && s.text.rfind("1", 0) == 0) ++texts;
+    }
+    EXPECT_GE(texts, 1);  // "1" and any number from 10 on
+    EXPECT_FALSE(picture.part_only);
+  }
+  Pattern many = SquarePattern(kLayoutGivenSpacing, 1);
+  many.rows = 30;
+  const PatternPicture picture = DrawPatternPicture(many, Loaded(kSquare), kPaneWidth, kPaneHeight);
+  EXPECT_TRUE(picture.part_only);
+  EXPECT_EQ(SquareCopies(picture).size(),
+            static_cast<std::size_t>(picture.copies * kMaxPictureRows));
+}
+
 TEST(PatternPicture, ACircleShowsAsCirclesAndTheSizeIsWrittenUnderTheRow) {
   const PatternPicture circle = DrawPatternPicture(SquarePattern(0, 1), Loaded(kCircle), 400, 200);
   const PatternPicture square = DrawPatternPicture(SquarePattern(0, 1), Loaded(kSquare), 400, 200);

@@ -85,7 +85,13 @@ TEST(ReplyLine, EveryReplyTextFitsWhole) {
                                 rt::kSelectionNotReadAgain,
                                 rt::kFigureSizeNotFinite,
                                 rt::kCopyNotHandedOver,
-                                rt::kConverterTimedOut}) {
+                                rt::kConverterTimedOut,
+                                rt::kRowsOutOfRange,
+                                rt::kStaggerNotSwitch,
+                                rt::kNumberNotSwitch,
+                                rt::kNumberDigitsOutOfRange,
+                                rt::kNumberHeightNegative,
+                                rt::kNumberTooLong}) {
     EXPECT_EQ(ReplyLine(ReplyKind::kError, text), "he" + std::string(text) + "\r\n");
     EXPECT_FALSE(SjisToUtf8(text).empty());
   }
@@ -118,6 +124,12 @@ TEST(ReplyLine, EveryRowRefusalHasItsAnswer) {
       {RowRefusal::kTooManyCopies,
        Utf8ToSjis("図形が多すぎます（約 1E300 個）。間隔を見直してください")},
       {RowRefusal::kTooManyLines, std::string(rt::kTooManyLines)},
+      {RowRefusal::kRowsOutOfRange, std::string(rt::kRowsOutOfRange)},
+      {RowRefusal::kStaggerNotSwitch, std::string(rt::kStaggerNotSwitch)},
+      {RowRefusal::kNumberNotSwitch, std::string(rt::kNumberNotSwitch)},
+      {RowRefusal::kNumberDigitsOutOfRange, std::string(rt::kNumberDigitsOutOfRange)},
+      {RowRefusal::kNumberHeightNegative, std::string(rt::kNumberHeightNegative)},
+      {RowRefusal::kNumberTooLong, std::string(rt::kNumberTooLong)},
   };
   for (const auto& c : cases) {
     const std::string text = RowRefusalText(c.refusal, 1e300);
