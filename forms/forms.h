@@ -549,6 +549,11 @@ bool AskYesNo(const std::string& text);
 // namespace; headless builds have one program at a time and always give true.
 bool ClaimSingleWindow(TForm& form, const std::string& name);
 
+// Whether this build's windows appear on a screen for a user: true with the
+// Win32 backend, false headless (a Linux program, a test), where a program
+// that would wait for a user does its work without one.
+bool WindowsReachAUser();
+
 class TScreen {
  public:
   int Width() const;

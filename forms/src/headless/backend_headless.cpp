@@ -414,3 +414,7 @@ void SetClipboardOwnerSilent(bool silent) {
 }
 
 }  // namespace forms_headless
+
+bool WindowsReachAUser() {
+  return false;
+}
