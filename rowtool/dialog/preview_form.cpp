@@ -1,5 +1,6 @@
 #include "rowtool/dialog/preview_form.h"
 
+#include <cmath>
 #include <new>
 #include <span>
 #include <string_view>
@@ -33,6 +34,7 @@ constexpr int kFactHeight = 18;
 constexpr int kButtonsTop = kFactsTop + 4 * kFactHeight + 28;
 constexpr int kClientHeight = kButtonsTop + 25 + 10;
 constexpr double kZoomStep = 1.5;
+constexpr double kWheelStep = 1.25;  // one notch of the wheel
 
 std::string Str(std::string_view text) {
   return std::string(text);
@@ -118,6 +120,13 @@ void TPreviewForm::SetUpControls() {
 
   PaintBox1.Name = "PaintBox1";
   PaintBox1.SetBounds(8, kPictureTop, kClientWidth - 16, kPictureHeight);
+  // The wheel zooms about the pointer; a drag moves the picture with it.
+  PaintBox1.OnMouseWheel = [this](TPaintBox&, int notches, TPoint at) {
+    zoom_ = ZoomAbout(zoom_, std::pow(kWheelStep, notches), at.x, at.y, PaintBox1.Width(),
+                      PaintBox1.Height());
+    Redraw();
+  };
+  PaintBox1.OnMouseDrag = [this](TPaintBox&, TPoint moved) { Pan(moved.x, moved.y); };
 
   struct ViewButton {
     TButton* button;

@@ -275,6 +275,36 @@ TEST_F(PreviewWindow, DrawGivesThePlainRunsBytesWithTheShownSettings) {
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\n'), 2 * 5 + 1 + 4 + 1) << drawn;
 }
 
+// The wheel zooms about the pointer, a drag moves the picture, [全体] fits it
+// again; none of them changes the row.
+TEST_F(PreviewWindow, WheelDragAndButtonsMoveThePicture) {
+  PutSampleRow();
+  TPreviewForm& f = Open({"1", "preview"});
+  const auto first_mark = [&f] {
+    const std::vector<TShape>& shapes = f.PaintBox1.Shapes();
+    const auto mark = std::find_if(shapes.begin(), shapes.end(),
+                                   [](const TShape& s) { return s.kind == TShapeKind::kEllipse; });
+    EXPECT_NE(mark, shapes.end());
+    return mark->points[0];
+  };
+  const TPoint fitted = first_mark();
+  forms_headless::UserWheel(f.PaintBox1, 2, fitted);
+  EXPECT_NEAR(first_mark().x, fitted.x, 1);
+  forms_headless::UserWheel(f.PaintBox1, 2, {0, 0});
+  EXPECT_GT(first_mark().x, fitted.x);
+  forms_headless::UserClick(f.ButtonFit);
+  EXPECT_EQ(first_mark(), fitted);
+  forms_headless::UserDrag(f.PaintBox1, {100, 100}, {130, 90});
+  EXPECT_EQ(first_mark(), (TPoint{fitted.x + 30, fitted.y - 10}));
+  forms_headless::UserClick(f.ButtonFit);
+  forms_headless::UserClick(f.ButtonZoomIn);
+  EXPECT_LT(first_mark().x, fitted.x);
+  forms_headless::UserClick(f.ButtonRight);
+  forms_headless::UserClick(f.ButtonFit);
+  EXPECT_EQ(first_mark(), fitted);
+  EXPECT_TRUE(f.LabelFacts[0].Caption().starts_with(CopiesText(7)));
+}
+
 TEST_F(PreviewWindow, AnotherPatternChosenIsKeptAsTheCurrentOne) {
   PutSampleRow();
   PatternSettings settings = SavedSettings();
