@@ -83,7 +83,6 @@ TEST_F(Win32Test, PaintBoxHandsTheWheelAndADragToItsHandlers) {
   form.SetClientSize(200, 120);
   TPaintBox box(&form);
   box.SetBounds(10, 10, 100, 60);
-  form.Show();
   std::vector<std::pair<int, TPoint>> wheels;
   std::vector<TPoint> drags;
   box.OnMouseWheel = [&](TPaintBox&, int notches, TPoint at) { wheels.push_back({notches, at}); };
@@ -101,7 +100,6 @@ TEST_F(Win32Test, PaintBoxHandsTheWheelAndADragToItsHandlers) {
   SendMessageW(H(box), WM_LBUTTONUP, 0, MAKELPARAM(20, 7));
   SendMessageW(H(box), WM_MOUSEMOVE, 0, MAKELPARAM(40, 40));  // the button is up
   EXPECT_EQ(drags, (std::vector<TPoint>{{4, -3}, {6, 0}}));
-  form.Close();
 }
 
 // A paint box draws its shapes with GDI over its colour, and never erases
