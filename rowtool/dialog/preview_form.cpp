@@ -230,6 +230,16 @@ void TPreviewForm::FormShow() {
     Close();
     return;
   }
+  // In the middle of the main monitor's work area, where a user looks
+  // first; Jw_cad waits behind it.
+  const TRect area = Screen->WorkAreaNear({0, 0, Width(), Height()});
+  const TRect placed = MoveInside({area.left + (area.right - area.left - Width()) / 2,
+                                   area.top + (area.bottom - area.top - Height()) / 2,
+                                   area.left + (area.right - area.left + Width()) / 2,
+                                   area.top + (area.bottom - area.top + Height()) / 2},
+                                  area);
+  SetLeft(placed.left);
+  SetTop(placed.top);
   for (int i = 1; i <= kPatternCount; ++i) {
     shown_[static_cast<std::size_t>(i - 1)] = settings_.patterns[static_cast<std::size_t>(i - 1)];
   }

@@ -208,7 +208,7 @@ std::vector<std::string> PreviewFactLines(const PreviewFacts& facts) {
   std::string copies =
       std::string(vt::kCopies) + RealToGeneralText(facts.copies) + std::string(vt::kCopiesUnit);
   if (facts.has_gaps) {
-    copies += "　";
+    copies += vt::kSeparator;
     copies += facts.pitch ? vt::kPitch : vt::kGap;
     copies += Mm(facts.smallest_gap);
     if (Mm(facts.smallest_gap) != Mm(facts.largest_gap)) {

@@ -85,6 +85,15 @@ TEST(PreviewFacts, CopiesGapsAndLeftoversOfTheRow) {
     ASSERT_TRUE(f.has_ends);
     EXPECT_NEAR(f.start_leftover, c.start, 1e-9);
     EXPECT_NEAR(f.end_leftover, c.end, 1e-9);
+    // The lines under the picture say the same, in the window's texts.
+    const std::vector<std::string> lines = PreviewFactLines(f);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string(vt::kCopies) + RealToGeneralText(c.copies) +
+                            std::string(vt::kCopiesUnit) + std::string(vt::kSeparator) +
+                            std::string(c.pitch ? vt::kPitch : vt::kGap) +
+                            RealToGeneralText(c.smallest));
+    EXPECT_EQ(lines[1], std::string(vt::kLeftover) + RealToGeneralText(c.start) +
+                            std::string(vt::kLeftoverEnd) + RealToGeneralText(c.end));
   }
 }
 
