@@ -11,6 +11,7 @@
 #include "rowtool/dialog/dialog_texts.h"
 #include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/dialog/preview_texts.h"
+#include "rowtool/dialog/row_option_texts.h"
 #include "rowtool/dialog/typed_number.h"
 #include "rowtool/run/memory_reply.h"
 #include "rowtool/run/run_mode.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+namespace dt = dialog_texts;
+namespace ot = row_option_texts;
 namespace pc = pattern_columns;
 namespace vt = preview_texts;
 namespace rt = reply_texts;
@@ -294,10 +297,13 @@ Pattern TPreviewForm::ShownPattern() const {
   take(ComboBoxD, p.lower_line);
   take(ComboBoxO, p.orientation);
   double spacing = p.spacing;
-  const SpacingCheck check = p.layout == kLayoutCount ? ReadCount(EditD.Text(), spacing)
-                                                      : ReadSpacing(EditD.Text(), spacing);
-  if (check == SpacingCheck::kOk) p.spacing = spacing;
+  if (ReadShownSpacing(p.layout, spacing) == SpacingCheck::kOk) p.spacing = spacing;
   return p;
+}
+
+SpacingCheck TPreviewForm::ReadShownSpacing(int layout, double& spacing) const {
+  return layout == kLayoutCount ? ReadCount(EditD.Text(), spacing)
+                                : ReadSpacing(EditD.Text(), spacing);
 }
 
 void TPreviewForm::PatternChange() {
@@ -322,7 +328,17 @@ void TPreviewForm::Replan() {
       pattern.figure_kind == kFigureSelected || pattern.figure_kind == kFigureJws
           ? &figure_reasons_[static_cast<std::size_t>(pattern.figure_kind)]
           : nullptr;
-  if (reason && !reason->empty()) {
+  double spacing = 0.0;
+  const SpacingCheck spacing_check = ReadShownSpacing(pattern.layout, spacing);
+  if (spacing_check != SpacingCheck::kOk) {
+    // What OK would refuse is not drawn either, and said as OK says it.
+    row_ = {};
+    row_.planned.refusal = RowRefusal::kRowHasNoPitch;
+    row_.facts.refusal = Str(dt::kSpacingQuoteOpen) + EditD.Text() + Str(dt::kSpacingQuoteClose);
+    row_.facts.refusal += spacing_check == SpacingCheck::kNotACount  ? Str(ot::kCountNotWhole)
+                          : spacing_check == SpacingCheck::kNegative ? Str(dt::kSpacingNegative)
+                                                                     : Str(dt::kSpacingNotANumber);
+  } else if (reason && !reason->empty()) {
     row_ = {};
     row_.planned.refusal = RowRefusal::kFigureNotRead;
     row_.facts.refusal = *reason;

@@ -14,6 +14,7 @@
 #include "exchange/jww_gaibu.h"
 #include "forms/forms.h"
 #include "rowtool/dialog/row_preview.h"
+#include "rowtool/dialog/typed_number.h"
 #include "rowtool/patterns.h"
 #include "rowtool/run/drawing_run.h"
 #include "rowtool/run/run_state.h"
@@ -72,8 +73,11 @@ class TPreviewForm : public TForm {
   void SetUpControls();
   // The shown pattern's values into the controls.
   void ShowPattern(int number);
-  // The pattern as the controls set it.
+  // The pattern as the controls set it; a spacing the box holds that OK
+  // would refuse leaves the pattern's own.
   Pattern ShownPattern() const;
+  // The spacing box read as OK reads it for the layout.
+  SpacingCheck ReadShownSpacing(int layout, double& spacing) const;
   // Plans the shown pattern's row and shows its figures and picture.
   void Replan();
   void Redraw();

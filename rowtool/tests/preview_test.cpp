@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "forms/headless.h"
+#include "rowtool/dialog/dialog_texts.h"
 #include "rowtool/dialog/preview_form.h"
 #include "rowtool/dialog/preview_texts.h"
+#include "rowtool/dialog/row_option_texts.h"
 #include "rowtool/dialog/row_preview.h"
 #include "rowtool/run/reply_texts.h"
 #include "rowtool/run/run_mode.h"
 #include "rowtool/run/run_reply.h"
 #include "rowtool/tests/draw_test_support.h"
+#include "rowtool/tests/program_runs.h"
 #include "rowtool/tests/rowtool_fixture.h"
 #include "tests/support/crlf.h"
 
@@ -312,6 +315,59 @@ TEST_F(PreviewWindow, WheelDragAndButtonsMoveThePicture) {
   forms_headless::UserClick(f.ButtonFit);
   EXPECT_EQ(first_mark(), fitted);
   EXPECT_TRUE(f.LabelFacts[0].Caption().starts_with(CopiesText(7)));
+}
+
+// Every recorded drawing case of run modes 1, 2 and 4 (rows between points,
+// along corners, along paths, with options), drawn from the window as it
+// opens, gives the bytes the plain run gives.
+TEST_F(PreviewWindow, DrawAsOpenedIsThePlainRunOfEveryCase) {
+  int compared = 0;
+  for (const ProgramCase& c : ProgramCases(K318_SOURCE_DIR)) {
+    if (c.steps.size() != 1 || !IsPreviewableRunMode(RunModeFromArgument(c.steps[0].mode))) {
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    const ScratchCase scratch(*this);
+    for (const std::filesystem::path& file : c.steps[0].copies) {
+      std::filesystem::copy_file(file, dir_ / file.filename());
+    }
+    TPreviewForm& f = Open({c.steps[0].mode, "preview"});
+    ASSERT_TRUE(f.Showing());
+    forms_headless::UserClick(f.Button1);
+    EXPECT_EQ(Get("JWC_TEMP.TXT"), ReadBytes(c.expected / "JWC_TEMP.TXT"));
+    ++compared;
+  }
+  EXPECT_GE(compared, 10);
+}
+
+// A spacing or count the settings window's OK would refuse is not drawn:
+// the window says why, as OK does, until the box holds one it can take.
+TEST_F(PreviewWindow, TypedSpacingThatCannotBeStoredIsNotDrawn) {
+  struct Case {
+    int layout;
+    const char* typed;
+    std::string_view reason;
+  };
+  const Case cases[] = {
+      {kLayoutGivenSpacing, "abc", dialog_texts::kSpacingNotANumber},
+      {kLayoutGivenSpacing, "-5", dialog_texts::kSpacingNegative},
+      {kLayoutCount, "2.5", row_option_texts::kCountNotWhole},
+      {kLayoutCount, "0", row_option_texts::kCountNotWhole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const ScratchCase scratch(*this);
+    PutSampleRow();
+    TPreviewForm& f = Open({"1", "preview"});
+    forms_headless::UserSelect(f.ComboBoxA, c.layout);
+    forms_headless::UserType(f.EditD, c.typed);
+    EXPECT_FALSE(f.Button1.Enabled());
+    std::string all;
+    for (const TLabel& label : f.LabelFacts) all += label.Caption();
+    EXPECT_NE(all.find(std::string(c.reason)), std::string::npos) << all;
+    forms_headless::UserType(f.EditD, "3");
+    EXPECT_TRUE(f.Button1.Enabled());
+  }
 }
 
 TEST_F(PreviewWindow, AnotherPatternChosenIsKeptAsTheCurrentOne) {
