@@ -1,9 +1,9 @@
 #include "rowtool/dialog/row_preview.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <string_view>
 #include <utility>
 
