@@ -370,6 +370,23 @@ TEST_F(PreviewWindow, TypedSpacingThatCannotBeStoredIsNotDrawn) {
   }
 }
 
+// Past the count the window outlines the copies, and says so under the
+// picture; back under it, the copies are drawn as they are.
+TEST_F(PreviewWindow, ManyCopiesAreOutlinedAndTheWindowSaysSo) {
+  PutSampleRow();
+  TPreviewForm& f = Open({"1", "preview"});
+  EXPECT_FALSE(f.LabelOutlines.Visible());
+  forms_headless::UserSelect(f.ComboBoxA, kLayoutCount);
+  const int many = static_cast<int>(kPreviewFigureCopies) + 1;
+  forms_headless::UserType(f.EditD, std::to_string(many));
+  EXPECT_TRUE(f.LabelOutlines.Visible());
+  EXPECT_EQ(f.LabelOutlines.Caption(), std::string(vt::kOutlines));
+  EXPECT_EQ(CountOutlines(f.PaintBox1.Shapes()), static_cast<std::size_t>(many));
+  forms_headless::UserType(f.EditD, "5");
+  EXPECT_FALSE(f.LabelOutlines.Visible());
+  EXPECT_EQ(CountOutlines(f.PaintBox1.Shapes()), 0u);
+}
+
 TEST_F(PreviewWindow, AnotherPatternChosenIsKeptAsTheCurrentOne) {
   PutSampleRow();
   PatternSettings settings = SavedSettings();
