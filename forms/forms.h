@@ -376,6 +376,12 @@ class TPaintBox : public TControl {
   // Replaces the picture and redraws the control.
   void SetShapes(std::vector<TShape> shapes);
   const std::vector<TShape>& Shapes() const { return shapes_; }
+  // The mouse over the picture, in the control's pixels: the wheel turned by
+  // notches (positive away from the user) with the pointer at `at`; the
+  // pointer moved by `moved` while the left button drags (a click first
+  // gives the control the focus, so that the wheel comes to it).
+  std::function<void(TPaintBox&, int notches, TPoint at)> OnMouseWheel;
+  std::function<void(TPaintBox&, TPoint moved)> OnMouseDrag;
 
  private:
   std::vector<TShape> shapes_;
@@ -548,6 +554,11 @@ bool AskYesNo(const std::string& text);
 // Windows keeps the form's window handle under the name in the session's
 // namespace; headless builds have one program at a time and always give true.
 bool ClaimSingleWindow(TForm& form, const std::string& name);
+
+// Whether this build's windows appear on a screen for a user: true with the
+// Win32 backend, false headless (a Linux program, a test), where a program
+// that would wait for a user does its work without one.
+bool WindowsReachAUser();
 
 class TScreen {
  public:

@@ -47,6 +47,10 @@ void UserType(TEdit& edit, const std::string& text);  // unless read-only
 void UserClose(TForm& form);                          // the system menu's close
 void UserPressEnter(TForm& form);                     // the default button's click
 void UserPressEscape(TForm& form);                    // the cancel button's click
+// The mouse over a paint box: the wheel turned by notches at a point, and a
+// drag with the left button from one point to another.
+void UserWheel(TPaintBox& box, int notches, TPoint at);
+void UserDrag(TPaintBox& box, TPoint from, TPoint to);
 
 // File-open dialog: each Execute takes the next answer; a path chooses it,
 // nullopt cancels. With no answer left, Execute cancels.

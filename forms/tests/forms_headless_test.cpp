@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/forms.h"
@@ -469,3 +470,26 @@ TEST_F(FormsTest, ProcessPastItsTimeLimitIsEnded) {
 }
 
 }  // namespace
+
+// The wheel and a drag reach a paint box's handlers with the pointer's
+// place and move; a disabled box, like a disabled control, takes neither.
+TEST_F(FormsTest, PaintBoxTakesTheWheelAndADrag) {
+  TForm form;
+  TPaintBox box(&form);
+  box.SetBounds(0, 0, 200, 100);
+  std::vector<std::pair<int, TPoint>> wheels;
+  std::vector<TPoint> drags;
+  box.OnMouseWheel = [&](TPaintBox&, int notches, TPoint at) { wheels.push_back({notches, at}); };
+  box.OnMouseDrag = [&](TPaintBox&, TPoint moved) { drags.push_back(moved); };
+  forms_headless::UserWheel(box, -2, {30, 40});
+  forms_headless::UserDrag(box, {10, 10}, {25, 4});
+  ASSERT_EQ(wheels.size(), 1u);
+  EXPECT_EQ(wheels[0].first, -2);
+  EXPECT_EQ(wheels[0].second, (TPoint{30, 40}));
+  EXPECT_EQ(drags, std::vector<TPoint>{(TPoint{15, -6})});
+  box.SetEnabled(false);
+  forms_headless::UserWheel(box, 1, {0, 0});
+  forms_headless::UserDrag(box, {0, 0}, {5, 5});
+  EXPECT_EQ(wheels.size(), 1u);
+  EXPECT_EQ(drags.size(), 1u);
+}

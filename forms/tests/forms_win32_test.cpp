@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/demo/demo_form.h"
@@ -72,6 +73,33 @@ TEST_F(Win32Test, ControlsAreRealWindowsWithJapaneseTextsInUtf16) {
   // Tab order is the order of the windows.
   EXPECT_EQ(GetWindow(H(form.Label1), GW_HWNDNEXT), H(form.Edit1));
   EXPECT_EQ(GetWindow(H(form.CheckBox1), GW_HWNDNEXT), H(form.GroupBox1));
+}
+
+// The mouse's messages reach a paint box's handlers: the wheel in notches at
+// its point in the box (the message gives it on the screen), a drag with the
+// left button as the moves since the button went down.
+TEST_F(Win32Test, PaintBoxHandsTheWheelAndADragToItsHandlers) {
+  TForm form;
+  form.SetClientSize(200, 120);
+  TPaintBox box(&form);
+  box.SetBounds(10, 10, 100, 60);
+  std::vector<std::pair<int, TPoint>> wheels;
+  std::vector<TPoint> drags;
+  box.OnMouseWheel = [&](TPaintBox&, int notches, TPoint at) { wheels.push_back({notches, at}); };
+  box.OnMouseDrag = [&](TPaintBox&, TPoint moved) { drags.push_back(moved); };
+  POINT screen{20, 30};
+  ClientToScreen(H(box), &screen);
+  SendMessageW(H(box), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)),
+               MAKELPARAM(screen.x, screen.y));
+  ASSERT_EQ(wheels.size(), 1u);
+  EXPECT_EQ(wheels[0].first, -2);
+  EXPECT_EQ(wheels[0].second, (TPoint{20, 30}));
+  SendMessageW(H(box), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  SendMessageW(H(box), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(14, 7));
+  SendMessageW(H(box), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 7));
+  SendMessageW(H(box), WM_LBUTTONUP, 0, MAKELPARAM(20, 7));
+  SendMessageW(H(box), WM_MOUSEMOVE, 0, MAKELPARAM(40, 40));  // the button is up
+  EXPECT_EQ(drags, (std::vector<TPoint>{{4, -3}, {6, 0}}));
 }
 
 // A paint box draws its shapes with GDI over its colour, and never erases

@@ -35,6 +35,10 @@ const BatchFile kBatches[] = {
     {"K318_2R", {"#jww", "#cd", "#zw", "#h0", "#1-", "#2-", "#99#", "#e"}, "k318.exe 2 repeat"},
     // The figure copied in Jw_cad becomes the JWS figure: nothing to pick.
     {"K318_CB", {"#jww", "#cd", "#h0", "#e"}, "k318.exe 5"},
+    // The row shown in k318's window first, drawn from there.
+    {"K318_1P", {"#jww", "#cd", "#zw", "#h0", "#1-", "#2", "#e"}, "k318.exe 1 preview"},
+    {"K318_2P", {"#jww", "#cd", "#zw", "#h0", "#1-", "#2-", "#99#", "#e"}, "k318.exe 2 preview"},
+    {"K318_4P", {"#jww", "#cd", "#zw", "#h1", "#hc", "#g1", "#e"}, "k318.exe 4 preview"},
 };
 
 // Jw_cad acts on a "#" only within the first 10 bytes of a line.

@@ -59,45 +59,6 @@ void FillList(TComboBox& box, std::span<const std::string_view> items) {
   for (std::string_view item : items) box.AddItem(Str(item));
 }
 
-// Spacing as typed: nothing is 0; otherwise the whole text, blanks around
-// it aside, must be a finite number, and one of 0 or more. Full-width
-// digits, signs and blanks count as half-width ones; a leading "+" is taken
-// (from_chars refuses it).
-enum class SpacingCheck { kOk, kNotANumber, kNegative, kNotACount };
-
-SpacingCheck ReadSpacing(std::string_view typed, double& spacing) {
-  const std::string half_width = HalfWidthNumberText(typed);
-  std::string_view text = half_width;
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    spacing = 0.0;
-    return SpacingCheck::kOk;
-  }
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
-    text.remove_prefix(1);
-  }
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return SpacingCheck::kNotANumber;
-  }
-  if (value < 0.0) return SpacingCheck::kNegative;
-  spacing = value;
-  return SpacingCheck::kOk;
-}
-
-// A row laid out by count takes the number of copies in its spacing box:
-// a whole number of 1 or more (an empty box, 0, would draw nothing).
-SpacingCheck ReadCount(std::string_view text, double& count) {
-  double value = 0.0;
-  const SpacingCheck check = ReadSpacing(text, value);
-  if (check != SpacingCheck::kOk) return check;
-  if (value < 1.0 || std::floor(value) != value) return SpacingCheck::kNotACount;
-  count = value;
-  return SpacingCheck::kOk;
-}
-
 SpacingCheck ReadRowSpacing(const PatternRow& row, double& spacing) {
   return row.ComboBoxA.ItemIndex() == kLayoutCount ? ReadCount(row.EditD.Text(), spacing)
                                                    : ReadSpacing(row.EditD.Text(), spacing);

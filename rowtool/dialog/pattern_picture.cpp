@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/dialog/picture_texts.h"
+#include "rowtool/dialog/written_shapes.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/layout/placement.h"
 #include "rowtool/plan/parallel_rows.h"
@@ -25,7 +25,6 @@ namespace {
 
 namespace pt = picture_texts;
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kPad = 8;             // pixels between the pane's edge and the row
 constexpr int kCaptionHeight = 16;  // the size line under the row
 constexpr int kCaptionFont = 12;
@@ -34,145 +33,19 @@ constexpr int kMarkRadius = 3;  // the marks of the picked points
 // The row lines are written in pen colour 6, the figures keep their own.
 constexpr int kRowPen = 6;
 
-// A colour of the shared table as the form library takes it, 0x00BBGGRR.
-TColor ToTColor(PenRgb c) {
-  return static_cast<TColor>(c.r) | static_cast<TColor>(c.g) << 8 | static_cast<TColor>(c.b) << 16;
-}
-
-TColor PenColor(int pen) {
-  return ToTColor(PenColourRgb(pen));
-}
-
-TColor SolidColor(const EntityHeader& h, std::int32_t extended) {
-  if (h.colour != 10) return PenColor(h.colour);
-  return ToTColor(ExtendedColourRgb(extended));
-}
-
-// Drawing millimetres (y up) to the pane's pixels (y down).
-struct View {
-  double min_x = 0.0, max_y = 0.0, scale = 1.0;
-  double left = 0.0, top = 0.0;
-  TPoint operator()(double x, double y) const {
-    return {static_cast<int>(std::lround(left + (x - min_x) * scale)),
-            static_cast<int>(std::lround(top + (max_y - y) * scale))};
-  }
-  int Length(double mm) const { return static_cast<int>(std::lround(mm * scale)); }
-};
-
 // A box that holds the row, its figures and the picked points' marks, fitted
 // into the pane above the size line, keeping the proportions.
-View FitView(double min_x, double min_y, double max_x, double max_y, int width, int height) {
+PictureView FitView(double min_x, double min_y, double max_x, double max_y, int width, int height) {
   const double room_w = std::max(1, width - 2 * kPad);
   const double room_h = std::max(1, height - 2 * kPad - kCaptionHeight);
   const double w = std::max(max_x - min_x, 1e-9), h = std::max(max_y - min_y, 1e-9);
-  View v;
+  PictureView v;
   v.scale = std::min(room_w / w, room_h / h);
   v.min_x = min_x;
   v.max_y = max_y;
   v.left = kPad + (room_w - w * v.scale) / 2;
   v.top = kPad + (room_h - h * v.scale) / 2;
   return v;
-}
-
-void AddCurve(std::vector<TShape>& out, const View& view, TColor color, double cx, double cy,
-              double r, double flatness, double tilt, double start, double sweep, bool fill) {
-  const int steps =
-      std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / (5 * kPi / 180))), 2, 72);
-  std::vector<TPoint> points;
-  points.reserve(static_cast<std::size_t>(steps) + 2);
-  if (fill && std::fabs(std::fabs(sweep) - 2 * kPi) > 1e-8) points.push_back(view(cx, cy));
-  for (int i = 0; i <= steps; ++i) {
-    double x = 0.0, y = 0.0;
-    EllipsePoint(cx, cy, r, flatness, tilt, start + sweep * i / steps, x, y);
-    points.push_back(view(x, y));
-  }
-  out.push_back(fill ? PolygonShape(color, std::move(points))
-                     : LinesShape(color, std::move(points)));
-}
-
-void AddArc(std::vector<TShape>& out, const View& view, const ArcRecord& a) {
-  const TColor color = PenColor(a.header.colour);
-  double sweep = a.end - a.start;
-  if (sweep <= 0.0) sweep += 360.0;  // equal angles: the whole ellipse
-  // GDI draws ellipses whose axes lie along x and y, and measures an arc's
-  // ends by their direction from the centre, where Jw_cad's angles are the
-  // ellipse's parameter: circles, and whole ellipses along x and y, go to
-  // GDI; any other curve is drawn as a polyline.
-  const bool whole = sweep >= 360.0;
-  if (a.flatness == 1.0 || (whole && std::fmod(std::fabs(a.tilt), 180.0) < 1e-9)) {
-    out.push_back(EllipseShape(color, view(a.x, a.y), view.Length(a.r),
-                               view.Length(a.r * a.flatness), a.start + a.tilt, sweep));
-    return;
-  }
-  AddCurve(out, view, color, a.x, a.y, a.r, a.flatness, a.tilt * kPi / 180, a.start * kPi / 180,
-           sweep * kPi / 180, false);
-}
-
-void AddText(std::vector<TShape>& out, const View& view, const TextRecord& t, int reference) {
-  const double length = TextWidthMixed(t.text, t.char_width, t.spacing);
-  double x = 0.0, y = 0.0;
-  BoxOrigin(reference, t.x, t.y, length, t.char_height, VectorAngleDeg(t.dx, t.dy), x, y);
-  const int font = std::max(1, view.Length(t.char_height));
-  TPoint at = view(x, y);
-  at.y -= font;
-  out.push_back(TextShape(PenColor(t.header.colour), at, t.text, font));
-}
-
-// The shapes of every entity the writer wrote, in the order written.
-void AddEntities(std::vector<TShape>& out, const View& view, const ExchangeData& data) {
-  const auto line = [&](const LineRecord& l) {
-    out.push_back(LinesShape(PenColor(l.header.colour), {view(l.x1, l.y1), view(l.x2, l.y2)}));
-  };
-  const auto point = [&](double x, double y, const EntityHeader& h) {
-    const TPoint p = view(x, y);
-    out.push_back(LinesShape(PenColor(h.colour), {{p.x - 1, p.y}, {p.x + 2, p.y}}));
-  };
-  VisitEntities(
-      data,
-      Overloaded{
-          [&](EntityKind, const LineRecord& l) { line(l); },
-          [&](EntityKind, const CircleRecord& c) {
-            const int r = view.Length(c.r);
-            out.push_back(EllipseShape(PenColor(c.header.colour), view(c.x, c.y), r, r));
-          },
-          [&](EntityKind, const ArcRecord& a) { AddArc(out, view, a); },
-          [&](EntityKind, const TextRecord& t) { AddText(out, view, t, t.reference); },
-          [&](EntityKind, const PointRecord& p) { point(p.x, p.y, p.header); },
-          [&](EntityKind, const CodedPointRecord& p) { point(p.x, p.y, p.header); },
-          [&](EntityKind, const DimensionRecord& d) {
-            line(d.line);
-            AddText(out, view, d.text, 0);
-          },
-          // A figure list file holds no block references to draw.
-          [](EntityKind, const BlockReferenceRecord&) {},
-          [&](EntityKind, const Solid2Record& s) {
-            out.push_back(LinesShape(SolidColor(s.header, s.extended_colour),
-                                     {view(s.x1, s.y1), view(s.x2, s.y2)}, 3));
-          },
-          [&](EntityKind, const Solid3Record& s) {
-            out.push_back(PolygonShape(SolidColor(s.header, s.extended_colour),
-                                       {view(s.x1, s.y1), view(s.x2, s.y2), view(s.x3, s.y3)}));
-          },
-          [&](EntityKind, const Solid4Record& s) {
-            out.push_back(PolygonShape(
-                SolidColor(s.header, s.extended_colour),
-                {view(s.x1, s.y1), view(s.x2, s.y2), view(s.x3, s.y3), view(s.x4, s.y4)}));
-          },
-          [&](EntityKind kind, const EllipticSolidRecord& s) {
-            // Filled sector (or the arc of an "se"); the picture does not
-            // tell a sector from a segment.
-            const bool se = kind == EntityKind::kSolidSe;
-            const double sweep = s.type == 100 || std::fabs(s.sweep) < 1e-8 ? 2 * kPi : s.sweep;
-            AddCurve(out, view, SolidColor(s.header, s.extended_colour), s.x, s.y, s.r, s.flatness,
-                     s.tilt, s.start, sweep, !se);
-          },
-          [&](EntityKind, const RingSolidRecord& s) {
-            // A ring shows as its outer outline filled.
-            const double sweep = std::fabs(s.sweep) < 1e-8 ? 2 * kPi : s.sweep;
-            AddCurve(out, view, SolidColor(s.header, s.extended_colour), s.x, s.y, s.r, s.flatness,
-                     s.tilt, s.start, sweep, true);
-          },
-      });
 }
 
 // The figure with at most max_lines of its lines: the first records of it.
@@ -233,19 +106,6 @@ double PictureRowLength(const Pattern& pattern) {
   }
   const double d = std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
   return kPictureCopies * w + (kPictureCopies - 1) * d + w / 2;
-}
-
-void ParseWritten(ExchangeData& data, std::string_view bytes) {
-  ExchangeFields scratch;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ParseExchangeLine(data, line, scratch);
-    start = end + 1;
-  }
 }
 
 }  // namespace
@@ -325,7 +185,7 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
     WriteRowPlan(out, planned.plan, stamp, stamp.attributes.writing);
   }
   ExchangeData written;
-  ParseWritten(written, out.buffer.bytes);
+  ParseWrittenLines(written, out.buffer.bytes);
   picture.copies = copies;
   picture.part_only = picture.part_only || row_part_only || rows_part_only;
 
@@ -337,12 +197,13 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
       planned.refusal == RowRefusal::kNone && std::isfinite(RowDistance(pattern))
           ? (rows_shown - 1) * RowDistance(pattern)
           : 0.0;
-  const View view = FitView(-margin, -k * h - margin + std::min(rows_across, 0.0), length + margin,
-                            (1 - k) * h + margin + std::max(rows_across, 0.0), width, height);
+  const PictureView view =
+      FitView(-margin, -k * h - margin + std::min(rows_across, 0.0), length + margin,
+              (1 - k) * h + margin + std::max(rows_across, 0.0), width, height);
 
   std::vector<TShape>& shapes = picture.shapes;
   shapes.push_back(LinesShape(kPicturePickedLine, {view(a.x, a.y), view(b.x, b.y)}));
-  AddEntities(shapes, view, written);
+  AddWrittenEntities(shapes, view, written);
   for (const RowPoint p : {a, b}) {
     shapes.push_back(EllipseShape(kPicturePickedLine, view(p.x, p.y), kMarkRadius, kMarkRadius));
   }

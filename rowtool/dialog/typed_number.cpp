@@ -1,5 +1,9 @@
 #include "rowtool/dialog/typed_number.h"
 
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
 namespace {
 
 bool IsSjisLeadByte(unsigned char byte) {
@@ -48,4 +52,35 @@ std::string HalfWidthNumberText(std::string_view sjis) {
     ++i;
   }
   return out;
+}
+
+SpacingCheck ReadSpacing(std::string_view typed, double& spacing) {
+  const std::string half_width = HalfWidthNumberText(typed);
+  std::string_view text = half_width;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    spacing = 0.0;
+    return SpacingCheck::kOk;
+  }
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+    text.remove_prefix(1);
+  }
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return SpacingCheck::kNotANumber;
+  }
+  if (value < 0.0) return SpacingCheck::kNegative;
+  spacing = value;
+  return SpacingCheck::kOk;
+}
+
+SpacingCheck ReadCount(std::string_view text, double& count) {
+  double value = 0.0;
+  const SpacingCheck check = ReadSpacing(text, value);
+  if (check != SpacingCheck::kOk) return check;
+  if (value < 1.0 || std::floor(value) != value) return SpacingCheck::kNotACount;
+  count = value;
+  return SpacingCheck::kOk;
 }

@@ -13,3 +13,13 @@
 // full-width digit ("モ" ends in 0x82) is never read as one. Every other
 // character stays as it was: the number reader then refuses it.
 std::string HalfWidthNumberText(std::string_view sjis);
+
+// Spacing as typed: nothing is 0; otherwise the whole text, blanks around
+// it aside, must be a finite number, and one of 0 or more. Full-width
+// digits, signs and blanks count as half-width ones; a leading "+" is taken.
+enum class SpacingCheck { kOk, kNotANumber, kNegative, kNotACount };
+SpacingCheck ReadSpacing(std::string_view typed, double& spacing);
+
+// A row laid out by count takes the number of copies in its spacing box:
+// a whole number of 1 or more (an empty box, 0, would draw nothing).
+SpacingCheck ReadCount(std::string_view text, double& count);

@@ -12,6 +12,7 @@
 #include "rowtool/figure/figure_scale.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/figure/stamping.h"
+#include "rowtool/plan/row_numbers.h"
 #include "rowtool/run/run_mode.h"
 #include "rowtool/run/run_reply.h"
 
@@ -30,89 +31,96 @@ CourseSource CourseOfRunMode(int mode) {
   return CourseSource::kTwoPoints;
 }
 
-// Why the pattern's figure file cannot be used: it is missing. A pattern of
-// neither figure kind (a hand-edited settings file) draws its lines without
-// a figure.
-std::string_view FigureFileReason(const Pattern& pattern, const ToolPaths& paths) {
+}  // namespace
+
+std::string StartDrawing(int mode, const ExchangeData& input, PatternSettings& settings,
+                         RunState& run, const ToolPaths& paths, FileLock& lock, RowCourse& course) {
+  // Lock: the settings and the figure are read under one lock, so that no
+  // registration replaces the figure between them.
+  lock = LockToolFiles(paths, LockMode::kShared);
+  if (lock.busy()) return std::string(rt::kFilesInUse);
+
+  // Check. The settings file missing or unreadable is an error: the default
+  // pattern is no figure's.
+  const bool have_settings = FileExists(paths.settings_file);
+  if (!LoadSettings(paths.settings_file, settings)) return std::string(rt::kSettingsNotRead);
+  if (!have_settings) return std::string(rt::kNoSettings);
+  run.writing = {input.initial.layer_group, input.initial.layer, input.initial.colour,
+                 input.initial.line_type, input.initial.line_width};
+  run.draw_flags = settings.check_boxes;
+
+  if (const RowRefusal refusal = TakeCourse(CourseOfRunMode(mode), input, course);
+      refusal != RowRefusal::kNone) {
+    return RowRefusalText(refusal, 0);
+  }
+  run.point_count = course.point_count;
+  return {};
+}
+
+std::string_view LoadPatternFigure(const Pattern& pattern, const ToolPaths& paths,
+                                   const ExchangeData& input, PatternFigure& out) {
+  out = {};
+  out.kind = pattern.figure_kind;
+  if (pattern.figure_kind != kFigureSelected && pattern.figure_kind != kFigureJws) return {};
   // Nothing at the file's name; a folder there is a file that cannot be read.
   if (pattern.figure_kind == kFigureSelected && NothingAt(paths.selected_figure)) {
     return rt::kNoSelectedFigure;
   }
   if (pattern.figure_kind == kFigureJws && NothingAt(paths.jws_figure)) return rt::kNoJwsFigure;
-  return {};
-}
-
-// The pattern's figure as the row stamps it: the selection as registered,
-// a converted figure scaled to its true size in the run's units. Nothing
-// when its file cannot be read (a file another program holds locked, one
-// beyond the size bound).
-std::optional<LoadedFigure> LoadRowFigure(const Pattern& pattern, const ToolPaths& paths,
-                                          const ExchangeData& input, RowFigure& row_figure) {
+  // A figure file that is there but cannot be read is refused like a
+  // missing one: a row of lines without a single copy would look like
+  // success.
   std::optional<LoadedFigure> figure =
       LoadFigureFile(pattern.figure_kind, paths.selected_figure, paths.jws_figure);
-  if (!figure) return std::nullopt;
-  row_figure.unscaled_width = ExtentWidth(*figure);
-  row_figure.unscaled_height = ExtentHeight(*figure);
+  if (!figure) return rt::kFigureNotRead;
+  out.unscaled_width = ExtentWidth(*figure);
+  out.unscaled_height = ExtentHeight(*figure);
   // A converted figure holds paper millimetres of its own layer groups.
   if (pattern.figure_kind == kFigureJws) {
     ScaleLoadedFigure(*figure, MakeFigureScaling(figure->scales, OutputScale(input)));
   }
-  return figure;
+  out.figure = std::move(*figure);
+  out.loaded = true;
+  return {};
 }
 
-}  // namespace
+RowFigure RowFigureOf(const PatternFigure& figure) {
+  return {figure.loaded ? &figure.figure : nullptr, figure.unscaled_width, figure.unscaled_height};
+}
 
-bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, RunState& run,
-             const ToolPaths& paths, const ConfirmLargeRow& confirm_large,
-             const RowBounds& bounds) {
-  // Lock: the settings and the figure are read under one lock, so that no
-  // registration replaces the figure between them.
-  FileLock lock = LockToolFiles(paths, LockMode::kShared);
-  if (lock.busy()) return Refuse(paths, rt::kFilesInUse);
+PlanOutcome PlanRunRow(RowCourse course, const ExchangeData& input, const Pattern& pattern,
+                       const PatternFigure& figure, const RowBounds& bounds) {
+  PlanOutcome planned =
+      PlanRow(std::move(course), input.paper_size, pattern, RowFigureOf(figure), bounds);
+  planned.plan.number_size = NumberTextSizeOf(pattern, input);
+  return planned;
+}
 
-  // Check. The settings file missing or unreadable is an error: the default
-  // pattern is no figure's.
-  const bool have_settings = FileExists(paths.settings_file);
-  if (!LoadSettings(paths.settings_file, settings)) return Refuse(paths, rt::kSettingsNotRead);
-  if (!have_settings) return Refuse(paths, rt::kNoSettings);
-  run.writing = {input.initial.layer_group, input.initial.layer, input.initial.colour,
-                 input.initial.line_type, input.initial.line_width};
-  run.draw_flags = settings.check_boxes;
-
-  RowCourse course;
-  if (const RowRefusal refusal = TakeCourse(CourseOfRunMode(mode), input, course);
-      refusal != RowRefusal::kNone) {
-    return Refuse(paths, RowRefusalText(refusal, 0));
-  }
-  run.point_count = course.point_count;
-  const Pattern pattern = CurrentPatternOrDefault(settings);
-  if (const std::string_view reason = FigureFileReason(pattern, paths); !reason.empty()) {
-    return Refuse(paths, reason);
-  }
-
-  // Load. A figure file that is there but cannot be read is refused like a
-  // missing one: a row of lines without a single copy would look like
-  // success.
+StampRun StampRunOf(PatternFigure figure, const RunState& run, const RowBounds& bounds) {
   StampRun stamp;
   stamp.attributes = {run.draw_flags, run.writing};
   stamp.max_lines_visited = bounds.max_figure_lines_visited;
-  RowFigure row_figure;
-  if (pattern.figure_kind == kFigureSelected || pattern.figure_kind == kFigureJws) {
-    std::optional<LoadedFigure> figure = LoadRowFigure(pattern, paths, input, row_figure);
-    if (!figure) return Refuse(paths, rt::kFigureNotRead);
-    stamp.figure = std::move(*figure);
-    row_figure.loaded = &stamp.figure;
-  }
-  lock = FileLock();  // what the row needs is in memory
+  if (figure.loaded) stamp.figure = std::move(figure.figure);
+  return stamp;
+}
 
-  // Plan.
-  PlanOutcome planned = PlanRow(std::move(course), input.paper_size, pattern, row_figure, bounds);
-  planned.plan.number_size = NumberTextSizeOf(pattern, input);
-  const RowPlan& plan = planned.plan;
-  if (planned.refusal != RowRefusal::kNone) {
-    return Refuse(paths, RowRefusalText(planned.refusal, plan.copies));
-  }
+void WriteRowAnswer(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
+                    const RunState& run) {
+  WriteRowPlan(out, plan, stamp, run.writing);
+  if (run.repeat) AppendLine(out, "hr");
+}
 
+RowSize WrittenRowSize(const RowPlan& plan, const ExchangeWriter& out) {
+  RowSize size;
+  size.copies = static_cast<std::int64_t>(plan.copies);
+  size.lines = std::max<std::uint64_t>(out.buffer.line_count, 1);  // "hq" alone when empty
+  size.bytes = out.buffer.line_count == 0 ? 4 : WrittenBytes(out.buffer);
+  return size;
+}
+
+bool DrawPlannedRow(const RowPlan& plan, StampRun& stamp, const ExchangeData& input,
+                    const RunState& run, const ToolPaths& paths,
+                    const ConfirmLargeRow& confirm_large, const RowBounds& bounds) {
   // Write. The output goes to a temporary file block by block as the row is
   // drawn, and replaces JWC_TEMP.TXT only when the run completed (and a
   // large row was wanted); until then, and after any failure, Jw_cad's own
@@ -123,8 +131,7 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
   out.max_lines = bounds.max_lines;
   out.max_bytes = bounds.max_bytes;
   StreamWriterTo(out, output);
-  WriteRowPlan(out, plan, stamp, run.writing);
-  if (run.repeat) AppendLine(out, "hr");
+  WriteRowAnswer(out, plan, stamp, run);
   if (out.fault == WriterFault::kNotANumber) {
     output.Abandon();
     return Refuse(paths, rt::kNotANumber);
@@ -136,10 +143,7 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
 
   // Ask. The row is asked about as it was written, line for line and byte
   // for byte: no estimate can fall short of it.
-  RowSize size;
-  size.copies = static_cast<std::int64_t>(plan.copies);
-  size.lines = std::max<std::uint64_t>(out.buffer.line_count, 1);  // "hq" alone when empty
-  size.bytes = out.buffer.line_count == 0 ? 4 : WrittenBytes(out.buffer);
+  const RowSize size = WrittenRowSize(plan, out);
   if (size.lines > bounds.ask_lines && !(confirm_large && confirm_large(size))) {
     output.Abandon();
     return Refuse(paths, rt::kRowDeclined);
@@ -149,4 +153,31 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
   if (FinishStreamedExchangeFile(out)) return true;
   // The drawing did not fit (a full disk); the short answer may still do.
   return Refuse(paths, rt::kDrawingNotWritten);
+}
+
+bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, RunState& run,
+             const ToolPaths& paths, const ConfirmLargeRow& confirm_large,
+             const RowBounds& bounds) {
+  FileLock lock;
+  RowCourse course;
+  if (const std::string reason = StartDrawing(mode, input, settings, run, paths, lock, course);
+      !reason.empty()) {
+    return Refuse(paths, reason);
+  }
+  // Load: the figure once, under the lock.
+  const Pattern pattern = CurrentPatternOrDefault(settings);
+  PatternFigure figure;
+  if (const std::string_view reason = LoadPatternFigure(pattern, paths, input, figure);
+      !reason.empty()) {
+    return Refuse(paths, reason);
+  }
+  lock = FileLock();  // what the row needs is in memory
+
+  // Plan.
+  const PlanOutcome planned = PlanRunRow(std::move(course), input, pattern, figure, bounds);
+  if (planned.refusal != RowRefusal::kNone) {
+    return Refuse(paths, RowRefusalText(planned.refusal, planned.plan.copies));
+  }
+  StampRun stamp = StampRunOf(std::move(figure), run, bounds);
+  return DrawPlannedRow(planned.plan, stamp, input, run, paths, confirm_large, bounds);
 }

@@ -22,7 +22,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
+#include "common/file_lock.h"
+#include "exchange/exchange_writer.h"
 #include "exchange/jww_gaibu.h"
 #include "rowtool/patterns.h"
 #include "rowtool/plan/row_plan.h"
@@ -41,3 +44,54 @@ using ConfirmLargeRow = std::function<bool(const RowSize&)>;
 bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, RunState& run,
              const ToolPaths& paths, const ConfirmLargeRow& confirm_large = {},
              const RowBounds& bounds = {});
+
+// The steps of DrawRun, for a run that shows the row before it draws it
+// (the preview window): the same steps in the same order give the same
+// bytes.
+
+// Lock (shared, left held in lock for the figure's loading), settings,
+// writing attributes and course. Empty on success, else why the run cannot
+// go on (the text of its "he" answer).
+std::string StartDrawing(int mode, const ExchangeData& input, PatternSettings& settings,
+                         RunState& run, const ToolPaths& paths, FileLock& lock, RowCourse& course);
+
+// The figure a pattern stamps, loaded as the row stamps it: the selection as
+// registered, a converted figure scaled to its true size in the run's units.
+struct PatternFigure {
+  int kind = kFigureSelected;
+  bool loaded = false;  // false for a pattern of neither figure kind: lines only
+  LoadedFigure figure;
+  // The extent before any scale was applied (RowFigure).
+  double unscaled_width = 0.0;
+  double unscaled_height = 0.0;
+};
+
+// Loads the pattern's figure into out. Empty on success (also for a pattern
+// of neither figure kind, which draws its lines without one), else why it
+// cannot be used: its file missing or unreadable.
+std::string_view LoadPatternFigure(const Pattern& pattern, const ToolPaths& paths,
+                                   const ExchangeData& input, PatternFigure& out);
+
+// The figure as PlanRow takes it; valid while figure lives.
+RowFigure RowFigureOf(const PatternFigure& figure);
+
+// The plan of the run's row: PlanRow with what the run's input says beyond
+// its course (paper size, the current text size of the copies' numbers).
+PlanOutcome PlanRunRow(RowCourse course, const ExchangeData& input, const Pattern& pattern,
+                       const PatternFigure& figure, const RowBounds& bounds);
+
+// The stamping of a run with the figure.
+StampRun StampRunOf(PatternFigure figure, const RunState& run, const RowBounds& bounds);
+
+// The answer of a planned row: the plan, then "hr" when asked for.
+void WriteRowAnswer(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp, const RunState& run);
+
+// The size of what out holds of the answer, as the large-row question
+// counts it.
+RowSize WrittenRowSize(const RowPlan& plan, const ExchangeWriter& out);
+
+// Write, ask, commit: the planned row over paths.exchange_file, or an "he"
+// answer that says why not. True when the row was drawn.
+bool DrawPlannedRow(const RowPlan& plan, StampRun& stamp, const ExchangeData& input,
+                    const RunState& run, const ToolPaths& paths,
+                    const ConfirmLargeRow& confirm_large, const RowBounds& bounds);

@@ -12,3 +12,11 @@ int RunModeFromArgument(std::string_view first_argument) {
 bool RepeatFromArgument(std::string_view second_argument) {
   return second_argument == "repeat";
 }
+
+bool PreviewFromArgument(std::string_view second_argument) {
+  return second_argument == "preview";
+}
+
+bool IsPreviewableRunMode(int mode) {
+  return mode == kRunModeTwoPoints || mode == kRunModePolyline || mode == kRunModePath;
+}

@@ -18,3 +18,11 @@ int RunModeFromArgument(std::string_view first_argument);
 // "hr", so that Jw_cad asks for the next points at once and row after row is
 // drawn without choosing the command again (K318_1R.BAT, K318_2R.BAT).
 bool RepeatFromArgument(std::string_view second_argument);
+
+// "preview" exactly as the second argument: the row of run mode 1, 2 or 4
+// is shown in k318's window before it is drawn (K318_1P.BAT, K318_2P.BAT,
+// K318_4P.BAT). Without a screen the run draws as without it.
+bool PreviewFromArgument(std::string_view second_argument);
+
+// The run modes whose row a preview shows: 1, 2 and 4.
+bool IsPreviewableRunMode(int mode);

@@ -406,6 +406,16 @@ void SetClipboardBusy(bool busy) {
   World().clipboard_busy = busy;
 }
 
+void UserWheel(TPaintBox& box, int notches, TPoint at) {
+  if (!box.Enabled() || !box.Visible() || !box.OnMouseWheel) return;
+  box.OnMouseWheel(box, notches, at);
+}
+
+void UserDrag(TPaintBox& box, TPoint from, TPoint to) {
+  if (!box.Enabled() || !box.Visible() || !box.OnMouseDrag) return;
+  box.OnMouseDrag(box, {to.x - from.x, to.y - from.y});
+}
+
 void SetClipboardOwnerSilent(bool silent) {
   forms_detail::SilentOwner& owner = forms_detail::Owner();
   const std::lock_guard<std::mutex> lock(owner.mutex);
@@ -414,3 +424,7 @@ void SetClipboardOwnerSilent(bool silent) {
 }
 
 }  // namespace forms_headless
+
+bool WindowsReachAUser() {
+  return false;
+}

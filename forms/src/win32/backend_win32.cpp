@@ -899,3 +899,7 @@ TRect Backend::WorkAreaNear(const TRect& rect) {
 }
 
 }  // namespace forms_detail
+
+bool WindowsReachAUser() {
+  return true;
+}

@@ -143,8 +143,52 @@ void DrawPaintBox(HDC dc, const RECT& r, const TPaintBox& box) {
   SelectObject(dc, old_font);
 }
 
+namespace {
+
+// The pointer of the drag under way: one mouse drags one box at a time.
+POINT drag_from{};
+
+// The mouse messages of a paint box, handed to its handlers; true when the
+// message was one of them.
+bool HandlePaintBoxMouse(HWND hwnd, TPaintBox& box, UINT message, WPARAM wparam, LPARAM lparam) {
+  const POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);  // the wheel goes to the window that has the focus
+      SetCapture(hwnd);
+      drag_from = at;
+      return true;
+    case WM_MOUSEMOVE:
+      if (GetCapture() != hwnd || (wparam & MK_LBUTTON) == 0) return false;
+      if (box.OnMouseDrag && (at.x != drag_from.x || at.y != drag_from.y)) {
+        const TPoint moved{at.x - drag_from.x, at.y - drag_from.y};
+        drag_from = at;
+        box.OnMouseDrag(box, moved);
+      }
+      return true;
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return true;
+    case WM_MOUSEWHEEL: {
+      POINT client = at;  // the wheel's point is on the screen
+      ScreenToClient(hwnd, &client);
+      const int notches = GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA;
+      if (box.OnMouseWheel && notches != 0) box.OnMouseWheel(box, notches, {client.x, client.y});
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 LRESULT CALLBACK PaintBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* box = reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (box != nullptr && box->Kind() == TControlKind::kPaintBox &&
+      HandlePaintBoxMouse(hwnd, static_cast<TPaintBox&>(*box), message, wparam, lparam)) {
+    return 0;
+  }
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the painting covers every pixel
