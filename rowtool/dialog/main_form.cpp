@@ -1,11 +1,9 @@
 #include "rowtool/dialog/main_form.h"
 
-#include <charconv>
 #include <cmath>
 #include <new>
 #include <span>
 #include <string>
-#include <system_error>
 
 #include "common/numtext.h"
 #include "common/sjis.h"
@@ -66,24 +64,14 @@ void FillList(TComboBox& box, std::span<const std::string_view> items) {
 enum class SpacingCheck { kOk, kNotANumber, kNegative, kNotACount };
 
 SpacingCheck ReadSpacing(std::string_view typed, double& spacing) {
-  const std::string half_width = HalfWidthNumberText(typed);
-  std::string_view text = half_width;
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
+  const TypedNumber number = ReadTypedNumber(typed);
+  if (number.blank) {
     spacing = 0.0;
     return SpacingCheck::kOk;
   }
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
-    text.remove_prefix(1);
-  }
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return SpacingCheck::kNotANumber;
-  }
-  if (value < 0.0) return SpacingCheck::kNegative;
-  spacing = value;
+  if (!number.value) return SpacingCheck::kNotANumber;
+  if (*number.value < 0.0) return SpacingCheck::kNegative;
+  spacing = *number.value;
   return SpacingCheck::kOk;
 }
 

@@ -1,5 +1,9 @@
 #include "rowtool/dialog/typed_number.h"
 
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
 namespace {
 
 bool IsSjisLeadByte(unsigned char byte) {
@@ -48,4 +52,26 @@ std::string HalfWidthNumberText(std::string_view sjis) {
     ++i;
   }
   return out;
+}
+
+TypedNumber ReadTypedNumber(std::string_view sjis) {
+  const std::string half_width = HalfWidthNumberText(sjis);
+  std::string_view text = half_width;
+  TypedNumber typed;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    typed.blank = true;
+    return typed;
+  }
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  // from_chars refuses a leading "+", which a user may well type.
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+    text.remove_prefix(1);
+  }
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(value)) {
+    typed.value = value;
+  }
+  return typed;
 }

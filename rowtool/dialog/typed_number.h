@@ -3,6 +3,7 @@
 // them as their half-width forms.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,3 +14,12 @@
 // full-width digit ("モ" ends in 0x82) is never read as one. Every other
 // character stays as it was: the number reader then refuses it.
 std::string HalfWidthNumberText(std::string_view sjis);
+
+// What a number box holds. Blanks around the number (full-width ones too)
+// are no part of it; a leading "+" is taken.
+struct TypedNumber {
+  bool blank = false;  // nothing but blanks
+  // The finite number that the whole text is, else none (a blank text too).
+  std::optional<double> value;
+};
+TypedNumber ReadTypedNumber(std::string_view sjis);
