@@ -169,6 +169,9 @@ std::vector<Expected> ExpectedFormControls() {
       case pc::ColumnKind::kEdit:
         e.push_back({c.name, TControlKind::kEdit, c.left, c.top, c.width, 21, nullptr});
         break;
+      case pc::ColumnKind::kButton:
+        e.push_back({c.name, TControlKind::kButton, c.left, c.top, c.width, 21, "詳細"});
+        break;
     }
   }
   e.push_back({"Edit1", TControlKind::kEdit, 32, 320, 489, 21, nullptr});
@@ -192,7 +195,7 @@ std::vector<std::string> Items(const TComboBox& box) {
 TEST_F(Dialog, FormWindowProperties) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.Caption()), "Tarnoq　設定");
-  EXPECT_EQ(f.ClientWidth(), 953);   // the orientation column right of the help text
+  EXPECT_EQ(f.ClientWidth(), 1005);  // the orientation and details columns right of the help text
   EXPECT_EQ(f.ClientHeight(), 512);  // the pattern picture below the rows
   EXPECT_EQ(f.BorderStyle(), TFormBorderStyle::bsSingle);
   EXPECT_EQ(f.BorderIcons(), biSystemMenu | biMinimize);
@@ -350,7 +353,8 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
     EXPECT_TRUE(r.ComboBoxZ.ImeDisabled());
     EXPECT_TRUE(r.ComboBoxZ.Enabled());  // enabled once filled
     EXPECT_EQ(Items(r.ComboBoxZ), (std::vector<std::string>{"選択図形", "JWS 図形"}));
-    EXPECT_EQ(Items(r.ComboBoxA), (std::vector<std::string>{"間隔指定", "均等配置", "個数指定"}));
+    EXPECT_EQ(Items(r.ComboBoxA), (std::vector<std::string>{"間隔指定", "均等配置", "個数指定",
+                                                            "最大間隔", "個数・両端あけ"}));
     EXPECT_EQ(Items(r.ComboBoxO), (std::vector<std::string>{"沿う", "上向き", "回転しない"}));
     EXPECT_EQ(Items(r.ComboBoxB), (std::vector<std::string>{"上", "中", "下"}));
     for (TComboBox* lines_box : {&r.ComboBoxU, &r.ComboBoxC, &r.ComboBoxD}) {
@@ -450,7 +454,7 @@ TEST_F(Dialog, PaperSizeExchangeFileShowsPaperUnits) {
 TEST_F(Dialog, FillsRowsFromTheSettings) {
   Put("sel.txt", "-15,-5,15,5\r\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\nN,0\r\nBD,0\r\n");
   PatternSettings s;
-  s.window_left = 40;
+  s.window_left = 10;
   s.window_top = 30;
   s.current_pattern = 3;
   s.check_boxes.writing_colour = true;
@@ -459,7 +463,7 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   s.patterns[2] = Pattern{5, 7.25, 8.5, 7, 1e-5, 4, -1, 3, 7, 3};
   PutSettings(s);
   TForm1& f = Start();
-  EXPECT_EQ(f.Left(), 40);
+  EXPECT_EQ(f.Left(), 10);
   EXPECT_EQ(f.Top(), 30);
   EXPECT_TRUE(f.CheckBox3.Checked());
   EXPECT_FALSE(f.CheckBox1.Checked() || f.CheckBox2.Checked() || f.CheckBox4.Checked());
@@ -535,8 +539,8 @@ TEST_F(Dialog, EightLineSettingsFile) {
   }
 }
 
-// OK saves what the window does not show as it was read: the options, the
-// option lines this version cannot read, and the layouts its list lacks.
+// OK saves what the rows do not show as it was read: the options and the
+// option lines this version cannot read; the layouts of the list as listed.
 TEST_F(Dialog, OkKeepsWhatTheRowsDoNotShow) {
   PatternSettings s;
   s.patterns[0].turn = 90;
@@ -847,7 +851,7 @@ TEST_F(Dialog, CancelAndCloseDoNotSave) {
 
 // A stored position that is no longer wholly on a monitor (a second monitor
 // unplugged, a smaller screen) moves onto the nearest monitor's work area;
-// one that is still on a monitor stays. The window is 863 x 540 outside.
+// one that is still on a monitor stays. The window is 1011 x 540 outside.
 TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
   const TRect kMain{0, 0, 1920, 1040};  // a task bar of 40 pixels below
   const TRect kLeft{-1280, 0, 0, 1024};
@@ -860,7 +864,7 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
   };
   const Case cases[] = {
       {"on the monitor", {kMain}, 100, 50, 100, 50},
-      {"second monitor unplugged", {kMain}, 2500, 300, 1920 - 959, 300},
+      {"second monitor unplugged", {kMain}, 2500, 300, 1920 - 1011, 300},
       {"far up and left", {kMain}, -5000, -3000, 0, 0},
       {"under the task bar", {kMain}, 200, 900, 200, 1040 - 540},
       {"on the left monitor", {kMain, kLeft}, -1100, 100, -1100, 100},
@@ -870,7 +874,7 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
        100,
        1920,
        100},
-      {"beyond the right monitor", {kMain, kRight}, 3300, 100, 3200 - 959, 100},
+      {"beyond the right monitor", {kMain, kRight}, 3300, 100, 3200 - 1011, 100},
       {"window larger than the screen", {TRect{0, 0, 800, 300}}, 50, 50, 0, 0},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "common/sjis.h"
 #include "forms/driver/wdriver.h"
 #include "rowtool/dialog/dialog_texts.h"
+#include "rowtool/dialog/option_controls.h"
 #include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/tests/expected_rows.h"
 #include "rowtool/tests/program_runs.h"
@@ -82,6 +83,10 @@ std::vector<ControlSpec> ExpectedControls() {
       case pc::ColumnKind::kEdit:
         e.push_back({c.name, "Edit", c.left, c.top, c.width, 21, ""});
         break;
+      case pc::ColumnKind::kButton:
+        e.push_back({c.name, "Button", c.left, c.top, c.width, 21,
+                     std::string(option_controls::kDetailsButton)});
+        break;
     }
   }
   e.push_back({"Edit1", "Edit", 32, 320, 489, 21, ""});
@@ -129,7 +134,7 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
   ToolFolder folder("layout");
   Open(folder);
   const SIZE client = wdriver::ClientSize(form_);
-  EXPECT_EQ(client.cx, 953);
+  EXPECT_EQ(client.cx, 1005);
   EXPECT_EQ(client.cy, 512);
 
   const std::vector<wdriver::Control> listed = wdriver::ListControls(form_);
