@@ -685,9 +685,10 @@ TEST_F(Dialog, FullWidthDigitsAreTakenAsHalfWidth) {
   }
 }
 
-// A row of copies by count takes a whole number of 1 or more in its spacing
-// box; anything else is answered as a bad spacing is, naming the count. The
-// same text stays a valid spacing once the row is laid out by length again.
+// A row of copies by count (with its ends flush or open) takes a whole
+// number of 1 or more in its spacing box; anything else is answered as a
+// bad spacing is, naming the count. The same text stays a valid spacing
+// once the row is laid out by length again.
 TEST_F(Dialog, CountRowTakesAWholeNumberOfCopies) {
   struct Case {
     const char* text;
@@ -698,35 +699,80 @@ TEST_F(Dialog, CountRowTakesAWholeNumberOfCopies) {
       {"1", 1.0},       {"12", 12.0},     {" 3 ", 3.0}, {"4.0", 4.0}, {"", 0, true}, {"0", 0, true},
       {"0.5", 0, true}, {"2.5", 0, true}, {"-2", 0},    {"abc", 0},   {"1e999", 0},
   };
+  for (const int layout : {kLayoutCount, kLayoutCountEndsOpen}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(layout) + " " + c.text);
+      const ScratchCase scratch(*this);
+      TForm1& f = Start();
+      forms_headless::UserSelect(f.Row(9).ComboBoxA, layout);
+      forms_headless::UserType(f.Row(9).EditD, c.text);
+      forms_headless::UserClick(f.Button1);
+      const std::vector<std::string> messages = forms_headless::ShownMessages();
+      if (c.stored != 0) {
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(f.Showing());
+        EXPECT_EQ(SavedSettings().patterns[8].layout, layout);
+        EXPECT_EQ(SavedSettings().patterns[8].spacing, c.stored);
+        continue;
+      }
+      ASSERT_EQ(messages.size(), 1u);
+      const std::string message = SjisToUtf8(messages[0]);
+      EXPECT_NE(message.find(std::string("パターン 9 の間隔\r\n「") + c.text +
+                             "」は\r\n個数として使えません"),
+                std::string::npos)
+          << message;
+      EXPECT_NE(message.find("1 以上の整数"), std::string::npos) << message;
+      EXPECT_TRUE(f.Showing());
+      EXPECT_TRUE(f.Row(9).EditD.Focused());
+      EXPECT_FALSE(Exists("k318.dat"));
+      // Laid out by length again, the same text is stored when it is a length.
+      forms_headless::UserSelect(f.Row(9).ComboBoxA, 0);
+      forms_headless::UserClick(f.Button1);
+      EXPECT_EQ(f.Showing(), !c.length);
+    }
+  }
+}
+
+// The largest gap allowed takes a length above 0: no gap at all, or an empty
+// box (which a spacing reads as 0), would ask for copies without end.
+TEST_F(Dialog, LargestGapTakesALengthAboveZero) {
+  struct Case {
+    const char* text;
+    double stored;         // 0 when refused
+    const char* reason{};  // of a refused one
+  };
+  const Case cases[] = {
+      {"110", 110.0},
+      {"0.5", 0.5},
+      {"１１０", 110.0},
+      {"0", 0, "最大間隔として使えません"},
+      {"", 0, "最大間隔として使えません"},
+      {"-5", 0, "使えません"},
+      {"abc", 0, "数値ではありません"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const ScratchCase scratch(*this);
     TForm1& f = Start();
-    forms_headless::UserSelect(f.Row(9).ComboBoxA, 2);
-    forms_headless::UserType(f.Row(9).EditD, c.text);
+    forms_headless::UserSelect(f.Row(2).ComboBoxA, kLayoutLargestGap);
+    forms_headless::UserType(f.Row(2).EditD, Sjis(c.text));
     forms_headless::UserClick(f.Button1);
     const std::vector<std::string> messages = forms_headless::ShownMessages();
-    if (c.stored != 0) {
+    if (c.reason == nullptr) {
       EXPECT_TRUE(messages.empty());
-      EXPECT_FALSE(f.Showing());
-      EXPECT_EQ(SavedSettings().patterns[8].layout, 2);
-      EXPECT_EQ(SavedSettings().patterns[8].spacing, c.stored);
+      EXPECT_EQ(SavedSettings().patterns[1].layout, kLayoutLargestGap);
+      EXPECT_EQ(SavedSettings().patterns[1].spacing, c.stored);
       continue;
     }
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(forms_headless::ShownWarnings(), std::vector<std::size_t>{0});
     const std::string message = SjisToUtf8(messages[0]);
-    EXPECT_NE(message.find(std::string("パターン 9 の間隔\r\n「") + c.text +
-                           "」は\r\n個数として使えません"),
+    EXPECT_NE(message.find(std::string("パターン 2 の間隔\r\n「") + c.text + "」は\r\n"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("1 以上の整数"), std::string::npos) << message;
-    EXPECT_TRUE(f.Showing());
-    EXPECT_TRUE(f.Row(9).EditD.Focused());
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_TRUE(f.Row(2).EditD.Focused());
     EXPECT_FALSE(Exists("k318.dat"));
-    // Laid out by length again, the same text is stored when it is a length.
-    forms_headless::UserSelect(f.Row(9).ComboBoxA, 0);
-    forms_headless::UserClick(f.Button1);
-    EXPECT_EQ(f.Showing(), !c.length);
   }
 }
 
