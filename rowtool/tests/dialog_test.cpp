@@ -65,6 +65,8 @@ const char* const kHelpText[] = {
     "　「間隔指定」",
     "　「均等配置」",
     "　「個数指定」",
+    "　「最大間隔」",
+    "　「個数・両端あけ」",
     "のいずれかで指示して下さい。",
     "指定2点と丁度にならない場合、",
     "　間隔指定を行った場合は",
@@ -75,6 +77,18 @@ const char* const kHelpText[] = {
     "「個数指定」では、間隔の欄に",
     "入れた数の図形を両端に",
     "そろえて並べます。",
+    "「最大間隔」では、間隔の欄の値を",
+    "超えない間隔で最も少ない数を",
+    "両端にそろえて並べます。",
+    "「個数・両端あけ」では、入れた数の",
+    "図形を両端もあけて等間隔に",
+    "並べます。",
+    "　",
+    "行の右端の［詳細］で、余りの位置・",
+    "端のあき・ずらし・回転・柱・",
+    "番号・列の数などを設定します。",
+    "設定のあるパターンは［詳細＊］",
+    "と表示されます。",
     "　",
     "向きには、以下の",
     "　　沿う（列の向きに回転）",
@@ -327,13 +341,13 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   EXPECT_EQ(f.Memo1.Color(), 16051131u);
   const std::vector<std::string> lines = f.Memo1.Lines()->ToVector();
   ASSERT_EQ(lines.size(), std::size(kHelpText));
-  ASSERT_EQ(lines.size(), 124u);
+  ASSERT_EQ(lines.size(), 138u);
   int separators = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(SjisToUtf8(lines[i]), kHelpText[i]) << "line " << i + 1;
     if (lines[i] == Sjis("　")) ++separators;
   }
-  EXPECT_EQ(separators, 15);
+  EXPECT_EQ(separators, 16);
 
   EXPECT_TRUE(f.Edit1.ReadOnly());
   EXPECT_TRUE(f.Button1.Default());
