@@ -323,7 +323,7 @@ TEST_F(Details, AListWithoutASelectionAsksForAChoice) {
   forms_headless::UserClick(f.Details.Button1);
   const std::vector<std::string> messages = forms_headless::ShownMessages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(SjisToUtf8(messages[0]).find("「端と角の柱（パターン）」は\r\nどれかを選んで下さい"),
+  EXPECT_NE(SjisToUtf8(messages[0]).find("「端と角の柱」は\r\nどれかを選んで下さい"),
             std::string::npos)
       << SjisToUtf8(messages[0]);
   EXPECT_TRUE(f.Details.Showing());
