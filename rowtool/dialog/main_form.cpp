@@ -206,7 +206,6 @@ void TForm1::SetUpControls() {
       box->OnChange = [this](TComboBox&) { RedrawPicture(); };
     }
     row->ButtonDetail.SetCaption(Str(option_controls::kDetailsButton));
-    row->ButtonDetail.SetTabStop(true);
     row->ButtonDetail.OnClick = [this, i](TButton&) { ButtonDetailClick(i); };
   }
 

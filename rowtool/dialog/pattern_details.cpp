@@ -97,7 +97,6 @@ TPatternDetails::TPatternDetails() {
     }
     control->Name = Str(option.name);
     control->SetBounds(kControlLeft, top, kControlWidth, kControlHeight);
-    control->SetTabStop(true);
     auto unit = std::make_unique<TLabel>(group);
     unit->SetBounds(kUnitLeft, top + kLabelDrop, 0, 0);
     unit->SetCaption(Str(option.unit));
@@ -111,14 +110,12 @@ TPatternDetails::TPatternDetails() {
   Button1.SetBounds(buttons_left, kButtonTop, kButtonWidth, kButtonHeight);
   Button1.SetCaption(Str(oc::kOk));
   Button1.SetDefault(true);
-  Button1.SetTabStop(true);
   Button1.OnClick = [this](TButton&) { Button1Click(); };
   Button2.Name = "Button2";
   Button2.SetBounds(buttons_left + kButtonWidth + 2 * kMargin, kButtonTop, kButtonWidth,
                     kButtonHeight);
   Button2.SetCaption(Str(oc::kCancel));
   Button2.SetCancel(true);
-  Button2.SetTabStop(true);
   Button2.OnClick = [this](TButton&) { Close(); };
   PaintBox1.Name = "PaintBox1";
   PaintBox1.SetBounds(kMargin, kPictureTop, kClientWidth - 2 * kMargin, kPictureHeight);
@@ -170,25 +167,27 @@ void TPatternDetails::Open(TForm& owner, int number, const Pattern& shown,
   controls_.front()->SetFocus();
 }
 
+OptionCheck TPatternDetails::ReadControl(std::size_t i, Pattern& pattern) const {
+  const oc::OptionControl& option = oc::kOptionControls[i];
+  const TControl& control = *controls_[i];
+  switch (option.kind) {
+    case OptionKind::kList: {
+      const int index = static_cast<const TComboBox&>(control).ItemIndex();
+      if (index < 0) return OptionCheck::kNoChoice;
+      SetOptionChoice(option, index, pattern);
+      return OptionCheck::kOk;
+    }
+    case OptionKind::kCheck:
+      SetOptionChoice(option, static_cast<const TCheckBox&>(control).Checked() ? 1 : 0, pattern);
+      return OptionCheck::kOk;
+    default:
+      return TakeOptionText(option, control.Text(), pattern);
+  }
+}
+
 Pattern TPatternDetails::ControlsPattern() const {
   Pattern p = shown_;
-  for (std::size_t i = 0; i < oc::kOptionControls.size(); ++i) {
-    const oc::OptionControl& option = oc::kOptionControls[i];
-    const TControl& control = *controls_[i];
-    switch (option.kind) {
-      case OptionKind::kList: {
-        const int index = static_cast<const TComboBox&>(control).ItemIndex();
-        if (index >= 0) SetOptionChoice(option, index, p);
-        break;
-      }
-      case OptionKind::kCheck:
-        SetOptionChoice(option, static_cast<const TCheckBox&>(control).Checked() ? 1 : 0, p);
-        break;
-      default:
-        TakeOptionText(option, control.Text(), p);
-        break;
-    }
-  }
+  for (std::size_t i = 0; i < controls_.size(); ++i) ReadControl(i, p);
   return p;
 }
 
@@ -201,31 +200,13 @@ void TPatternDetails::RedrawPicture() {
 
 void TPatternDetails::Button1Click() {
   Pattern p = shown_;
-  for (std::size_t i = 0; i < oc::kOptionControls.size(); ++i) {
-    const oc::OptionControl& option = oc::kOptionControls[i];
-    TControl& control = *controls_[i];
-    OptionCheck check = OptionCheck::kOk;
-    switch (option.kind) {
-      case OptionKind::kList: {
-        const int index = static_cast<TComboBox&>(control).ItemIndex();
-        if (index < 0) {
-          check = OptionCheck::kNoChoice;
-        } else {
-          SetOptionChoice(option, index, p);
-        }
-        break;
-      }
-      case OptionKind::kCheck:
-        SetOptionChoice(option, static_cast<TCheckBox&>(control).Checked() ? 1 : 0, p);
-        break;
-      default:
-        check = TakeOptionText(option, control.Text(), p);
-        break;
-    }
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const OptionCheck check = ReadControl(i, p);
     if (check == OptionCheck::kOk) continue;
     // As the settings window answers a spacing it cannot take: say why,
     // with the warning icon, and put the user back in the box.
-    ShowWarning(OptionCheckMessage(number_, option, control.Text(), check));
+    TControl& control = *controls_[i];
+    ShowWarning(OptionCheckMessage(number_, oc::kOptionControls[i], control.Text(), check));
     control.SetFocus();
     return;
   }

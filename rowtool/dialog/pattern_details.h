@@ -5,12 +5,14 @@
 // settings window's own OK saves them), Cancel and the system menu drop them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "forms/forms.h"
+#include "rowtool/dialog/option_values.h"
 #include "rowtool/dialog/pattern_picture.h"
 #include "rowtool/patterns.h"
 
@@ -38,6 +40,9 @@ class TPatternDetails : public TForm {
 
  private:
   void Button1Click();
+  // Reads option i's control into the pattern, which keeps its value unless
+  // the check is kOk.
+  OptionCheck ReadControl(std::size_t i, Pattern& pattern) const;
   // The pattern as the controls give it; what cannot be read keeps the
   // value the window opened with.
   Pattern ControlsPattern() const;
