@@ -148,11 +148,11 @@ std::string OptionCheckMessage(int pattern_number, const oc::OptionControl& opti
                                std::string_view typed, OptionCheck check) {
   std::vector<std::string> lines;
   lines.push_back(Str(oc::kCheckPattern) + std::to_string(pattern_number) + Str(oc::kCheckOf));
+  // The label on a line of its own, which the longest one fills.
+  lines.push_back(Str(oc::kCheckLabelOpen) + Str(option.label) + Str(oc::kCheckLabelClose));
   if (check == OptionCheck::kNoChoice) {
-    lines.push_back(Str(oc::kCheckLabelOpen) + Str(option.label) + Str(oc::kCheckTypedClose));
     lines.push_back(Str(oc::kCheckChoose));
   } else {
-    lines.push_back(Str(oc::kCheckLabelOpen) + Str(option.label) + Str(oc::kCheckLabelClose));
     lines.push_back(Str(oc::kCheckLabelOpen) + std::string(typed) + Str(oc::kCheckTypedClose));
     lines.push_back(Str(check == OptionCheck::kNotANumber ? oc::kCheckNotANumber
                         : check == OptionCheck::kNotWhole ? oc::kCheckNotWhole

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rowtool/dialog/option_controls.h"
+#include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/dialog/pattern_picture.h"
 #include "rowtool/tests/rowtool_fixture.h"
 
@@ -62,7 +63,9 @@ const char kSquare[] =
 }  // namespace
 
 // The table the window is built from: every option of the settings file
-// once, in the file's order, each with what its kind of control needs.
+// once, in the file's order, each with what its kind of control needs, and
+// a label that fits its line of a warning in brackets (Wine's message box
+// is some 13 characters wide, and breaks a longer line inside a word).
 TEST(OptionControls, EveryOptionOnceInTheFilesOrderWithWhatItsControlNeeds) {
   ASSERT_EQ(oc::kOptionControls.size(), kPatternOptions.size());
   for (std::size_t i = 0; i < kPatternOptions.size(); ++i) {
@@ -70,6 +73,8 @@ TEST(OptionControls, EveryOptionOnceInTheFilesOrderWithWhatItsControlNeeds) {
     SCOPED_TRACE(std::string(option.name));
     EXPECT_EQ(option.name, kPatternOptions[i].name);
     EXPECT_FALSE(option.label.empty());
+    const std::string bracketed = Sjis("「") + std::string(option.label) + Sjis("」");
+    EXPECT_LE(pattern_columns::TextWidth(bracketed), 13 * 13) << SjisToUtf8(bracketed);
     const bool whole = option.kind == oc::OptionKind::kList ||
                        option.kind == oc::OptionKind::kCheck ||
                        option.kind == oc::OptionKind::kWhole;
@@ -323,7 +328,7 @@ TEST_F(Details, AListWithoutASelectionAsksForAChoice) {
   forms_headless::UserClick(f.Details.Button1);
   const std::vector<std::string> messages = forms_headless::ShownMessages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(SjisToUtf8(messages[0]).find("「端と角の柱」は\r\nどれかを選んで下さい"),
+  EXPECT_NE(SjisToUtf8(messages[0]).find("パターン 1 の\r\n「端と角の柱」\r\nどれかを選んで下さい"),
             std::string::npos)
       << SjisToUtf8(messages[0]);
   EXPECT_TRUE(f.Details.Showing());
