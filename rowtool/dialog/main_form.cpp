@@ -59,9 +59,8 @@ void FillList(TComboBox& box, std::span<const std::string_view> items) {
 }
 
 // Spacing as typed: nothing is 0; otherwise the whole text, blanks around
-// it aside, must be a finite number, and one of 0 or more. Full-width
-// digits, signs and blanks count as half-width ones; a leading "+" is taken
-// (from_chars refuses it).
+// it aside, must be a finite number (ReadTypedNumber), and one of 0 or
+// more.
 enum class SpacingCheck { kOk, kNotANumber, kNegative, kNotACount, kNotPositive };
 
 SpacingCheck ReadSpacing(std::string_view typed, double& spacing) {
