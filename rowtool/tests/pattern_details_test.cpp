@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "rowtool/dialog/option_controls.h"
+#include "rowtool/dialog/option_values.h"
 #include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/dialog/pattern_picture.h"
+#include "rowtool/dialog/row_option_texts.h"
 #include "rowtool/tests/rowtool_fixture.h"
 
 namespace oc = option_controls;
@@ -84,6 +86,33 @@ TEST(OptionControls, EveryOptionOnceInTheFilesOrderWithWhatItsControlNeeds) {
     EXPECT_EQ(option.real != nullptr, real);
     EXPECT_EQ(option.text != nullptr, option.kind == oc::OptionKind::kText);
     EXPECT_EQ(option.items.empty(), option.kind != oc::OptionKind::kList);
+  }
+}
+
+// Every warning of the details, for any option and reason, and the pieces of
+// the largest gap's warning, keep each line within Wine's message box (some
+// 13 characters; a longer line breaks inside a word), for a typed text of
+// up to 8 characters, as a spacing box holds.
+TEST(OptionControls, WarningsKeepEveryLineWithinWinesMessageBox) {
+  constexpr int kBoxWidth = 13 * 13;
+  std::vector<std::string> lines;
+  for (const oc::OptionControl& option : oc::kOptionControls) {
+    for (const OptionCheck check : {OptionCheck::kNoChoice, OptionCheck::kNotANumber,
+                                    OptionCheck::kNotWhole, OptionCheck::kOutOfRange}) {
+      const std::string message = OptionCheckMessage(12, option, "12345678", check);
+      std::size_t start = 0;
+      while (true) {
+        const std::size_t end = message.find("\r\n", start);
+        lines.push_back(message.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 2;
+      }
+    }
+  }
+  lines.emplace_back(row_option_texts::kLargestGapNotPositive);
+  for (std::string_view hint : row_option_texts::kLargestGapHint) lines.emplace_back(hint);
+  for (const std::string& line : lines) {
+    EXPECT_LE(pattern_columns::TextWidth(line), kBoxWidth) << SjisToUtf8(line);
   }
 }
 
