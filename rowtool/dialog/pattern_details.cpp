@@ -24,7 +24,8 @@ constexpr int kControlLeft = 174;
 constexpr int kControlWidth = 136;
 constexpr int kUnitLeft = kControlLeft + kControlWidth + 4;
 constexpr int kGroupWidth = kUnitLeft + 44 + kMargin;
-constexpr int kTextMaxLength = 32;  // of the texts around a number
+constexpr int kTextMaxLength = 32;    // of the texts around a number, and of a sequence
+constexpr int kNumberMaxLength = 16;  // of a number
 
 constexpr int GroupRows(int group) {
   int rows = 0;
@@ -87,9 +88,12 @@ TPatternDetails::TPatternDetails() {
       default: {
         auto edit = std::make_unique<TEdit>(group);
         // Numbers are typed half-width; the texts around a number are
-        // Japanese as often as not.
+        // Japanese as often as not. A number's box holds what a warning
+        // can quote on one line.
         edit->SetImeDisabled(option.kind != OptionKind::kText);
-        if (option.kind == OptionKind::kText) edit->SetMaxLength(kTextMaxLength);
+        const bool long_text =
+            option.kind == OptionKind::kText || option.kind == OptionKind::kSequence;
+        edit->SetMaxLength(long_text ? kTextMaxLength : kNumberMaxLength);
         edit->OnChange = [this](TEdit&) { RedrawPicture(); };
         control = std::move(edit);
         break;

@@ -91,15 +91,15 @@ TEST(OptionControls, EveryOptionOnceInTheFilesOrderWithWhatItsControlNeeds) {
 
 // Every warning of the details, for any option and reason, and the pieces of
 // the largest gap's warning, keep each line within Wine's message box (some
-// 13 characters; a longer line breaks inside a word), for a typed text of
-// up to 8 characters, as a spacing box holds.
+// 13 characters; a longer line breaks inside a word), for a typed text as
+// long as a number's box holds.
 TEST(OptionControls, WarningsKeepEveryLineWithinWinesMessageBox) {
   constexpr int kBoxWidth = 13 * 13;
   std::vector<std::string> lines;
   for (const oc::OptionControl& option : oc::kOptionControls) {
     for (const OptionCheck check : {OptionCheck::kNoChoice, OptionCheck::kNotANumber,
                                     OptionCheck::kNotWhole, OptionCheck::kOutOfRange}) {
-      const std::string message = OptionCheckMessage(12, option, "12345678", check);
+      const std::string message = OptionCheckMessage(12, option, "1234567890123456", check);
       std::size_t start = 0;
       while (true) {
         const std::size_t end = message.find("\r\n", start);
@@ -175,10 +175,15 @@ TEST_F(Details, ShowThePatternsOptionsOverTheSettingsWindow) {
         ASSERT_EQ(control->Kind(), TControlKind::kCheckBox);
         EXPECT_EQ(static_cast<const TCheckBox&>(*control).Checked(), choices.at(name) == 1);
         break;
-      default:
+      default: {
         ASSERT_EQ(control->Kind(), TControlKind::kEdit);
         EXPECT_EQ(control->Text(), texts.at(name));
+        // A number as long as a warning quotes on one of its lines.
+        const bool number =
+            option.kind != oc::OptionKind::kText && option.kind != oc::OptionKind::kSequence;
+        EXPECT_EQ(static_cast<const TEdit&>(*control).MaxLength(), number ? 16 : 32);
         break;
+      }
     }
   }
   EXPECT_EQ(SjisToUtf8(List(f, "posts").Item(0)), "なし");
