@@ -407,6 +407,13 @@ class TForm : public TWinControl {
   // Asks the form to close: OnClose runs once, the form hides, and when it is
   // the main form the application ends its message loop.
   void Close();
+  // Shows the form as a modal window of owner: the owner takes no input
+  // (it is disabled) until this form closes, and this form stays in front
+  // of it. Returns at once; OnClose tells when the form is done. The owner
+  // must outlive the form's showing.
+  void ShowOver(TForm& owner);
+  // The form this one is shown over, while it shows; nullptr otherwise.
+  TForm* ModalOwner() const { return modal_owner_; }
   void Minimize();
   bool Minimized() const;
   bool Showing() const { return showing_; }
@@ -421,6 +428,8 @@ class TForm : public TWinControl {
   bool showing_ = false;
   bool closing_ = false;
   bool minimized_ = false;
+  TForm* modal_owner_ = nullptr;
+  void ReleaseModalOwner();
 };
 
 // ----------------------------------------------------------------- dialogs

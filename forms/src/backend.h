@@ -75,6 +75,9 @@ struct Backend {
   static void ShowForm(TForm& form);  // before OnShow: create; after: show
   static void RevealForm(TForm& form);
   static void HideForm(TForm& form);
+  // The window that owns the form's window: owner's, or the application's
+  // when owner is nullptr.
+  static void SetFormOwner(TForm& form, TForm* owner);
   static bool FormMinimized(const TForm& form);
   static bool HasFocus(const TControl& control);
 

@@ -514,6 +514,8 @@ TForm::TForm() : TWinControl(TControlKind::kForm, nullptr) {
 
 TForm::~TForm() {
   if (Application->MainForm() == this) Application->SetMainForm(nullptr);
+  // A modal form that goes while it shows leaves its owner usable.
+  if (modal_owner_ != nullptr) modal_owner_->SetEnabled(true);
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -553,9 +555,29 @@ void TForm::Close() {
   if (OnClose) OnClose(*this);
   showing_ = false;
   closing_ = false;
+  // The owner takes input again before this window goes, so that the
+  // system gives the owner the activation rather than another program.
+  ReleaseModalOwner();
   SetVisible(false);
   Backend::HideForm(*this);
   if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::ShowOver(TForm& owner) {
+  if (showing_ || &owner == this) return;
+  modal_owner_ = &owner;
+  Backend::SetFormOwner(*this, &owner);
+  owner.SetEnabled(false);
+  Show();
+  if (!showing_) ReleaseModalOwner();  // OnShow closed it
+}
+
+void TForm::ReleaseModalOwner() {
+  if (modal_owner_ == nullptr) return;
+  TForm* owner = modal_owner_;
+  modal_owner_ = nullptr;
+  owner->SetEnabled(true);
+  Backend::SetFormOwner(*this, nullptr);
 }
 
 void TForm::Minimize() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,6 +240,74 @@ TEST_F(FormsTest, OnShowRunsBeforeTheFormShowsAndCloseThereKeepsItHidden) {
   EXPECT_TRUE(Application->Terminated());
   form.Close();
   EXPECT_EQ(closes, 1);
+}
+
+// A form shown over another: the owner takes no user input while it shows,
+// and every way the modal form goes (its own close, the system menu, a
+// handler that closes it while it shows, its end) gives the owner back.
+TEST_F(FormsTest, FormShownOverAnotherKeepsTheOwnerFromInputUntilItCloses) {
+  TForm owner;
+  TButton owner_button{&owner};
+  TEdit owner_edit{&owner};
+  TComboBox owner_list{&owner};
+  owner_list.AddItem("a");
+  owner_button.SetDefault(true);
+  int owner_clicks = 0;
+  owner_button.OnClick = [&](TButton&) { ++owner_clicks; };
+  owner.Show();
+
+  const std::vector<std::function<void(TForm&)>> ways_to_close = {
+      [](TForm& f) { f.Close(); },
+      [](TForm& f) { forms_headless::UserClose(f); },
+  };
+  for (std::size_t way = 0; way < ways_to_close.size(); ++way) {
+    SCOPED_TRACE(way);
+    TForm modal;
+    TButton modal_button{&modal};
+    int modal_clicks = 0;
+    modal_button.OnClick = [&](TButton&) { ++modal_clicks; };
+    int closes = 0;
+    modal.OnClose = [&](TForm&) { ++closes; };
+    modal.ShowOver(owner);
+    EXPECT_TRUE(modal.Showing());
+    EXPECT_EQ(modal.ModalOwner(), &owner);
+    EXPECT_FALSE(owner.Enabled());
+    forms_headless::UserClick(owner_button);
+    forms_headless::UserPressEnter(owner);
+    forms_headless::UserType(owner_edit, "x");
+    forms_headless::UserSelect(owner_list, 0);
+    forms_headless::UserClose(owner);
+    EXPECT_EQ(owner_clicks, 0);
+    EXPECT_EQ(owner_edit.Text(), "");
+    EXPECT_EQ(owner_list.ItemIndex(), -1);
+    EXPECT_TRUE(owner.Showing());
+    forms_headless::UserClick(modal_button);
+    EXPECT_EQ(modal_clicks, 1);
+
+    ways_to_close[way](modal);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(modal.Showing());
+    EXPECT_EQ(modal.ModalOwner(), nullptr);
+    EXPECT_TRUE(owner.Enabled());
+    forms_headless::UserClick(owner_button);
+    EXPECT_EQ(owner_clicks, 1);
+    owner_clicks = 0;
+  }
+
+  {
+    TForm closed_in_show;
+    closed_in_show.OnShow = [](TForm& f) { f.Close(); };
+    closed_in_show.ShowOver(owner);
+    EXPECT_FALSE(closed_in_show.Showing());
+    EXPECT_TRUE(owner.Enabled());
+  }
+  {
+    TForm gone_while_showing;
+    gone_while_showing.ShowOver(owner);
+    EXPECT_FALSE(owner.Enabled());
+  }
+  EXPECT_TRUE(owner.Enabled());
+  owner.Close();
 }
 
 TEST_F(FormsTest, RunWithNothingLeftToDoClosesTheMainFormOnce) {

@@ -419,6 +419,27 @@ TEST_F(Win32Test, EnterAndEscapeGoToTheDefaultAndCancelButtons) {
   form.Close();
 }
 
+// A form shown over another is a window owned by the owner's, and the
+// owner's window is disabled (it takes no mouse or keys) until it closes.
+TEST_F(Win32Test, FormShownOverAnotherOwnsItsWindowAndDisablesTheOwnersUntilItCloses) {
+  TForm owner;
+  owner.Show();
+  HWND application_owner = GetWindow(H(owner), GW_OWNER);
+  TForm modal;
+  modal.ShowOver(owner);
+  EXPECT_TRUE(IsWindowVisible(H(modal)));
+  EXPECT_EQ(GetWindow(H(modal), GW_OWNER), H(owner));
+  EXPECT_FALSE(IsWindowEnabled(H(owner)));
+  EXPECT_TRUE(IsWindowEnabled(H(modal)));
+  SendMessageW(H(modal), WM_CLOSE, 0, 0);  // the system menu's close
+  EXPECT_FALSE(modal.Showing());
+  EXPECT_FALSE(IsWindowVisible(H(modal)));
+  EXPECT_TRUE(IsWindowEnabled(H(owner)));
+  EXPECT_TRUE(owner.Enabled());
+  EXPECT_EQ(GetWindow(H(modal), GW_OWNER), application_owner);
+  owner.Close();
+}
+
 TEST_F(Win32Test, OnShowRunsBeforeTheWindowAppearsAndCloseThereKeepsItHidden) {
   TForm form;
   bool visible_in_show = true;

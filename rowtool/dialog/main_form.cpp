@@ -1,15 +1,14 @@
 #include "rowtool/dialog/main_form.h"
 
-#include <charconv>
 #include <cmath>
 #include <new>
 #include <span>
 #include <string>
-#include <system_error>
 
 #include "common/numtext.h"
 #include "common/sjis.h"
 #include "rowtool/dialog/dialog_texts.h"
+#include "rowtool/dialog/option_controls.h"
 #include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/dialog/row_option_texts.h"
 #include "rowtool/dialog/typed_number.h"
@@ -59,16 +58,12 @@ void FillList(TComboBox& box, std::span<const std::string_view> items) {
   for (std::string_view item : items) box.AddItem(Str(item));
 }
 
-SpacingCheck ReadRowSpacing(const PatternRow& row, double& spacing) {
-  return row.ComboBoxA.ItemIndex() == kLayoutCount ? ReadCount(row.EditD.Text(), spacing)
-                                                   : ReadSpacing(row.EditD.Text(), spacing);
+bool IsCountLayout(int layout) {
+  return layout == kLayoutCount || layout == kLayoutCountEndsOpen;
 }
 
-// The largest gap and the count with open ends are set in the settings
-// file, not in the layout list: a row that holds one shows no selection and
-// keeps it.
-bool IsUnlistedLayout(int layout) {
-  return layout == kLayoutLargestGap || layout == kLayoutCountEndsOpen;
+SpacingCheck ReadRowSpacing(const PatternRow& row, double& spacing) {
+  return ReadLayoutSpacing(row.ComboBoxA.ItemIndex(), row.EditD.Text(), spacing);
 }
 
 // Width and height of this or less are "no figure": stored as 1.
@@ -103,12 +98,13 @@ PatternRow::PatternRow(TWinControl* parent)
       ComboBoxU(parent),
       ComboBoxC(parent),
       ComboBoxD(parent),
-      ComboBoxO(parent) {}
+      ComboBoxO(parent),
+      ButtonDetail(parent) {}
 
 TControl& PatternRow::Column(std::size_t c) {
   TControl* const controls[] = {&RadioButton, &ComboBoxZ, &EditW,     &EditH,
                                 &ComboBoxA,   &EditD,     &ComboBoxB, &ComboBoxU,
-                                &ComboBoxC,   &ComboBoxD, &ComboBoxO};
+                                &ComboBoxC,   &ComboBoxD, &ComboBoxO, &ButtonDetail};
   static_assert(sizeof controls / sizeof controls[0] == pc::kColumns.size());
   return *controls[c];
 }
@@ -166,6 +162,8 @@ void TForm1::SetUpControls() {
                            &row->ComboBoxD, &row->ComboBoxO}) {
       box->OnChange = [this](TComboBox&) { RedrawPicture(); };
     }
+    row->ButtonDetail.SetCaption(Str(option_controls::kDetailsButton));
+    row->ButtonDetail.OnClick = [this, i](TButton&) { ButtonDetailClick(i); };
   }
 
   Edit1.Name = "Edit1";
@@ -404,6 +402,7 @@ void TForm1::FillPatternRows(double ws, double hs, double wj, double hj) {
     row.ComboBoxC.SetItemIndex(p.middle_line);
     row.ComboBoxD.SetItemIndex(p.lower_line);
     row.ComboBoxO.SetItemIndex(p.orientation);
+    MarkDetails(i);
   }
 }
 
@@ -420,7 +419,9 @@ bool TForm1::CheckSpacings() {
     double spacing = 0.0;
     const SpacingCheck check = ReadRowSpacing(Row(i), spacing);
     if (check == SpacingCheck::kOk) continue;
-    const bool count = Row(i).ComboBoxA.ItemIndex() == kLayoutCount;
+    const int layout = Row(i).ComboBoxA.ItemIndex();
+    const bool count = IsCountLayout(layout);
+    const bool largest_gap = layout == kLayoutLargestGap && check == SpacingCheck::kNotPositive;
     // As a Windows dialog answers a value it cannot take: say why, with
     // the warning icon, and put the user back in the box.
     std::string message = Str(dt::kSpacingPattern) + std::to_string(i) + Str(dt::kSpacingOpen);
@@ -431,13 +432,17 @@ bool TForm1::CheckSpacings() {
     message += "\r\n";
     if (count) {
       message += Str(ot::kCountNotWhole);
+    } else if (largest_gap) {
+      message += Str(ot::kLargestGapNotPositive);
     } else {
       message +=
           Str(check == SpacingCheck::kNegative ? dt::kSpacingNegative : dt::kSpacingNotANumber);
     }
     message += "\r\n";
-    for (const std::string_view line :
-         count ? std::span<const std::string_view>(ot::kCountHint) : dt::kSpacingHint) {
+    const std::span<const std::string_view> hint = count         ? ot::kCountHint
+                                                   : largest_gap ? ot::kLargestGapHint
+                                                                 : dt::kSpacingHint;
+    for (const std::string_view line : hint) {
       message += "\r\n";
       message += Str(line);
     }
@@ -461,12 +466,7 @@ void TForm1::Button1Click() {
     Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
     if (row.RadioButton.Checked()) settings_.current_pattern = i;
     p.figure_kind = row.ComboBoxZ.ItemIndex();
-    // The largest gap and the count with open ends are set in the settings
-    // file, not in the list: a row that holds one shows no selection and
-    // keeps it.
-    if (row.ComboBoxA.ItemIndex() >= 0 || !IsUnlistedLayout(p.layout)) {
-      p.layout = row.ComboBoxA.ItemIndex();
-    }
+    p.layout = row.ComboBoxA.ItemIndex();
     p.reference = row.ComboBoxB.ItemIndex();
     p.upper_line = row.ComboBoxU.ItemIndex();
     p.middle_line = row.ComboBoxC.ItemIndex();
@@ -553,9 +553,7 @@ Pattern TForm1::ShownPattern(int i) {
   p.figure_kind = row.ComboBoxZ.ItemIndex();
   p.width = row_sizes_[static_cast<std::size_t>(i - 1)].width;
   p.height = row_sizes_[static_cast<std::size_t>(i - 1)].height;
-  if (row.ComboBoxA.ItemIndex() >= 0 || !IsUnlistedLayout(stored.layout)) {
-    p.layout = row.ComboBoxA.ItemIndex();
-  }
+  p.layout = row.ComboBoxA.ItemIndex();
   ReadSpacing(row.EditD.Text(), p.spacing);  // what OK would refuse draws as 0
   p.reference = row.ComboBoxB.ItemIndex();
   p.upper_line = row.ComboBoxU.ItemIndex();
@@ -575,22 +573,56 @@ void TForm1::ReloadPicture() {
   RedrawPicture();
 }
 
+const PictureFigure& TForm1::PictureFigureOf(const Pattern& pattern) const {
+  static const PictureFigure kNoFigure{};
+  return pattern.figure_kind == kFigureSelected || pattern.figure_kind == kFigureJws
+             ? picture_figures_[static_cast<std::size_t>(pattern.figure_kind)]
+             : kNoFigure;
+}
+
 void TForm1::RedrawPicture() {
   // Filling the rows changes every box; the picture is drawn once after.
   if (!picture_ready_) return;
   for (int i = 1; i <= kPatternCount; ++i) {
     if (!Row(i).RadioButton.Checked()) continue;
     const Pattern pattern = ShownPattern(i);
-    static const PictureFigure kNoFigure{};
-    const PictureFigure& figure =
-        pattern.figure_kind == kFigureSelected || pattern.figure_kind == kFigureJws
-            ? picture_figures_[static_cast<std::size_t>(pattern.figure_kind)]
-            : kNoFigure;
     PaintBox1.SetShapes(
-        DrawPatternPicture(pattern, figure, PaintBox1.Width(), PaintBox1.Height()).shapes);
+        DrawPatternPicture(pattern, PictureFigureOf(pattern), PaintBox1.Width(), PaintBox1.Height())
+            .shapes);
     return;
   }
   PaintBox1.SetShapes({});
+}
+
+void TForm1::MarkDetails(int i) {
+  const Pattern& p = settings_.patterns[static_cast<std::size_t>(i - 1)];
+  Row(i).ButtonDetail.SetCaption(Str(OptionsAtDefaults(p) ? option_controls::kDetailsButton
+                                                          : option_controls::kDetailsButtonSet));
+}
+
+void TForm1::ButtonDetailClick(int i) {
+  if (!picture_ready_) return;  // the rows are not filled yet
+  const Pattern shown = ShownPattern(i);
+  // The picture's figure stays as loaded while the details show: this
+  // window takes no input meanwhile.
+  Details.Open(*this, i, shown, PictureFigureOf(shown), [this, i](const Pattern& set) {
+    // The options only: the row's own boxes keep the rest, which OK reads.
+    Pattern& stored = settings_.patterns[static_cast<std::size_t>(i - 1)];
+    const Pattern row = stored;
+    stored = set;
+    stored.figure_kind = row.figure_kind;
+    stored.width = row.width;
+    stored.height = row.height;
+    stored.layout = row.layout;
+    stored.spacing = row.spacing;
+    stored.reference = row.reference;
+    stored.upper_line = row.upper_line;
+    stored.middle_line = row.middle_line;
+    stored.lower_line = row.lower_line;
+    stored.orientation = row.orientation;
+    MarkDetails(i);
+    RedrawPicture();
+  });
 }
 
 // The stored place, unless that is no longer wholly on a monitor (one

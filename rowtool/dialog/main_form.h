@@ -11,29 +11,31 @@
 
 #include "exchange/jww_gaibu.h"
 #include "forms/forms.h"
+#include "rowtool/dialog/pattern_details.h"
 #include "rowtool/dialog/pattern_picture.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/patterns.h"
 #include "rowtool/run/run_state.h"
 #include "rowtool/tool_paths.h"
 
-// The eleven controls of one pattern row, in tab order: the columns of
+// The twelve controls of one pattern row, in tab order: the columns of
 // pattern_columns::kColumns.
 struct PatternRow {
   explicit PatternRow(TWinControl* parent);
   // The control of column c of the table.
   TControl& Column(std::size_t c);
   TRadioButton RadioButton;
-  TComboBox ComboBoxZ;  // figure kind
-  TEdit EditW;          // width
-  TEdit EditH;          // height
-  TComboBox ComboBoxA;  // layout
-  TEdit EditD;          // spacing
-  TComboBox ComboBoxB;  // reference
-  TComboBox ComboBoxU;  // upper line
-  TComboBox ComboBoxC;  // middle line
-  TComboBox ComboBoxD;  // lower line
-  TComboBox ComboBoxO;  // orientation of the copies
+  TComboBox ComboBoxZ;   // figure kind
+  TEdit EditW;           // width
+  TEdit EditH;           // height
+  TComboBox ComboBoxA;   // layout
+  TEdit EditD;           // spacing
+  TComboBox ComboBoxB;   // reference
+  TComboBox ComboBoxU;   // upper line
+  TComboBox ComboBoxC;   // middle line
+  TComboBox ComboBoxD;   // lower line
+  TComboBox ComboBoxO;   // orientation of the copies
+  TButton ButtonDetail;  // opens the pattern's details
 };
 
 // The rows, made in order straight in their places (a row of controls
@@ -102,6 +104,9 @@ class TForm1 : public TForm {
   // The picture of the current pattern, below the controls.
   TPaintBox PaintBox1{this};
   TOpenDialog OpenDialog1{this};
+  // The details of one pattern, shown over this window by a row's
+  // ButtonDetail.
+  TPatternDetails Details;
 
  private:
   // The tests' way to the state a user cannot see (rowtool/tests).
@@ -117,6 +122,7 @@ class TForm1 : public TForm {
   void CheckBox1Click();
   void CheckBox2Click();
   void ComboBoxZ1Change(TComboBox& box);  // every ComboBoxZ shares it
+  void ButtonDetailClick(int i);          // row i's details
 
   // The jobs and steps of the dialog.
   void ShowSettingsDialog();
@@ -139,6 +145,11 @@ class TForm1 : public TForm {
   void ReloadPicture();
   // Draws the current row's pattern into PaintBox1.
   void RedrawPicture();
+  // Marks row i's details button when the pattern's options are not all at
+  // their defaults.
+  void MarkDetails(int i);
+  // The figure the picture stamps for a pattern.
+  const PictureFigure& PictureFigureOf(const Pattern& pattern) const;
   void PlaceWindow(int left, int top);
   // Shows LabelJwsMissing while Edit1 names a file that is not there.
   void ShowJwsFileState();

@@ -91,21 +91,64 @@ PatternPicture Message(std::string_view text, int height) {
   return picture;
 }
 
+bool IsCountLayout(int layout) {
+  return layout == kLayoutCount || layout == kLayoutCountEndsOpen;
+}
+
+// A distance the row keeps at one of its ends, as the placement takes it.
+double EndDistance(double offset) {
+  return std::isfinite(offset) && offset > 0.0 ? offset : 0.0;
+}
+
 // The length between the picked points. Copies by count get their count
 // (at most kMaxPictureCopies) with a quarter of a copy's width between them.
 // Otherwise kPictureCopies copies with half a copy's width spare: given
-// spacing shows it at both ends, even distribution in the gaps.
+// spacing shows it at both ends, even distribution in the gaps. The
+// distances the row keeps at its ends come on top, so they cost no copy.
 double PictureRowLength(const Pattern& pattern) {
   const double w = pattern.width;
-  if (pattern.layout == kLayoutCount) {
+  const double ends = EndDistance(pattern.start_offset) + EndDistance(pattern.end_offset);
+  if (IsCountLayout(pattern.layout)) {
     // A figure without width (a tick, a point) still gets room to show its
     // count: slots as wide as it is high, or 1 mm.
     const double slot = w > 1e-8 ? w : std::max(pattern.height, 1.0);
     const double n = std::min(CopiesByCount(pattern), double{kMaxPictureCopies});
-    return n * slot + (n - 1) * slot / 4;
+    return n * slot + (n - 1) * slot / 4 + ends;
   }
   const double d = std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
-  return kPictureCopies * w + (kPictureCopies - 1) * d + w / 2;
+  return kPictureCopies * w + (kPictureCopies - 1) * d + w / 2 + ends;
+}
+
+// The box in drawing millimetres of what the shapes cover, which were drawn
+// with the view given; false when there is none.
+bool ShapesBox(const std::vector<TShape>& shapes, const PictureView& view, double& min_x,
+               double& min_y, double& max_x, double& max_y) {
+  bool any = false;
+  const auto add = [&](double x, double y) {
+    const double mx = view.min_x + (x - view.left) / view.scale;
+    const double my = view.max_y - (y - view.top) / view.scale;
+    if (!any) {
+      min_x = max_x = mx;
+      min_y = max_y = my;
+      any = true;
+      return;
+    }
+    min_x = std::min(min_x, mx);
+    max_x = std::max(max_x, mx);
+    min_y = std::min(min_y, my);
+    max_y = std::max(max_y, my);
+  };
+  for (const TShape& s : shapes) {
+    for (const TPoint& p : s.points) {
+      if (s.kind == TShapeKind::kEllipse) {
+        add(p.x - s.rx, p.y - s.ry);
+        add(p.x + s.rx, p.y + s.ry);
+      } else {
+        add(p.x, p.y);
+      }
+    }
+  }
+  return any;
 }
 
 }  // namespace
@@ -136,7 +179,7 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   // A count beyond what the picture shows: the first part of its row.
   Pattern pattern = whole_row;
   const bool row_part_only =
-      pattern.layout == kLayoutCount && CopiesByCount(pattern) > kMaxPictureCopies;
+      IsCountLayout(pattern.layout) && CopiesByCount(pattern) > kMaxPictureCopies;
   if (row_part_only) pattern.spacing = kMaxPictureCopies;
   // Many parallel rows: the first few of them.
   const bool rows_part_only = pattern.rows > kMaxPictureRows && pattern.rows <= kMaxParallelRows;
@@ -189,17 +232,26 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   picture.copies = copies;
   picture.part_only = picture.part_only || row_part_only || rows_part_only;
 
-  // The row's slots, every parallel row's, and the picked points with room
-  // for their marks.
+  // The row's slots and the picked points with room for their marks, and
+  // whatever the options move or turn beyond them (parallel rows too).
   const double k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
   const double margin = (std::max(w, h) > 0 ? std::max(w, h) : length) * 0.05;
-  const double rows_across =
-      planned.refusal == RowRefusal::kNone && std::isfinite(RowDistance(pattern))
-          ? (rows_shown - 1) * RowDistance(pattern)
-          : 0.0;
-  const PictureView view =
-      FitView(-margin, -k * h - margin + std::min(rows_across, 0.0), length + margin,
-              (1 - k) * h + margin + std::max(rows_across, 0.0), width, height);
+  double min_x = -margin, min_y = -k * h - margin;
+  double max_x = length + margin, max_y = (1 - k) * h + margin;
+  {
+    // Drawn once at a known scale to measure them.
+    const PictureView measure = FitView(min_x, min_y, max_x, max_y, width, height);
+    std::vector<TShape> drawn;
+    AddWrittenEntities(drawn, measure, written);
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    if (ShapesBox(drawn, measure, x0, y0, x1, y1)) {
+      min_x = std::min(min_x, x0 - margin);
+      min_y = std::min(min_y, y0 - margin);
+      max_x = std::max(max_x, x1 + margin);
+      max_y = std::max(max_y, y1 + margin);
+    }
+  }
+  const PictureView view = FitView(min_x, min_y, max_x, max_y, width, height);
 
   std::vector<TShape>& shapes = picture.shapes;
   shapes.push_back(LinesShape(kPicturePickedLine, {view(a.x, a.y), view(b.x, b.y)}));

@@ -302,8 +302,7 @@ Pattern TPreviewForm::ShownPattern() const {
 }
 
 SpacingCheck TPreviewForm::ReadShownSpacing(int layout, double& spacing) const {
-  return layout == kLayoutCount ? ReadCount(EditD.Text(), spacing)
-                                : ReadSpacing(EditD.Text(), spacing);
+  return ReadLayoutSpacing(layout, EditD.Text(), spacing);
 }
 
 void TPreviewForm::PatternChange() {
@@ -335,7 +334,10 @@ void TPreviewForm::Replan() {
     row_ = {};
     row_.planned.refusal = RowRefusal::kRowHasNoPitch;
     row_.facts.refusal = Str(dt::kSpacingQuoteOpen) + EditD.Text() + Str(dt::kSpacingQuoteClose);
-    row_.facts.refusal += spacing_check == SpacingCheck::kNotACount  ? Str(ot::kCountNotWhole)
+    const bool count = pattern.layout == kLayoutCount || pattern.layout == kLayoutCountEndsOpen;
+    row_.facts.refusal += count ? Str(ot::kCountNotWhole)
+                          : spacing_check == SpacingCheck::kNotPositive
+                              ? Str(ot::kLargestGapNotPositive)
                           : spacing_check == SpacingCheck::kNegative ? Str(dt::kSpacingNegative)
                                                                      : Str(dt::kSpacingNotANumber);
   } else if (reason && !reason->empty()) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "rowtool/patterns.h"
+
 namespace {
 
 bool IsSjisLeadByte(unsigned char byte) {
@@ -54,25 +56,37 @@ std::string HalfWidthNumberText(std::string_view sjis) {
   return out;
 }
 
-SpacingCheck ReadSpacing(std::string_view typed, double& spacing) {
-  const std::string half_width = HalfWidthNumberText(typed);
+TypedNumber ReadTypedNumber(std::string_view sjis) {
+  const std::string half_width = HalfWidthNumberText(sjis);
   std::string_view text = half_width;
+  TypedNumber typed;
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) {
-    spacing = 0.0;
-    return SpacingCheck::kOk;
+    typed.blank = true;
+    return typed;
   }
   text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  // from_chars refuses a leading "+", which a user may well type.
   if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
     text.remove_prefix(1);
   }
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return SpacingCheck::kNotANumber;
+  if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(value)) {
+    typed.value = value;
   }
-  if (value < 0.0) return SpacingCheck::kNegative;
-  spacing = value;
+  return typed;
+}
+
+SpacingCheck ReadSpacing(std::string_view typed, double& spacing) {
+  const TypedNumber number = ReadTypedNumber(typed);
+  if (number.blank) {
+    spacing = 0.0;
+    return SpacingCheck::kOk;
+  }
+  if (!number.value) return SpacingCheck::kNotANumber;
+  if (*number.value < 0.0) return SpacingCheck::kNegative;
+  spacing = *number.value;
   return SpacingCheck::kOk;
 }
 
@@ -83,4 +97,19 @@ SpacingCheck ReadCount(std::string_view text, double& count) {
   if (value < 1.0 || std::floor(value) != value) return SpacingCheck::kNotACount;
   count = value;
   return SpacingCheck::kOk;
+}
+
+SpacingCheck ReadLargestGap(std::string_view text, double& gap) {
+  double value = 0.0;
+  const SpacingCheck check = ReadSpacing(text, value);
+  if (check != SpacingCheck::kOk) return check;
+  if (value <= 0.0) return SpacingCheck::kNotPositive;
+  gap = value;
+  return SpacingCheck::kOk;
+}
+
+SpacingCheck ReadLayoutSpacing(int layout, std::string_view text, double& spacing) {
+  if (layout == kLayoutCount || layout == kLayoutCountEndsOpen) return ReadCount(text, spacing);
+  if (layout == kLayoutLargestGap) return ReadLargestGap(text, spacing);
+  return ReadSpacing(text, spacing);
 }

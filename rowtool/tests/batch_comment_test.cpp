@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::string_view kFullWidthSpace = "　";
 constexpr std::string_view kListSeparator = "・";
+// Between a column's choices: "・" stands inside one ("個数・両端あけ").
+constexpr std::string_view kChoiceSeparator = "、";
 
 // The comment lines of a batch file's UTF-8 source, "REM" and the blanks
 // after it taken off.
@@ -100,7 +102,7 @@ std::vector<Column> CommentColumns() {
     if (gap != std::string_view::npos) {
       text.remove_prefix(gap);
       while (text.starts_with(kFullWidthSpace)) text.remove_prefix(kFullWidthSpace.size());
-      column.choices = Split(text, kListSeparator);
+      column.choices = Split(text, kChoiceSeparator);
     }
     columns.push_back(column);
   }

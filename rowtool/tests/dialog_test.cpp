@@ -65,6 +65,8 @@ const char* const kHelpText[] = {
     "　「間隔指定」",
     "　「均等配置」",
     "　「個数指定」",
+    "　「最大間隔」",
+    "　「個数・両端あけ」",
     "のいずれかで指示して下さい。",
     "指定2点と丁度にならない場合、",
     "　間隔指定を行った場合は",
@@ -75,6 +77,18 @@ const char* const kHelpText[] = {
     "「個数指定」では、間隔の欄に",
     "入れた数の図形を両端に",
     "そろえて並べます。",
+    "「最大間隔」では、間隔の欄の値を",
+    "超えない間隔で最も少ない数を",
+    "両端にそろえて並べます。",
+    "「個数・両端あけ」では、入れた数の",
+    "図形を両端もあけて等間隔に",
+    "並べます。",
+    "　",
+    "行の右端の［詳細］で、余りの位置・",
+    "端のあき・ずらし・回転・柱・",
+    "番号・列の数などを設定します。",
+    "設定のあるパターンは［詳細＊］",
+    "と表示されます。",
     "　",
     "向きには、以下の",
     "　　沿う（列の向きに回転）",
@@ -169,6 +183,9 @@ std::vector<Expected> ExpectedFormControls() {
       case pc::ColumnKind::kEdit:
         e.push_back({c.name, TControlKind::kEdit, c.left, c.top, c.width, 21, nullptr});
         break;
+      case pc::ColumnKind::kButton:
+        e.push_back({c.name, TControlKind::kButton, c.left, c.top, c.width, 21, "詳細"});
+        break;
     }
   }
   e.push_back({"Edit1", TControlKind::kEdit, 32, 320, 489, 21, nullptr});
@@ -192,7 +209,7 @@ std::vector<std::string> Items(const TComboBox& box) {
 TEST_F(Dialog, FormWindowProperties) {
   TForm1& f = Start();
   EXPECT_EQ(SjisToUtf8(f.Caption()), "Tarnoq　設定");
-  EXPECT_EQ(f.ClientWidth(), 953);   // the orientation column right of the help text
+  EXPECT_EQ(f.ClientWidth(), 1005);  // the orientation and details columns right of the help text
   EXPECT_EQ(f.ClientHeight(), 512);  // the pattern picture below the rows
   EXPECT_EQ(f.BorderStyle(), TFormBorderStyle::bsSingle);
   EXPECT_EQ(f.BorderIcons(), biSystemMenu | biMinimize);
@@ -324,13 +341,13 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
   EXPECT_EQ(f.Memo1.Color(), 16051131u);
   const std::vector<std::string> lines = f.Memo1.Lines()->ToVector();
   ASSERT_EQ(lines.size(), std::size(kHelpText));
-  ASSERT_EQ(lines.size(), 124u);
+  ASSERT_EQ(lines.size(), 138u);
   int separators = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(SjisToUtf8(lines[i]), kHelpText[i]) << "line " << i + 1;
     if (lines[i] == Sjis("　")) ++separators;
   }
-  EXPECT_EQ(separators, 15);
+  EXPECT_EQ(separators, 16);
 
   EXPECT_TRUE(f.Edit1.ReadOnly());
   EXPECT_TRUE(f.Button1.Default());
@@ -350,7 +367,8 @@ TEST_F(Dialog, LabelsMemoAndDialogSetup) {
     EXPECT_TRUE(r.ComboBoxZ.ImeDisabled());
     EXPECT_TRUE(r.ComboBoxZ.Enabled());  // enabled once filled
     EXPECT_EQ(Items(r.ComboBoxZ), (std::vector<std::string>{"選択図形", "JWS 図形"}));
-    EXPECT_EQ(Items(r.ComboBoxA), (std::vector<std::string>{"間隔指定", "均等配置", "個数指定"}));
+    EXPECT_EQ(Items(r.ComboBoxA), (std::vector<std::string>{"間隔指定", "均等配置", "個数指定",
+                                                            "最大間隔", "個数・両端あけ"}));
     EXPECT_EQ(Items(r.ComboBoxO), (std::vector<std::string>{"沿う", "上向き", "回転しない"}));
     EXPECT_EQ(Items(r.ComboBoxB), (std::vector<std::string>{"上", "中", "下"}));
     for (TComboBox* lines_box : {&r.ComboBoxU, &r.ComboBoxC, &r.ComboBoxD}) {
@@ -450,7 +468,7 @@ TEST_F(Dialog, PaperSizeExchangeFileShowsPaperUnits) {
 TEST_F(Dialog, FillsRowsFromTheSettings) {
   Put("sel.txt", "-15,-5,15,5\r\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\nN,0\r\nBD,0\r\n");
   PatternSettings s;
-  s.window_left = 40;
+  s.window_left = 10;
   s.window_top = 30;
   s.current_pattern = 3;
   s.check_boxes.writing_colour = true;
@@ -459,7 +477,7 @@ TEST_F(Dialog, FillsRowsFromTheSettings) {
   s.patterns[2] = Pattern{5, 7.25, 8.5, 7, 1e-5, 4, -1, 3, 7, 3};
   PutSettings(s);
   TForm1& f = Start();
-  EXPECT_EQ(f.Left(), 40);
+  EXPECT_EQ(f.Left(), 10);
   EXPECT_EQ(f.Top(), 30);
   EXPECT_TRUE(f.CheckBox3.Checked());
   EXPECT_FALSE(f.CheckBox1.Checked() || f.CheckBox2.Checked() || f.CheckBox4.Checked());
@@ -535,8 +553,8 @@ TEST_F(Dialog, EightLineSettingsFile) {
   }
 }
 
-// OK saves what the window does not show as it was read: the options, the
-// option lines this version cannot read, and the layouts its list lacks.
+// OK saves what the rows do not show as it was read: the options and the
+// option lines this version cannot read; the layouts of the list as listed.
 TEST_F(Dialog, OkKeepsWhatTheRowsDoNotShow) {
   PatternSettings s;
   s.patterns[0].turn = 90;
@@ -681,9 +699,10 @@ TEST_F(Dialog, FullWidthDigitsAreTakenAsHalfWidth) {
   }
 }
 
-// A row of copies by count takes a whole number of 1 or more in its spacing
-// box; anything else is answered as a bad spacing is, naming the count. The
-// same text stays a valid spacing once the row is laid out by length again.
+// A row of copies by count (with its ends flush or open) takes a whole
+// number of 1 or more in its spacing box; anything else is answered as a
+// bad spacing is, naming the count. The same text stays a valid spacing
+// once the row is laid out by length again.
 TEST_F(Dialog, CountRowTakesAWholeNumberOfCopies) {
   struct Case {
     const char* text;
@@ -694,35 +713,80 @@ TEST_F(Dialog, CountRowTakesAWholeNumberOfCopies) {
       {"1", 1.0},       {"12", 12.0},     {" 3 ", 3.0}, {"4.0", 4.0}, {"", 0, true}, {"0", 0, true},
       {"0.5", 0, true}, {"2.5", 0, true}, {"-2", 0},    {"abc", 0},   {"1e999", 0},
   };
+  for (const int layout : {kLayoutCount, kLayoutCountEndsOpen}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(layout) + " " + c.text);
+      const ScratchCase scratch(*this);
+      TForm1& f = Start();
+      forms_headless::UserSelect(f.Row(9).ComboBoxA, layout);
+      forms_headless::UserType(f.Row(9).EditD, c.text);
+      forms_headless::UserClick(f.Button1);
+      const std::vector<std::string> messages = forms_headless::ShownMessages();
+      if (c.stored != 0) {
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(f.Showing());
+        EXPECT_EQ(SavedSettings().patterns[8].layout, layout);
+        EXPECT_EQ(SavedSettings().patterns[8].spacing, c.stored);
+        continue;
+      }
+      ASSERT_EQ(messages.size(), 1u);
+      const std::string message = SjisToUtf8(messages[0]);
+      EXPECT_NE(message.find(std::string("パターン 9 の間隔\r\n「") + c.text +
+                             "」は\r\n個数として使えません"),
+                std::string::npos)
+          << message;
+      EXPECT_NE(message.find("1 以上の整数"), std::string::npos) << message;
+      EXPECT_TRUE(f.Showing());
+      EXPECT_TRUE(f.Row(9).EditD.Focused());
+      EXPECT_FALSE(Exists("k318.dat"));
+      // Laid out by length again, the same text is stored when it is a length.
+      forms_headless::UserSelect(f.Row(9).ComboBoxA, 0);
+      forms_headless::UserClick(f.Button1);
+      EXPECT_EQ(f.Showing(), !c.length);
+    }
+  }
+}
+
+// The largest gap allowed takes a length above 0: no gap at all, or an empty
+// box (which a spacing reads as 0), would ask for copies without end.
+TEST_F(Dialog, LargestGapTakesALengthAboveZero) {
+  struct Case {
+    const char* text;
+    double stored;         // 0 when refused
+    const char* reason{};  // of a refused one
+  };
+  const Case cases[] = {
+      {"110", 110.0},
+      {"0.5", 0.5},
+      {"１１０", 110.0},
+      {"0", 0, "最大間隔に使えません"},
+      {"", 0, "最大間隔に使えません"},
+      {"-5", 0, "使えません"},
+      {"abc", 0, "数値ではありません"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const ScratchCase scratch(*this);
     TForm1& f = Start();
-    forms_headless::UserSelect(f.Row(9).ComboBoxA, 2);
-    forms_headless::UserType(f.Row(9).EditD, c.text);
+    forms_headless::UserSelect(f.Row(2).ComboBoxA, kLayoutLargestGap);
+    forms_headless::UserType(f.Row(2).EditD, Sjis(c.text));
     forms_headless::UserClick(f.Button1);
     const std::vector<std::string> messages = forms_headless::ShownMessages();
-    if (c.stored != 0) {
+    if (c.reason == nullptr) {
       EXPECT_TRUE(messages.empty());
-      EXPECT_FALSE(f.Showing());
-      EXPECT_EQ(SavedSettings().patterns[8].layout, 2);
-      EXPECT_EQ(SavedSettings().patterns[8].spacing, c.stored);
+      EXPECT_EQ(SavedSettings().patterns[1].layout, kLayoutLargestGap);
+      EXPECT_EQ(SavedSettings().patterns[1].spacing, c.stored);
       continue;
     }
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(forms_headless::ShownWarnings(), std::vector<std::size_t>{0});
     const std::string message = SjisToUtf8(messages[0]);
-    EXPECT_NE(message.find(std::string("パターン 9 の間隔\r\n「") + c.text +
-                           "」は\r\n個数として使えません"),
+    EXPECT_NE(message.find(std::string("パターン 2 の間隔\r\n「") + c.text + "」は\r\n"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("1 以上の整数"), std::string::npos) << message;
-    EXPECT_TRUE(f.Showing());
-    EXPECT_TRUE(f.Row(9).EditD.Focused());
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_TRUE(f.Row(2).EditD.Focused());
     EXPECT_FALSE(Exists("k318.dat"));
-    // Laid out by length again, the same text is stored when it is a length.
-    forms_headless::UserSelect(f.Row(9).ComboBoxA, 0);
-    forms_headless::UserClick(f.Button1);
-    EXPECT_EQ(f.Showing(), !c.length);
   }
 }
 
@@ -847,7 +911,7 @@ TEST_F(Dialog, CancelAndCloseDoNotSave) {
 
 // A stored position that is no longer wholly on a monitor (a second monitor
 // unplugged, a smaller screen) moves onto the nearest monitor's work area;
-// one that is still on a monitor stays. The window is 863 x 540 outside.
+// one that is still on a monitor stays. The window is 1011 x 540 outside.
 TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
   const TRect kMain{0, 0, 1920, 1040};  // a task bar of 40 pixels below
   const TRect kLeft{-1280, 0, 0, 1024};
@@ -860,7 +924,7 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
   };
   const Case cases[] = {
       {"on the monitor", {kMain}, 100, 50, 100, 50},
-      {"second monitor unplugged", {kMain}, 2500, 300, 1920 - 959, 300},
+      {"second monitor unplugged", {kMain}, 2500, 300, 1920 - 1011, 300},
       {"far up and left", {kMain}, -5000, -3000, 0, 0},
       {"under the task bar", {kMain}, 200, 900, 200, 1040 - 540},
       {"on the left monitor", {kMain, kLeft}, -1100, 100, -1100, 100},
@@ -870,7 +934,7 @@ TEST_F(Dialog, WindowComesBackOntoTheNearestMonitor) {
        100,
        1920,
        100},
-      {"beyond the right monitor", {kMain, kRight}, 3300, 100, 3200 - 959, 100},
+      {"beyond the right monitor", {kMain, kRight}, 3300, 100, 3200 - 1011, 100},
       {"window larger than the screen", {TRect{0, 0, 800, 300}}, 50, 50, 0, 0},
   };
   for (const Case& c : cases) {

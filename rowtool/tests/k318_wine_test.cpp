@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "common/sjis.h"
 #include "forms/driver/wdriver.h"
 #include "rowtool/dialog/dialog_texts.h"
+#include "rowtool/dialog/option_controls.h"
 #include "rowtool/dialog/pattern_columns.h"
 #include "rowtool/tests/expected_rows.h"
 #include "rowtool/tests/program_runs.h"
@@ -82,6 +84,10 @@ std::vector<ControlSpec> ExpectedControls() {
       case pc::ColumnKind::kEdit:
         e.push_back({c.name, "Edit", c.left, c.top, c.width, 21, ""});
         break;
+      case pc::ColumnKind::kButton:
+        e.push_back({c.name, "Button", c.left, c.top, c.width, 21,
+                     std::string(option_controls::kDetailsButton)});
+        break;
     }
   }
   e.push_back({"Edit1", "Edit", 32, 320, 489, 21, ""});
@@ -129,7 +135,7 @@ TEST_F(K318Dialog, ShowsTheControlsAsLaidOut) {
   ToolFolder folder("layout");
   Open(folder);
   const SIZE client = wdriver::ClientSize(form_);
-  EXPECT_EQ(client.cx, 953);
+  EXPECT_EQ(client.cx, 1005);
   EXPECT_EQ(client.cy, 512);
 
   const std::vector<wdriver::Control> listed = wdriver::ListControls(form_);
@@ -615,4 +621,53 @@ TEST_F(K318Dialog, SecondSettingsWindowOfAFolderBringsTheFirstForward) {
 
   wdriver::Click(Find("Button2"));
   EXPECT_TRUE(Ends());
+}
+
+// A pattern's details are a window of their own, owned by the settings
+// window, which takes no input while they show. Their labels, as the system
+// draws them, end before their boxes, which lie inside their groups. An
+// option set there and kept by OK is saved by the settings window's OK.
+TEST_F(K318Dialog, DetailsKeepAnOptionThatOkSaves) {
+  ToolFolder folder("details");
+  Open(folder);
+  wdriver::Click(Find("ButtonDetail3"));
+  const std::string caption = std::string(option_controls::kCaptionBefore) + "3" +
+                              std::string(option_controls::kCaptionAfter);
+  HWND details = wdriver::WaitForWindow(program_, caption, 60000);
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(GetWindow(details, GW_OWNER), form_);
+  EXPECT_FALSE(IsWindowEnabled(form_));
+
+  const std::vector<wdriver::Control> listed = wdriver::ListControls(details);
+  for (const option_controls::OptionControl& option : option_controls::kOptionControls) {
+    SCOPED_TRACE(std::string(option.name));
+    const auto control = std::find_if(listed.begin(), listed.end(),
+                                      [&](const auto& c) { return c.name == option.name; });
+    const auto label = std::find_if(listed.begin(), listed.end(), [&](const auto& c) {
+      return c.class_name == "Static" && c.text == option.label;
+    });
+    ASSERT_NE(control, listed.end());
+    ASSERT_NE(label, listed.end());
+    EXPECT_EQ(control->depth, 2);  // in its group box
+    EXPECT_LE(label->rect.right + 2, control->rect.left) << label->rect.right;
+    RECT group{};
+    GetClientRect(control->parent, &group);
+    EXPECT_LE(control->rect.right, group.right);
+    EXPECT_LE(control->rect.bottom, group.bottom);
+  }
+
+  wdriver::SetText(wdriver::FindControl(details, "start_offset"), "25");
+  wdriver::Select(wdriver::FindControl(details, "corners"), 2);
+  wdriver::Click(wdriver::FindControl(details, "number"));
+  wdriver::Click(wdriver::FindControl(details, "Button1"));
+  EXPECT_FALSE(IsWindowVisible(details));
+  EXPECT_TRUE(IsWindowEnabled(form_));
+  EXPECT_EQ(wdriver::GetText(Find("ButtonDetail3")),
+            std::string(option_controls::kDetailsButtonSet));
+  wdriver::Click(Find("Button1"));
+  ASSERT_TRUE(Ends());
+  const std::string settings = ReadBytes(folder.path() / "k318.dat");
+  const std::string options = "3.start_offset=25\r\n3.corners=through\r\n3.number=1\r\n";
+  ASSERT_GE(settings.size(), options.size());
+  EXPECT_EQ(settings.substr(settings.size() - options.size()), options);
 }

@@ -352,3 +352,57 @@ TEST(PatternPicture, ARowWithoutPitchSaysSoAndAHugeFigureShowsItsFirstRecords) {
 }
 
 }  // namespace
+
+// Options move or turn the copies away from the band round the picked line,
+// or keep a distance at the row's ends: the picture still holds every copy
+// whole inside the pane, and the distances at the ends cost no copy. A
+// count with open ends shows its count, each copy apart from the next.
+TEST(PatternPicture, OptionsKeepEveryCopyWholeInsideThePane) {
+  struct Case {
+    const char* what;
+    void (*set)(Pattern&);
+    int copies;
+  };
+  const Case cases[] = {
+      {"moved aside", [](Pattern& p) { p.side_offset = 1800; }, 3},
+      {"moved to the right", [](Pattern& p) { p.side_offset = -1000; }, 3},
+      {"turned", [](Pattern& p) { p.turn = 45; }, 3},
+      {"distances at the ends",
+       [](Pattern& p) {
+         p.start_offset = 900;
+         p.end_offset = 600;
+       },
+       3},
+      {"count with open ends",
+       [](Pattern& p) {
+         p.layout = kLayoutCountEndsOpen;
+         p.spacing = 5;
+       },
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pattern pattern = SquarePattern(kLayoutGivenSpacing, 1);
+    c.set(pattern);
+    const PatternPicture picture =
+        DrawPatternPicture(pattern, Loaded(kSquare), kPaneWidth, kPaneHeight);
+    ASSERT_TRUE(picture.message.empty()) << picture.message;
+    EXPECT_EQ(picture.copies, c.copies);
+    for (const TShape& s : picture.shapes) {
+      for (const TPoint& p : s.points) {
+        EXPECT_GE(p.x, 0);
+        EXPECT_LE(p.x, kPaneWidth);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.y, kPaneHeight);
+      }
+    }
+    const std::vector<Box> copies = SquareCopies(picture);
+    ASSERT_EQ(copies.size(), static_cast<std::size_t>(c.copies));
+    for (std::size_t i = 1; i < copies.size(); ++i) {
+      EXPECT_LT(copies[i - 1].left, copies[i].left);
+      if (pattern.turn == 0) {
+        EXPECT_LE(copies[i - 1].right, copies[i].left + 1);
+      }
+    }
+  }
+}

@@ -96,6 +96,7 @@ void Backend::FrameExtent(const TForm&, int& dx, int& dy) {
 void Backend::ShowForm(TForm&) {}
 void Backend::RevealForm(TForm&) {}
 void Backend::HideForm(TForm&) {}
+void Backend::SetFormOwner(TForm&, TForm*) {}
 bool Backend::FormMinimized(const TForm& form) {
   return MinimizedField(const_cast<TForm&>(form));
 }
@@ -281,6 +282,18 @@ namespace forms_headless {
 using forms_detail::Backend;
 using forms_detail::World;
 
+namespace {
+
+// A user reaches no control of a disabled form (one that a modal form is
+// shown over), as on Windows, where a disabled window takes no input.
+bool FormTakesInput(const TControl& control) {
+  const TForm* form = control.Kind() == TControlKind::kForm ? static_cast<const TForm*>(&control)
+                                                            : control.OwnerForm();
+  return form == nullptr || form->Enabled();
+}
+
+}  // namespace
+
 void Reset() {
   auto& w = World();
   w.queue.clear();
@@ -335,16 +348,17 @@ std::uint64_t Now() {
 }
 
 void UserClick(TControl& control) {
+  if (!FormTakesInput(control)) return;
   Backend::UserClicked(control);
 }
 
 void UserSelect(TComboBox& box, int index) {
-  if (!box.Enabled()) return;
+  if (!box.Enabled() || !FormTakesInput(box)) return;
   Backend::UserSelected(box, index);
 }
 
 void UserType(TEdit& edit, const std::string& text) {
-  if (!edit.Enabled() || edit.ReadOnly()) return;
+  if (!edit.Enabled() || edit.ReadOnly() || !FormTakesInput(edit)) return;
   std::string typed = text;
   if (edit.MaxLength() > 0) {
     // Count characters, a Shift-JIS lead byte and its trail byte as one.
@@ -362,14 +376,17 @@ void UserType(TEdit& edit, const std::string& text) {
 }
 
 void UserClose(TForm& form) {
+  if (!FormTakesInput(form)) return;
   Backend::UserClosed(form);
 }
 
 void UserPressEnter(TForm& form) {
+  if (!FormTakesInput(form)) return;
   if (TButton* b = forms_detail::ButtonForKey(form, true)) b->Click();
 }
 
 void UserPressEscape(TForm& form) {
+  if (!FormTakesInput(form)) return;
   if (TButton* b = forms_detail::ButtonForKey(form, false)) b->Click();
 }
 

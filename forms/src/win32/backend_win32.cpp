@@ -731,6 +731,16 @@ void Backend::HideForm(TForm& form) {
   if (HWND hwnd = HandleOf(form)) ShowWindow(hwnd, SW_HIDE);
 }
 
+// An owned window stays in front of its owner and goes with it when the
+// owner is minimised; the owner of a form's window is changed in place.
+void Backend::SetFormOwner(TForm& form, TForm* owner) {
+  HWND hwnd = HandleOf(form);
+  if (hwnd == nullptr) return;
+  HWND owner_hwnd = owner != nullptr ? HandleOf(*owner) : nullptr;
+  if (owner_hwnd == nullptr) owner_hwnd = ApplicationWindow();
+  SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_hwnd));
+}
+
 bool Backend::FormMinimized(const TForm& form) {
   HWND hwnd = HandleOf(form);
   if (hwnd == nullptr || !IsWindowVisible(hwnd)) return MinimizedField(const_cast<TForm&>(form));
