@@ -73,3 +73,7 @@ struct StampRun {
 // One copy of the run's figure at (x, y), turned by angle (radians), while
 // the writer takes lines and the run's bound on work allows.
 void StampFigure(ExchangeWriter& out, StampRun& run, double x, double y, double angle);
+// The same with another figure than the run's own (a row's posts, the
+// figures of a sequence), on the run's bounds and counts.
+void StampFigureOf(ExchangeWriter& out, StampRun& run, const LoadedFigure& figure, double x,
+                   double y, double angle);
