@@ -10,6 +10,7 @@
 // same place.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,9 @@ struct StampRun {
   // The run's figure, loaded before the row is laid out; the default draws
   // nothing.
   LoadedFigure figure;
+  // The figures of the row's other patterns (its posts, a sequence), by
+  // figure kind (kFigureSelected, kFigureJws); none: not drawn.
+  std::array<const LoadedFigure*, 2> figures_by_kind{};
   // Copies the run is going to stamp. The first copy shows how many bytes a
   // copy writes, and room for all of them is reserved in the line buffer
   // then, so that a long row never copies its output while it grows.

@@ -17,4 +17,10 @@ enum class RowRefusal {
   kPathTooShort,   // no path takes a single copy
   kTooManyCopies,  // the copies alone pass what an answer may hold
   kTooManyLines,   // the copies are few, the row lines too many
+  // The posts or the sequence name a pattern outside 1..12, or one without
+  // a figure (of neither figure kind, its file missing or unreadable).
+  kPostsNotAPattern,
+  kPostsWithoutFigure,
+  kSequenceNotAPattern,
+  kSequenceWithoutFigure,
 };

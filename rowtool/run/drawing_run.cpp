@@ -1,6 +1,8 @@
 #include "rowtool/run/drawing_run.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "rowtool/figure/figure_scale.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/figure/stamping.h"
+#include "rowtool/plan/row_figures.h"
 #include "rowtool/run/run_mode.h"
 #include "rowtool/run/run_reply.h"
 
@@ -46,15 +49,15 @@ std::string_view FigureFileReason(const Pattern& pattern, const ToolPaths& paths
 // a converted figure scaled to its true size in the run's units. Nothing
 // when its file cannot be read (a file another program holds locked, one
 // beyond the size bound).
-std::optional<LoadedFigure> LoadRowFigure(const Pattern& pattern, const ToolPaths& paths,
+std::optional<LoadedFigure> LoadRowFigure(int figure_kind, const ToolPaths& paths,
                                           const ExchangeData& input, RowFigure& row_figure) {
   std::optional<LoadedFigure> figure =
-      LoadFigureFile(pattern.figure_kind, paths.selected_figure, paths.jws_figure);
+      LoadFigureFile(figure_kind, paths.selected_figure, paths.jws_figure);
   if (!figure) return std::nullopt;
   row_figure.unscaled_width = ExtentWidth(*figure);
   row_figure.unscaled_height = ExtentHeight(*figure);
   // A converted figure holds paper millimetres of its own layer groups.
-  if (pattern.figure_kind == kFigureJws) {
+  if (figure_kind == kFigureJws) {
     ScaleLoadedFigure(*figure, MakeFigureScaling(figure->scales, OutputScale(input)));
   }
   return figure;
@@ -89,6 +92,17 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
   if (const std::string_view reason = FigureFileReason(pattern, paths); !reason.empty()) {
     return Refuse(paths, reason);
   }
+  // The posts' and the sequence's patterns, and their files.
+  const OtherFigureKinds others = OtherFigureKindsOf(settings.patterns, pattern);
+  if (others.refusal != RowRefusal::kNone) return Refuse(paths, RowRefusalText(others.refusal, 0));
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const std::filesystem::path& file =
+        kind == kFigureJws ? paths.jws_figure : paths.selected_figure;
+    if (others.needed[static_cast<std::size_t>(kind)] && NothingAt(file)) {
+      return Refuse(paths,
+                    RowRefusalText(MissingFigureRefusal(settings.patterns, pattern, kind), 0));
+    }
+  }
 
   // Load. A figure file that is there but cannot be read is refused like a
   // missing one: a row of lines without a single copy would look like
@@ -98,16 +112,36 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
   stamp.max_lines_visited = bounds.max_figure_lines_visited;
   RowFigure row_figure;
   if (pattern.figure_kind == kFigureSelected || pattern.figure_kind == kFigureJws) {
-    std::optional<LoadedFigure> figure = LoadRowFigure(pattern, paths, input, row_figure);
+    std::optional<LoadedFigure> figure =
+        LoadRowFigure(pattern.figure_kind, paths, input, row_figure);
     if (!figure) return Refuse(paths, rt::kFigureNotRead);
     stamp.figure = std::move(*figure);
     row_figure.loaded = &stamp.figure;
   }
+  // The other patterns' figures, each file loaded once: the row's own
+  // figure when it is of the same kind.
+  std::array<RowFigure, 2> by_kind{};
+  std::optional<LoadedFigure> other_figure;
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (!others.needed[k]) continue;
+    if (kind == pattern.figure_kind) {
+      by_kind[k] = row_figure;
+    } else {
+      other_figure = LoadRowFigure(kind, paths, input, by_kind[k]);
+      if (!other_figure) {
+        return Refuse(paths,
+                      RowRefusalText(MissingFigureRefusal(settings.patterns, pattern, kind), 0));
+      }
+      by_kind[k].loaded = &*other_figure;
+    }
+    stamp.figures_by_kind[k] = by_kind[k].loaded;
+  }
   lock = FileLock();  // what the row needs is in memory
 
   // Plan.
-  const PlanOutcome planned =
-      PlanRow(std::move(course), input.paper_size, pattern, row_figure, bounds);
+  const PlanOutcome planned = PlanRow(std::move(course), input.paper_size, pattern, row_figure,
+                                      bounds, OtherFiguresOf(settings.patterns, pattern, by_kind));
   const RowPlan& plan = planned.plan;
   if (planned.refusal != RowRefusal::kNone) {
     return Refuse(paths, RowRefusalText(planned.refusal, plan.copies));

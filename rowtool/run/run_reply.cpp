@@ -43,6 +43,14 @@ std::string RowRefusalText(RowRefusal refusal, double copies) {
       return RowTooLargeText(copies);
     case RowRefusal::kTooManyLines:
       return std::string(rt::kTooManyLines);
+    case RowRefusal::kPostsNotAPattern:
+      return std::string(rt::kPostsNotAPattern);
+    case RowRefusal::kPostsWithoutFigure:
+      return std::string(rt::kPostsWithoutFigure);
+    case RowRefusal::kSequenceNotAPattern:
+      return std::string(rt::kSequenceNotAPattern);
+    case RowRefusal::kSequenceWithoutFigure:
+      return std::string(rt::kSequenceWithoutFigure);
   }
   return {};
 }

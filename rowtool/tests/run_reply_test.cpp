@@ -85,7 +85,11 @@ TEST(ReplyLine, EveryReplyTextFitsWhole) {
                                 rt::kSelectionNotReadAgain,
                                 rt::kFigureSizeNotFinite,
                                 rt::kCopyNotHandedOver,
-                                rt::kConverterTimedOut}) {
+                                rt::kConverterTimedOut,
+                                rt::kPostsNotAPattern,
+                                rt::kPostsWithoutFigure,
+                                rt::kSequenceNotAPattern,
+                                rt::kSequenceWithoutFigure}) {
     EXPECT_EQ(ReplyLine(ReplyKind::kError, text), "he" + std::string(text) + "\r\n");
     EXPECT_FALSE(SjisToUtf8(text).empty());
   }
@@ -118,6 +122,10 @@ TEST(ReplyLine, EveryRowRefusalHasItsAnswer) {
       {RowRefusal::kTooManyCopies,
        Utf8ToSjis("図形が多すぎます（約 1E300 個）。間隔を見直してください")},
       {RowRefusal::kTooManyLines, std::string(rt::kTooManyLines)},
+      {RowRefusal::kPostsNotAPattern, std::string(rt::kPostsNotAPattern)},
+      {RowRefusal::kPostsWithoutFigure, std::string(rt::kPostsWithoutFigure)},
+      {RowRefusal::kSequenceNotAPattern, std::string(rt::kSequenceNotAPattern)},
+      {RowRefusal::kSequenceWithoutFigure, std::string(rt::kSequenceWithoutFigure)},
   };
   for (const auto& c : cases) {
     const std::string text = RowRefusalText(c.refusal, 1e300);
