@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -294,6 +295,258 @@ TEST(RowPosts, StandAtEveryEndAndCornerAndKeepTheCopiesOff) {
       EXPECT_NEAR(along, posts.front().width / 2 + first.width / 2, 1e-9 * length);
     }
   }
+}
+
+// One run of a sequence's row: its copies as the sequence's own walk gives
+// them, checked to be the plan's, in the plan's order.
+struct SequenceRun {
+  double length = 0.0;
+  bool closed = false;
+  std::vector<SequenceCopy> copies;
+  std::function<RowPoint(double along, double offset)> at;
+};
+
+std::vector<SequenceRun> SequenceRunsOf(const RowPlan& plan) {
+  std::vector<SequenceRun> runs;
+  const Pattern& p = plan.pattern;
+  const auto segment = [&](RowPoint a, RowPoint b) {
+    SequenceRun run;
+    run.length = std::hypot(b.x - a.x, b.y - a.y);
+    const RowPoint u{(b.x - a.x) / run.length, (b.y - a.y) / run.length};
+    run.at = [=](double along, double offset) {
+      return RowPoint{a.x + along * u.x - offset * u.y, a.y + along * u.y + offset * u.x};
+    };
+    ForEachSegmentSequenceCopy(
+        p, plan.sequence, a, b, [] { return true; },
+        [&](const SequenceCopy& copy) { run.copies.push_back(copy); });
+    runs.push_back(run);
+  };
+  for (const CourseSegment& s : plan.course.segments) segment(s.segment.from, s.segment.to);
+  for (const RowPath& path : plan.course.paths) {
+    if (IsStraightOpenPath(path)) {
+      segment(path.pieces.front().start, path.pieces.front().end);
+      continue;
+    }
+    SequenceRun run;
+    run.length = PathLength(path);
+    run.closed = path.closed;
+    run.at = [&path](double along, double offset) {
+      return PathStationAt(path, along, offset).point;
+    };
+    ForEachPathSequenceCopy(
+        p, plan.sequence, path, [] { return true; },
+        [&](const SequenceCopy& copy) { run.copies.push_back(copy); });
+    runs.push_back(run);
+  }
+  const std::vector<PlannedCopy> planned = CopiesOf(plan, false);
+  std::size_t k = 0;
+  for (const SequenceRun& run : runs) {
+    for (const SequenceCopy& copy : run.copies) {
+      EXPECT_LT(k, planned.size());
+      if (k >= planned.size()) return runs;
+      EXPECT_EQ(planned[k].centre.x, copy.centre.x);
+      EXPECT_EQ(planned[k].centre.y, copy.centre.y);
+      EXPECT_EQ(planned[k].angle, copy.angle);
+      EXPECT_EQ(planned[k].figure_kind, copy.figure->kind);
+      EXPECT_EQ(planned[k].width, copy.figure->width);
+      ++k;
+    }
+  }
+  EXPECT_EQ(k, planned.size());
+  EXPECT_EQ(static_cast<double>(k), plan.copies);
+  return runs;
+}
+
+// A sequence's copies take its patterns' figures in turn, each at its own
+// width and height: copy i of every run is figure i of the cycle, its
+// centre at its distance along the run and where the reference puts it in
+// the band of the tallest figure; the layout counts the widths actually
+// placed (given spacing from the start, with a gap or a centre pitch; even
+// distribution; a count; the largest gap; round closed paths evenly).
+TEST(RowSequence, CopiesTakeTheFiguresInTurnWithTheirOwnWidths) {
+  Generated g(34);
+  for (int c = 0; c < kRowsGenerated; ++c) {
+    const Row row = g.NextRow();
+    const Figures figures(g.Uniform(2, 50), g.Uniform(1, 30), g.Uniform(2, 50), g.Uniform(1, 30));
+    std::array<Pattern, kPatternCount> patterns{};
+    patterns[1].figure_kind = kFigureJws;
+    const int variant = c % 6;
+    const int layouts[] = {kLayoutGivenSpacing, kLayoutGivenSpacing, kLayoutEven,
+                           kLayoutCount,        kLayoutLargestGap,   kLayoutCountEndsOpen};
+    Pattern p = MakePattern(10, 10, layouts[variant], g.Uniform(0, 30), g.Pick(0, 2));
+    p.justify = kJustifyStart;
+    p.side_offset = c % 5 == 0 ? g.Uniform(-30, 30) : 0.0;
+    if (variant == 1) p.pitch = kPitchCentre, p.spacing += 50;
+    if (p.layout == kLayoutCount || p.layout == kLayoutCountEndsOpen) p.spacing = g.Pick(1, 9);
+    if (p.layout == kLayoutLargestGap) p.spacing = g.Uniform(1, 60);
+    const int cycle = g.Pick(2, 4);
+    for (int i = 0; i < cycle; ++i) p.sequence.push_back(i == 0 ? 1 : g.Pick(1, 2));
+    SCOPED_TRACE(std::string(row.kind) + " " + row.lines.front() + " case " + std::to_string(c));
+    ASSERT_EQ(OtherFigureKindsOf(patterns, p).refusal, RowRefusal::kNone);
+    const PlanOutcome planned =
+        PlanOf(row, p, figures, OtherFiguresOf(patterns, p, figures.by_kind));
+    if (planned.refusal == RowRefusal::kPathTooShort) continue;
+    ASSERT_EQ(planned.refusal, RowRefusal::kNone);
+    const RowPlan& plan = planned.plan;
+    const auto width_of = [&](std::size_t i) {
+      const int kind = p.sequence[i % p.sequence.size()] == 1 ? 0 : 1;
+      return ExtentWidth(figures.loaded[static_cast<std::size_t>(kind)]);
+    };
+    const auto height_of = [&](std::size_t i) {
+      const int kind = p.sequence[i % p.sequence.size()] == 1 ? 0 : 1;
+      return ExtentHeight(figures.loaded[static_cast<std::size_t>(kind)]);
+    };
+    const double tallest =
+        std::max(ExtentHeight(figures.loaded[0]),
+                 cycle > 1 && std::count(p.sequence.begin(), p.sequence.end(), 2) > 0
+                     ? ExtentHeight(figures.loaded[1])
+                     : 0.0);
+    const double k = p.reference == 0 ? 1.0 : p.reference == 1 ? 0.5 : 0.0;
+    for (const SequenceRun& run : SequenceRunsOf(plan)) {
+      const std::vector<SequenceCopy>& cs = run.copies;
+      const double eps = 1e-7 * std::max(1.0, run.length);
+      std::vector<double> start;
+      std::vector<double> end;
+      for (std::size_t i = 0; i < cs.size(); ++i) {
+        EXPECT_EQ(cs[i].figure->kind, p.sequence[i % p.sequence.size()] == 1 ? 0 : 1) << i;
+        EXPECT_EQ(cs[i].figure->width, width_of(i)) << i;
+        // Within the band of the tallest: its top, middle or bottom.
+        const double offset =
+            p.side_offset - k * tallest + k * tallest + (1 - 2 * k) * height_of(i) / 2;
+        const RowPoint expected = run.at(cs[i].along, offset);
+        EXPECT_NEAR(cs[i].centre.x, expected.x, eps) << i;
+        EXPECT_NEAR(cs[i].centre.y, expected.y, eps) << i;
+        start.push_back(cs[i].along - width_of(i) / 2);
+        end.push_back(cs[i].along + width_of(i) / 2);
+      }
+      if (cs.empty()) continue;
+      const std::size_t n = cs.size();
+      const double length = run.length;
+      if (run.closed) {
+        if (p.layout == kLayoutEven || p.layout == kLayoutCount) {
+          const double wrap = start[0] + length - end[n - 1];
+          for (std::size_t i = 1; i < n; ++i) {
+            EXPECT_NEAR(std::fmod(start[i] - end[i - 1] + length, length), wrap, eps) << i;
+          }
+        }
+        continue;
+      }
+      switch (variant) {
+        case 0:  // given spacing from the start: every gap the spacing, one more would not fit
+          EXPECT_NEAR(start[0], 0.0, eps);
+          for (std::size_t i = 1; i < n; ++i) EXPECT_NEAR(start[i] - end[i - 1], p.spacing, eps);
+          EXPECT_GT(end[n - 1] + p.spacing + width_of(n), length - eps);
+          break;
+        case 1:  // a centre pitch
+          EXPECT_NEAR(start[0], 0.0, eps);
+          for (std::size_t i = 1; i < n; ++i) {
+            EXPECT_NEAR(cs[i].along - cs[i - 1].along, p.spacing, eps);
+          }
+          EXPECT_GT(cs[n - 1].along + p.spacing + width_of(n) / 2, length - eps);
+          break;
+        case 3:  // a count
+          EXPECT_EQ(n, static_cast<std::size_t>(p.spacing));
+          [[fallthrough]];
+        case 2:  // even
+        case 4:  // largest gap
+          if (n == 1) {
+            EXPECT_NEAR(start[0], length - end[0], eps);
+            break;
+          }
+          EXPECT_NEAR(start[0], 0.0, eps);
+          EXPECT_NEAR(end[n - 1], length, eps);
+          for (std::size_t i = 2; i < n; ++i) {
+            EXPECT_NEAR(start[i] - end[i - 1], start[1] - end[0], eps) << i;
+          }
+          if (variant == 4) {
+            EXPECT_LE(start[1] - end[0], p.spacing + eps);
+            if (n > 2) {
+              double fewer = 0.0;
+              for (std::size_t i = 0; i + 1 < n; ++i) fewer += width_of(i);
+              EXPECT_GT((length - fewer) / static_cast<double>(n - 2), p.spacing - eps);
+            }
+          }
+          break;
+        default:  // a count with open ends: N + 1 equal gaps when they fit
+          EXPECT_EQ(n, static_cast<std::size_t>(p.spacing));
+          if (start[0] > 0.0) {
+            for (std::size_t i = 1; i < n; ++i) EXPECT_NEAR(start[i] - end[i - 1], start[0], eps);
+            EXPECT_NEAR(length - end[n - 1], start[0], eps);
+          }
+          break;
+      }
+    }
+  }
+}
+
+// Posts or a sequence naming a pattern outside 1..12, or one of neither
+// figure kind, are refused by the option's name, the posts first; the
+// kinds that valid ones take are the files the run loads.
+TEST(RowFigures, PatternsOutsideTheTwelveOrWithoutAFigureAreRefusedByName) {
+  std::array<Pattern, kPatternCount> patterns{};
+  patterns[1].figure_kind = kFigureJws;
+  patterns[2].figure_kind = 7;
+  const struct {
+    const char* name;
+    int posts;
+    std::vector<int> sequence;
+    RowRefusal refusal;
+    bool selected;
+    bool jws;
+  } cases[] = {
+      {"none", 0, {}, RowRefusal::kNone, false, false},
+      {"posts of JWS", 2, {}, RowRefusal::kNone, false, true},
+      {"both kinds", 2, {1, 1, 2}, RowRefusal::kNone, true, true},
+      {"posts 13", 13, {}, RowRefusal::kPostsNotAPattern, false, false},
+      {"posts -1", -1, {1}, RowRefusal::kPostsNotAPattern, false, false},
+      {"posts of kind 7", 3, {}, RowRefusal::kPostsWithoutFigure, false, false},
+      {"sequence 0", 0, {1, 0}, RowRefusal::kSequenceNotAPattern, false, false},
+      {"sequence 13", 1, {13}, RowRefusal::kSequenceNotAPattern, false, false},
+      {"sequence of kind 7", 2, {2, 3}, RowRefusal::kSequenceWithoutFigure, false, false},
+      {"both wrong", 14, {3}, RowRefusal::kPostsNotAPattern, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pattern p;
+    p.posts = c.posts;
+    p.sequence = c.sequence;
+    const OtherFigureKinds kinds = OtherFigureKindsOf(patterns, p);
+    EXPECT_EQ(kinds.refusal, c.refusal);
+    if (c.refusal != RowRefusal::kNone) continue;
+    EXPECT_EQ(kinds.needed[0], c.selected);
+    EXPECT_EQ(kinds.needed[1], c.jws);
+  }
+  // A missing file of a kind both take is the posts' to name.
+  Pattern p;
+  p.posts = 2;
+  p.sequence = {1, 2};
+  EXPECT_EQ(MissingFigureRefusal(patterns, p, kFigureJws), RowRefusal::kPostsWithoutFigure);
+  EXPECT_EQ(MissingFigureRefusal(patterns, p, kFigureSelected), RowRefusal::kSequenceWithoutFigure);
+}
+
+// The row's bounds count its posts as copies, and their figures' lines as
+// work: a row just within them without posts is refused with them.
+TEST(RowPosts, CountInTheRowsBounds) {
+  const Figures figures(10, 10, 4, 4);
+  const Row row{kPoints, {"hp1 0 0", "hp2 100 0", "hp3 100 100"}, "polyline", {}};
+  Pattern p = MakePattern(10, 10, kLayoutGivenSpacing, 0, 1);
+  const PlanOutcome without = PlanOf(row, p, figures, {});
+  ASSERT_EQ(without.refusal, RowRefusal::kNone);
+  p.posts = 2;
+  const RowFigures others{KindFigure{kFigureJws, figures.by_kind[1]}, {}};
+  const PlanOutcome with = PlanOf(row, p, figures, others);
+  ASSERT_EQ(with.refusal, RowRefusal::kNone);
+  // 9 copies a side between posts 4 wide, and 3 posts.
+  EXPECT_EQ(without.plan.copies, 20);
+  EXPECT_EQ(with.plan.copies, 18 + 3);
+  RowBounds bounds;
+  bounds.max_lines = 20;
+  EXPECT_EQ(PlanOf(row, p, figures, others, bounds).refusal, RowRefusal::kTooManyCopies);
+  bounds = {};
+  bounds.max_figure_lines_visited = 20;  // one line a copy: 18 copies and 3 posts
+  EXPECT_EQ(PlanOf(row, p, figures, others, bounds).refusal, RowRefusal::kTooManyCopies);
+  bounds.max_figure_lines_visited = 21;
+  EXPECT_EQ(PlanOf(row, p, figures, others, bounds).refusal, RowRefusal::kNone);
 }
 
 }  // namespace
