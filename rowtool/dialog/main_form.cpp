@@ -625,8 +625,13 @@ void TForm1::RedrawPicture() {
         pattern.figure_kind == kFigureSelected || pattern.figure_kind == kFigureJws
             ? picture_figures_[static_cast<std::size_t>(pattern.figure_kind)]
             : kNoFigure;
-    PaintBox1.SetShapes(
-        DrawPatternPicture(pattern, figure, PaintBox1.Width(), PaintBox1.Height()).shapes);
+    // The posts and a sequence take the other rows as they are shown.
+    std::array<Pattern, kPatternCount> shown;
+    for (int j = 1; j <= kPatternCount; ++j)
+      shown[static_cast<std::size_t>(j - 1)] = ShownPattern(j);
+    PaintBox1.SetShapes(DrawPatternPicture(pattern, figure, PaintBox1.Width(), PaintBox1.Height(),
+                                           {&shown, &picture_figures_})
+                            .shapes);
     return;
   }
   PaintBox1.SetShapes({});
