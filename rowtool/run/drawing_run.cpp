@@ -121,19 +121,19 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
   // The other patterns' figures, each file loaded once: the row's own
   // figure when it is of the same kind.
   std::array<RowFigure, 2> by_kind{};
-  std::optional<LoadedFigure> other_figure;
+  std::array<std::optional<LoadedFigure>, 2> other_figures;
   for (const int kind : {kFigureSelected, kFigureJws}) {
     const auto k = static_cast<std::size_t>(kind);
     if (!others.needed[k]) continue;
     if (kind == pattern.figure_kind) {
       by_kind[k] = row_figure;
     } else {
-      other_figure = LoadRowFigure(kind, paths, input, by_kind[k]);
-      if (!other_figure) {
+      other_figures[k] = LoadRowFigure(kind, paths, input, by_kind[k]);
+      if (!other_figures[k]) {
         return Refuse(paths,
                       RowRefusalText(MissingFigureRefusal(settings.patterns, pattern, kind), 0));
       }
-      by_kind[k].loaded = &*other_figure;
+      by_kind[k].loaded = &*other_figures[k];
     }
     stamp.figures_by_kind[k] = by_kind[k].loaded;
   }

@@ -184,6 +184,25 @@ TEST(DrawRun, PostsAndSequencesNameTheirOptionWhenRefused) {
   EXPECT_EQ(std::count(answer.begin(), answer.end(), 't'), 9 + 2 + 1);  // "pt" and "lt1"
 }
 
+// A sequence of both figure files on a pattern of neither kind: each file
+// is loaded once and each copy takes its own, the selected figure 10 wide
+// and the JWS figure 4 wide in turn, 4 copies filling 28 mm.
+TEST(DrawRun, ASequenceTakesBothFilesWhateverTheRowsOwnFigure) {
+  Pattern row = MakePattern(10, 10, kLayoutGivenSpacing, 0, 1);
+  row.figure_kind = 5;
+  row.sequence = {2, 3};
+  DrawFolder f({"hp1 0 0", "hp2 28 0"}, row);
+  PatternSettings s;
+  s.patterns[0] = row;
+  s.patterns[1].figure_kind = kFigureSelected;
+  s.patterns[2].figure_kind = kFigureJws;
+  f.folder.Write("k318.dat", SettingsFileText(s));
+  f.folder.Write("jws.txt", PointFigure(4, 4));
+  ASSERT_TRUE(f.Draw(1));
+  EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"),
+            CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0", "pt 12 0", "pt 19 0", "pt 26 0"}));
+}
+
 // A registration replacing the figure and its sizes holds the lock of the
 // tool's files: the drawing run waits for it, and when the wait runs out it
 // draws nothing and says so.
