@@ -99,6 +99,37 @@ void WalkSpread(const Pattern& pattern, const SequenceSpread& spread, const Sequ
   }
 }
 
+// Copy i of a segment laid out as r, starting `start` after the usable
+// start a1, which lies `before` after the segment's start.
+SequenceCopy SegmentSequenceCopy(const Pattern& pattern, const RowSequence& sequence,
+                                 const RowLayout& r, double before, std::int32_t i, double start,
+                                 double w) {
+  const SequenceFigure& figure =
+      sequence.figures[static_cast<std::size_t>(i) % sequence.figures.size()];
+  const double along = start + w / 2;
+  const double up = CentreAboveBase(pattern, sequence.tallest, figure.height);
+  const RowPoint centre{r.a1.x + along * r.u.x + up * r.v.x, r.a1.y + along * r.u.y + up * r.v.y};
+  return {i, centre, CopyTurn(pattern, r.angle), before + along, &figure};
+}
+
+// Copy i of a path, starting `start` after the usable start.
+SequenceCopy PathSequenceCopy(const Pattern& pattern, const RowSequence& sequence,
+                              const RowPath& path, const PathFrame& frame, std::int32_t i,
+                              double start, double w) {
+  const SequenceFigure& figure =
+      sequence.figures[static_cast<std::size_t>(i) % sequence.figures.size()];
+  double along = frame.origin + start + w / 2;
+  if (path.closed && along > frame.layout.length) along -= frame.layout.length;
+  const double offset =
+      frame.layout.base_offset + CentreAboveBase(pattern, sequence.tallest, figure.height);
+  const PathStation station = PathStationMeasured(path, frame.starts, along, offset);
+  return {i, station.point, CopyTurn(pattern, station.angle), along, &figure};
+}
+
+double StartRoom(const Pattern& pattern) {
+  return HasLayoutOptions(pattern) ? StartOffsetOf(pattern) : 0.0;
+}
+
 }  // namespace
 
 SequenceSpread SpreadSegmentSequence(const Pattern& pattern, const RowSequence& sequence,
@@ -119,18 +150,10 @@ void ForEachSegmentSequenceCopy(const Pattern& pattern, const RowSequence& seque
   const RowLayout r = ComputeRowLayout(pattern, a, b);
   const SequenceSpread spread =
       SpreadSequence(pattern, sequence.widths, UsableLength(pattern, r), false);
-  const double turn = CopyTurn(pattern, r.angle);
-  const double before = HasLayoutOptions(pattern) ? StartOffsetOf(pattern) : 0.0;
-  const std::size_t k = sequence.figures.size();
   WalkSpread(
       pattern, spread, sequence.widths, false, keep_going,
       [&](std::int32_t i, double start, double w) {
-        const SequenceFigure& figure = sequence.figures[static_cast<std::size_t>(i) % k];
-        const double along = start + w / 2;
-        const double up = CentreAboveBase(pattern, sequence.tallest, figure.height);
-        const RowPoint centre{r.a1.x + along * r.u.x + up * r.v.x,
-                              r.a1.y + along * r.u.y + up * r.v.y};
-        visit({i, centre, turn, before + along, &figure});
+        visit(SegmentSequenceCopy(pattern, sequence, r, StartRoom(pattern), i, start, w));
       },
       [](double, double) {});
 }
@@ -141,17 +164,10 @@ void ForEachPathSequenceCopy(const Pattern& pattern, const RowSequence& sequence
   if (path.pieces.empty()) return;
   const PathFrame frame = FrameOf(pattern, path);
   const SequenceSpread spread = SpreadSequence(pattern, sequence.widths, frame.usable, path.closed);
-  const std::size_t k = sequence.figures.size();
   WalkSpread(
       pattern, spread, sequence.widths, path.closed, keep_going,
       [&](std::int32_t i, double start, double w) {
-        const SequenceFigure& figure = sequence.figures[static_cast<std::size_t>(i) % k];
-        double along = frame.origin + start + w / 2;
-        if (path.closed && along > frame.layout.length) along -= frame.layout.length;
-        const double offset =
-            frame.layout.base_offset + CentreAboveBase(pattern, sequence.tallest, figure.height);
-        const PathStation station = PathStationMeasured(path, frame.starts, along, offset);
-        visit({i, station.point, CopyTurn(pattern, station.angle), along, &figure});
+        visit(PathSequenceCopy(pattern, sequence, path, frame, i, start, w));
       },
       [](double, double) {});
 }
@@ -184,8 +200,6 @@ void PlaceSegmentSequenceRow(ExchangeWriter& out, StampRun& stamp,
   const SequenceSpread spread =
       SpreadSequence(pattern, sequence.widths, UsableLength(pattern, r), false);
   const std::array<RowLine, 3> lines = RowLines(pattern);
-  const double turn = CopyTurn(pattern, r.angle);
-  const std::size_t k = sequence.figures.size();
   const auto at = [&](double along) {
     return RowPoint{r.a1.x + along * r.u.x, r.a1.y + along * r.u.y};
   };
@@ -195,12 +209,9 @@ void PlaceSegmentSequenceRow(ExchangeWriter& out, StampRun& stamp,
   WalkSpread(
       pattern, spread, sequence.widths, false, [&] { return WriterTakesLines(out); },
       [&](std::int32_t i, double start, double w) {
-        const SequenceFigure& figure = sequence.figures[static_cast<std::size_t>(i) % k];
-        const double along = start + w / 2;
-        const double up = CentreAboveBase(pattern, sequence.tallest, figure.height);
-        const RowPoint centre{r.a1.x + along * r.u.x + up * r.v.x,
-                              r.a1.y + along * r.u.y + up * r.v.y};
-        StampSequenceCopy(out, stamp, figures, writing, {i, centre, turn, along, &figure});
+        StampSequenceCopy(
+            out, stamp, figures, writing,
+            SegmentSequenceCopy(pattern, sequence, r, StartRoom(pattern), i, start, w));
       },
       [&](double from, double to) { EmitGapLines(out, lines, at(from), at(to), r.v); });
   EmitFullLengthLines(out, pattern, r, neighbours);
@@ -220,20 +231,13 @@ void PlacePathSequenceRow(ExchangeWriter& out, StampRun& stamp,
   const PathFrame frame = FrameOf(pattern, path);
   const SequenceSpread spread = SpreadSequence(pattern, sequence.widths, frame.usable, path.closed);
   const std::array<RowLine, 3> lines = RowLines(pattern);
-  const std::size_t k = sequence.figures.size();
   const double length = frame.layout.length;
   EmitWritingAttributes(out, writing);
   WalkSpread(
       pattern, spread, sequence.widths, path.closed, [&] { return WriterTakesLines(out); },
       [&](std::int32_t i, double start, double w) {
-        const SequenceFigure& figure = sequence.figures[static_cast<std::size_t>(i) % k];
-        double along = frame.origin + start + w / 2;
-        if (path.closed && along > length) along -= length;
-        const double offset =
-            frame.layout.base_offset + CentreAboveBase(pattern, sequence.tallest, figure.height);
-        const PathStation station = PathStationMeasured(path, frame.starts, along, offset);
         StampSequenceCopy(out, stamp, figures, writing,
-                          {i, station.point, CopyTurn(pattern, station.angle), along, &figure});
+                          PathSequenceCopy(pattern, sequence, path, frame, i, start, w));
       },
       [&](double from, double to) {
         for (const RowLine& line : lines) {
