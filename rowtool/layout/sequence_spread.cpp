@@ -10,7 +10,9 @@ double SequenceWidths::Sum(double n) const {
   if (widths.empty() || !(n > 0.0)) return 0.0;
   const double k = static_cast<double>(widths.size());
   const double cycles = std::floor(n / k);
-  const auto rest = static_cast<std::size_t>(n - cycles * k);
+  // The rest of a cycle; rounding of a count beyond 2^53 may put it
+  // outside 0..k.
+  const auto rest = static_cast<std::size_t>(std::clamp(n - cycles * k, 0.0, k));
   return cycles * cycle + prefix[std::min(rest, widths.size())];
 }
 
