@@ -182,6 +182,21 @@ TEST(DrawRun, PostsAndSequencesNameTheirOptionWhenRefused) {
   EXPECT_NE(answer.find("pt 10 0\r\npt 20 0\r\n"), std::string::npos) << answer;
   EXPECT_NE(answer.find("pt 90 0\r\npt 0 0\r\npt 100 0\r\n"), std::string::npos) << answer;
   EXPECT_EQ(std::count(answer.begin(), answer.end(), 't'), 9 + 2 + 1);  // "pt" and "lt1"
+
+  // The question before a large row counts the posts among the copies.
+  f.SetExchange({"hp1 0 0", "hp2 100 0"});
+  RowBounds bounds;
+  bounds.ask_lines = 1;
+  RowSize asked;
+  EXPECT_FALSE(DrawRun(
+      1, f.data, f.settings, f.run, f.paths,
+      [&](const RowSize& size) {
+        asked = size;
+        return false;
+      },
+      bounds));
+  EXPECT_EQ(asked.copies, 9 + 2);
+  EXPECT_EQ(asked.lines, 4 + 1 + 9 + 2);  // the attributes, "pn1", the copies and the posts
 }
 
 // A sequence of both figure files on a pattern of neither kind: each file
