@@ -186,8 +186,9 @@ Pattern PostedPattern(Generated& g) {
 
 // Posts stand on every end and corner of the course, one per corner, turned
 // to the row at an end and to the bisector at a corner; closed paths have
-// none. No copy overlaps a post, and the row runs from a post's edge: with
-// given spacing from the start, the first copy of a straight row touches it.
+// none. No copy overlaps a post (a sequence's neither, each copy at its own
+// size), and the row runs from a post's edge: with given spacing from the
+// start, the first copy of a straight row touches it.
 TEST(RowPosts, StandAtEveryEndAndCornerAndKeepTheCopiesOff) {
   Generated g(33);
   for (int c = 0; c < kRowsGenerated; ++c) {
@@ -196,11 +197,17 @@ TEST(RowPosts, StandAtEveryEndAndCornerAndKeepTheCopiesOff) {
     Pattern p = PostedPattern(g);
     const bool flush = c % 4 == 0;
     if (flush) p.layout = kLayoutGivenSpacing, p.justify = kJustifyStart;
+    // Between the posts of picked points, now and then the two figures in
+    // turn.
+    RowFigures others{KindFigure{kFigureJws, figures.by_kind[1]}, {}};
+    if (row.source != kPaths && c % 3 == 1) {
+      p.sequence = {1, 2};
+      others.sequence = {{kFigureSelected, figures.by_kind[0]}, {kFigureJws, figures.by_kind[1]}};
+    }
     SCOPED_TRACE(std::string(row.kind) + " " + row.lines.front() + " case " + std::to_string(c) +
                  " layout " + std::to_string(p.layout) + " orient " +
-                 std::to_string(p.orientation) + " ref " + std::to_string(p.reference) + " just " +
-                 std::to_string(p.justify));
-    const RowFigures others{KindFigure{kFigureJws, figures.by_kind[1]}, {}};
+                 std::to_string(p.orientation) + " ref " + std::to_string(p.reference) +
+                 " sequence " + std::to_string(p.sequence.size()));
     const PlanOutcome planned = PlanOf(row, p, figures, others);
     if (planned.refusal == RowRefusal::kPathTooShort) continue;
     ASSERT_EQ(planned.refusal, RowRefusal::kNone);
