@@ -63,6 +63,51 @@ std::optional<LoadedFigure> LoadRowFigure(int figure_kind, const ToolPaths& path
   return figure;
 }
 
+// Why the posts or the sequence cannot be drawn before anything is loaded:
+// a pattern outside 1..12, one of neither figure kind, or its file missing.
+std::string OtherFiguresReason(const std::array<Pattern, kPatternCount>& patterns,
+                               const Pattern& pattern, const ToolPaths& paths) {
+  const OtherFigureKinds kinds = OtherFigureKindsOf(patterns, pattern);
+  if (kinds.refusal != RowRefusal::kNone) return RowRefusalText(kinds.refusal, 0);
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const std::filesystem::path& file =
+        kind == kFigureJws ? paths.jws_figure : paths.selected_figure;
+    if (kinds.needed[static_cast<std::size_t>(kind)] && NothingAt(file)) {
+      return RowRefusalText(MissingFigureRefusal(patterns, pattern, kind), 0);
+    }
+  }
+  return {};
+}
+
+// The figures of the posts and the sequence by kind, each file loaded once:
+// the row's own figure where it is of the same kind.
+struct OtherFigures {
+  std::array<RowFigure, 2> by_kind{};
+  std::array<std::optional<LoadedFigure>, 2> files;
+  std::string refusal;  // why a file could not be read
+};
+
+bool LoadOtherFigures(const std::array<Pattern, kPatternCount>& patterns, const Pattern& pattern,
+                      const ToolPaths& paths, const ExchangeData& input,
+                      const RowFigure& row_figure, OtherFigures& others) {
+  const OtherFigureKinds kinds = OtherFigureKindsOf(patterns, pattern);
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (!kinds.needed[k]) continue;
+    if (kind == pattern.figure_kind) {
+      others.by_kind[k] = row_figure;
+      continue;
+    }
+    others.files[k] = LoadRowFigure(kind, paths, input, others.by_kind[k]);
+    if (!others.files[k]) {
+      others.refusal = RowRefusalText(MissingFigureRefusal(patterns, pattern, kind), 0);
+      return false;
+    }
+    others.by_kind[k].loaded = &*others.files[k];
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, RunState& run,
@@ -92,16 +137,9 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
   if (const std::string_view reason = FigureFileReason(pattern, paths); !reason.empty()) {
     return Refuse(paths, reason);
   }
-  // The posts' and the sequence's patterns, and their files.
-  const OtherFigureKinds others = OtherFigureKindsOf(settings.patterns, pattern);
-  if (others.refusal != RowRefusal::kNone) return Refuse(paths, RowRefusalText(others.refusal, 0));
-  for (const int kind : {kFigureSelected, kFigureJws}) {
-    const std::filesystem::path& file =
-        kind == kFigureJws ? paths.jws_figure : paths.selected_figure;
-    if (others.needed[static_cast<std::size_t>(kind)] && NothingAt(file)) {
-      return Refuse(paths,
-                    RowRefusalText(MissingFigureRefusal(settings.patterns, pattern, kind), 0));
-    }
+  if (const std::string reason = OtherFiguresReason(settings.patterns, pattern, paths);
+      !reason.empty()) {
+    return Refuse(paths, reason);
   }
 
   // Load. A figure file that is there but cannot be read is refused like a
@@ -118,30 +156,17 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
     stamp.figure = std::move(*figure);
     row_figure.loaded = &stamp.figure;
   }
-  // The other patterns' figures, each file loaded once: the row's own
-  // figure when it is of the same kind.
-  std::array<RowFigure, 2> by_kind{};
-  std::array<std::optional<LoadedFigure>, 2> other_figures;
-  for (const int kind : {kFigureSelected, kFigureJws}) {
-    const auto k = static_cast<std::size_t>(kind);
-    if (!others.needed[k]) continue;
-    if (kind == pattern.figure_kind) {
-      by_kind[k] = row_figure;
-    } else {
-      other_figures[k] = LoadRowFigure(kind, paths, input, by_kind[k]);
-      if (!other_figures[k]) {
-        return Refuse(paths,
-                      RowRefusalText(MissingFigureRefusal(settings.patterns, pattern, kind), 0));
-      }
-      by_kind[k].loaded = &*other_figures[k];
-    }
-    stamp.figures_by_kind[k] = by_kind[k].loaded;
+  OtherFigures others;
+  if (!LoadOtherFigures(settings.patterns, pattern, paths, input, row_figure, others)) {
+    return Refuse(paths, others.refusal);
   }
+  for (std::size_t k = 0; k < 2; ++k) stamp.figures_by_kind[k] = others.by_kind[k].loaded;
   lock = FileLock();  // what the row needs is in memory
 
   // Plan.
-  const PlanOutcome planned = PlanRow(std::move(course), input.paper_size, pattern, row_figure,
-                                      bounds, OtherFiguresOf(settings.patterns, pattern, by_kind));
+  const PlanOutcome planned =
+      PlanRow(std::move(course), input.paper_size, pattern, row_figure, bounds,
+              OtherFiguresOf(settings.patterns, pattern, others.by_kind));
   const RowPlan& plan = planned.plan;
   if (planned.refusal != RowRefusal::kNone) {
     return Refuse(paths, RowRefusalText(planned.refusal, plan.copies));
