@@ -84,8 +84,9 @@ struct RowPlan {
   // sequence, `pattern` is its band pattern (SequenceBandPattern).
   RowPosts posts;
   RowSequence sequence;
-  // The copies of the whole row, its posts included; a double, as a count asked for may lie
-  // beyond any integer (shown so in the answer that refuses it).
+  // The copies of the whole row, its posts included; a double, as a count
+  // asked for may lie beyond any integer (shown so in the answer that
+  // refuses it).
   double copies = 0.0;
 };
 
@@ -97,9 +98,9 @@ struct PlanOutcome {
 // The plan of a row along the course with the pattern and figure, or why
 // there is none, in this order: the figure's size (no extent, no number,
 // shrunk to nothing), the posts' and the sequence's figures (none loaded,
-// then their sizes as the row's own), the row's pitch, a length that is no number, no path
-// long enough for a copy, copies beyond the bounds (counted without
-// stepping through them: a count of 1e300 is refused at once).
+// then their sizes as the row's own), the row's pitch, a length that is no
+// number, no path long enough for a copy, copies beyond the bounds (counted
+// without stepping through them: a count of 1e300 is refused at once).
 PlanOutcome PlanRow(RowCourse course, bool paper_size, const Pattern& pattern,
                     const RowFigure& figure, const RowBounds& bounds,
                     const RowFigures& others = {});
