@@ -320,6 +320,10 @@ TEST(GuideText, SpeaksTheUsersLanguage) {
       reply_texts::kNumberDigitsOutOfRange,
       reply_texts::kNumberHeightNegative,
       reply_texts::kNumberTooLong,
+      reply_texts::kPostsNotAPattern,
+      reply_texts::kPostsWithoutFigure,
+      reply_texts::kSequenceNotAPattern,
+      reply_texts::kSequenceWithoutFigure,
       reply_texts::kTooManyCopiesHead,  // 図形が多すぎます（約 N 個）。...
       reply_texts::kTooManyCopiesTail,
   };

@@ -586,9 +586,13 @@ void TForm1::RedrawPicture() {
   for (int i = 1; i <= kPatternCount; ++i) {
     if (!Row(i).RadioButton.Checked()) continue;
     const Pattern pattern = ShownPattern(i);
-    PaintBox1.SetShapes(
-        DrawPatternPicture(pattern, PictureFigureOf(pattern), PaintBox1.Width(), PaintBox1.Height())
-            .shapes);
+    // The posts and a sequence take the other rows as they are shown.
+    std::array<Pattern, kPatternCount> shown;
+    for (int j = 1; j <= kPatternCount; ++j)
+      shown[static_cast<std::size_t>(j - 1)] = ShownPattern(j);
+    PaintBox1.SetShapes(DrawPatternPicture(pattern, PictureFigureOf(pattern), PaintBox1.Width(),
+                                           PaintBox1.Height(), {&shown, &picture_figures_})
+                            .shapes);
     return;
   }
   PaintBox1.SetShapes({});

@@ -19,6 +19,7 @@
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/layout/placement.h"
 #include "rowtool/plan/parallel_rows.h"
+#include "rowtool/plan/row_figures.h"
 #include "rowtool/plan/row_plan.h"
 
 namespace {
@@ -151,6 +152,50 @@ bool ShapesBox(const std::vector<TShape>& shapes, const PictureView& view, doubl
   return any;
 }
 
+// The outline of a figure w wide and h high about the origin.
+LoadedFigure OutlineFigure(double w, double h) {
+  const auto n = [](double v) { return RealToGeneralText(v); };
+  const std::string x0 = n(-w / 2), x1 = n(w / 2), y0 = n(-h / 2), y1 = n(h / 2);
+  std::string text = x0 + "," + y0 + "," + x1 + "," + y1 + "\r\n1\r\nN,4\r\n";
+  const std::string corners[][4] = {
+      {x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
+  for (const auto& c : corners) {
+    text += "L,0,0,0," + std::to_string(kRowPen) + ",1,0,0," + c[0] + "," + c[1] + "," + c[2] +
+            "," + c[3] + "\r\n";
+  }
+  return ParseFigureList(text);
+}
+
+// The posts' and the sequence's figures of a picture: by kind, the one
+// loaded or an outline of the first such pattern's stored size.
+struct OtherPictureFigures {
+  std::array<LoadedFigure, 2> by_kind;
+  std::array<RowFigure, 2> row_figures{};
+  bool any = false;
+};
+
+bool TakeOtherPictureFigures(Pattern& pattern, const PictureOthers& others,
+                             OtherPictureFigures& taken) {
+  if (others.patterns == nullptr || others.figures_by_kind == nullptr) return false;
+  const OtherFigureKinds kinds = OtherFigureKindsOf(*others.patterns, pattern);
+  if (kinds.refusal != RowRefusal::kNone) return false;
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (!kinds.needed[k]) continue;
+    const PictureFigure& figure = (*others.figures_by_kind)[k];
+    if (figure.state == PictureFigure::State::kLoaded && figure.figure.has_extent) {
+      taken.by_kind[k] = figure.figure;
+    } else {
+      const auto of_kind = std::find_if(others.patterns->begin(), others.patterns->end(),
+                                        [&](const Pattern& p) { return p.figure_kind == kind; });
+      taken.by_kind[k] = OutlineFigure(of_kind->width, of_kind->height);
+    }
+    taken.row_figures[k] = {&taken.by_kind[k], 0.0, 0.0};
+  }
+  taken.any = pattern.posts != 0 || !pattern.sequence.empty();
+  return taken.any;
+}
+
 }  // namespace
 
 PictureFigure LoadPictureFigure(int figure_kind, const ToolPaths& paths, double output_scale) {
@@ -175,7 +220,7 @@ PictureFigure LoadPictureFigure(int figure_kind, const ToolPaths& paths, double 
 }
 
 PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure& figure, int width,
-                                  int height) {
+                                  int height, const PictureOthers& others) {
   // A count beyond what the picture shows: the first part of its row.
   Pattern pattern = whole_row;
   const bool row_part_only =
@@ -196,8 +241,42 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   }
   if (!RowHasPitch(pattern)) return Message(pt::kRowHasNoPitch, height);
 
-  const double w = pattern.width, h = pattern.height;
-  const double length = PictureRowLength(pattern);
+  // The posts and the sequence, when their patterns have figures.
+  OtherPictureFigures other_figures;
+  if (!TakeOtherPictureFigures(pattern, others, other_figures)) {
+    pattern.posts = 0;
+    pattern.sequence.clear();
+  }
+  const RowFigures other_row_figures =
+      other_figures.any ? OtherFiguresOf(*others.patterns, pattern, other_figures.row_figures)
+                        : RowFigures{};
+  double w = pattern.width, h = pattern.height;
+  double length = PictureRowLength(pattern);
+  double post_width = 0.0;
+  if (other_row_figures.post) {
+    const LoadedFigure& post = *other_row_figures.post->figure.loaded;
+    post_width = ExtentWidth(post);
+    h = std::max(h, ExtentHeight(post));
+    length += post_width;
+  }
+  if (!other_row_figures.sequence.empty()) {
+    // Every figure of the cycle, at least the picture's copies.
+    const std::size_t k = other_row_figures.sequence.size();
+    const std::size_t n = std::max<std::size_t>(k, kPictureCopies);
+    double widths = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const LoadedFigure& member = *other_row_figures.sequence[i % k].figure.loaded;
+      widths += ExtentWidth(member);
+      h = std::max(h, ExtentHeight(member));
+    }
+    const double d =
+        std::isfinite(pattern.spacing) && pattern.spacing > 0.0 ? pattern.spacing : 0.0;
+    if (pattern.layout != kLayoutCount) {
+      length = widths + static_cast<double>(n - 1) * d + widths / static_cast<double>(2 * n) +
+               post_width;
+    }
+    w = std::max(w, widths / static_cast<double>(n));
+  }
   const RowPoint a{0.0, 0.0}, b{length, 0.0};
 
   PatternPicture picture;
@@ -221,8 +300,10 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   between.picked[1] = {true, a.x, a.y};
   between.picked[2] = {true, b.x, b.y};
   const RowFigure row_figure{loaded ? &stamp.figure : nullptr, 0.0, 0.0};
-  const PlanOutcome planned =
-      PlanRowFrom(CourseSource::kTwoPoints, between, pattern, row_figure, RowBounds{});
+  for (std::size_t k = 0; k < 2; ++k)
+    stamp.figures_by_kind[k] = other_figures.row_figures[k].loaded;
+  const PlanOutcome planned = PlanRowFrom(CourseSource::kTwoPoints, between, pattern, row_figure,
+                                          RowBounds{}, other_row_figures);
   ExchangeWriter out;
   if (planned.refusal == RowRefusal::kNone) {
     WriteRowPlan(out, planned.plan, stamp, stamp.attributes.writing);
@@ -236,8 +317,8 @@ PatternPicture DrawPatternPicture(const Pattern& whole_row, const PictureFigure&
   // whatever the options move or turn beyond them (parallel rows too).
   const double k = pattern.reference == 0 ? 1.0 : pattern.reference == 1 ? 0.5 : 0.0;
   const double margin = (std::max(w, h) > 0 ? std::max(w, h) : length) * 0.05;
-  double min_x = -margin, min_y = -k * h - margin;
-  double max_x = length + margin, max_y = (1 - k) * h + margin;
+  double min_x = -post_width / 2 - margin, min_y = -k * h - margin;
+  double max_x = length + post_width / 2 + margin, max_y = (1 - k) * h + margin;
   {
     // Drawn once at a known scale to measure them.
     const PictureView measure = FitView(min_x, min_y, max_x, max_y, width, height);

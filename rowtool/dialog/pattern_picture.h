@@ -5,6 +5,7 @@
 // gives the shapes that the dialog's paint box draws.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,5 +62,15 @@ inline constexpr TColor kPictureRowLine = 0xE60000;     // blue (pen 6): the row
 // The picture of the pattern's row in a pane of width x height pixels: the
 // line through the two picked points with their marks, the copies and the
 // row lines, scaled to fit, and the figure's size written under it.
+//
+// With others, the figures of both kinds and the twelve patterns: the
+// posts and a sequence are drawn too, each figure the one of its pattern's
+// kind, or an outline of the size its pattern keeps when that figure is not
+// loaded; posts or a sequence naming no pattern with a figure kind are left
+// out.
+struct PictureOthers {
+  const std::array<Pattern, kPatternCount>* patterns = nullptr;
+  const std::array<PictureFigure, 2>* figures_by_kind = nullptr;
+};
 PatternPicture DrawPatternPicture(const Pattern& pattern, const PictureFigure& figure, int width,
-                                  int height);
+                                  int height, const PictureOthers& others = {});

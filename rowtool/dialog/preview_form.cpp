@@ -262,6 +262,10 @@ void TPreviewForm::FormClose() {
   ReleaseExchange(exchange_);
 }
 
+FiguresByKind TPreviewForm::FiguresByKindShown() const {
+  return {&figures_[0], &figures_[1]};
+}
+
 const PatternFigure& TPreviewForm::FigureOf(int kind) {
   if (kind != kFigureSelected && kind != kFigureJws) return no_figure_;
   return figures_[static_cast<std::size_t>(kind)];
@@ -345,7 +349,8 @@ void TPreviewForm::Replan() {
     row_.planned.refusal = RowRefusal::kFigureNotRead;
     row_.facts.refusal = *reason;
   } else {
-    row_ = PlanPreviewRow(course_, exchange_, pattern, figure, run_);
+    row_ = PlanPreviewRow(course_, exchange_, pattern, figure, run_, RowBounds{},
+                          {&settings_.patterns, FiguresByKindShown()});
   }
   const std::vector<std::string> lines = PreviewFactLines(row_.facts);
   for (std::size_t i = 0; i < LabelFacts.size(); ++i) {
@@ -359,7 +364,7 @@ void TPreviewForm::Redraw() {
   const Pattern pattern = ShownPattern();
   const PreviewPicture picture =
       DrawPreviewPicture(row_, course_, exchange_, FigureOf(pattern.figure_kind), run_,
-                         PaintBox1.Width(), PaintBox1.Height(), zoom_);
+                         PaintBox1.Width(), PaintBox1.Height(), zoom_, FiguresByKindShown());
   LabelOutlines.SetVisible(picture.outlines);
   PaintBox1.SetShapes(picture.shapes);
 }
@@ -407,8 +412,9 @@ void TPreviewForm::Button1Click() {
   RunAnsweringOutOfMemory(
       paths_.exchange_file,
       [this] {
-        StampRun stamp =
-            StampRunOf(FigureOf(row_.planned.plan.pattern.figure_kind), run_, RowBounds{});
+        const int kind = row_.planned.plan.pattern.figure_kind;
+        StampRun stamp = StampRunOf(FigureOf(kind), run_, RowBounds{});
+        StampOtherFigures(stamp, kind, FiguresByKindShown());
         DrawPlannedRow(
             row_.planned.plan, stamp, exchange_, run_, paths_, [](const RowSize&) { return true; },
             RowBounds{});

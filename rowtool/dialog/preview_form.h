@@ -84,6 +84,8 @@ class TPreviewForm : public TForm {
   // The figure of a kind, loaded once from the tool's folder; the reason
   // it cannot be used, or empty.
   const PatternFigure& FigureOf(int kind);
+  // Both loaded figures, for the posts and the sequence of the shown pattern.
+  FiguresByKind FiguresByKindShown() const;
 
   ExchangeData exchange_;
   PatternSettings settings_;

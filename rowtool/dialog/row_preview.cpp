@@ -182,9 +182,11 @@ std::array<RowPoint, 4> CopyCorners(const PlannedCopy& copy, double width, doubl
 
 PreviewRow PlanPreviewRow(const RowCourse& course, const ExchangeData& input,
                           const Pattern& pattern, const PatternFigure& figure, const RunState& run,
-                          const RowBounds& bounds) {
+                          const RowBounds& bounds, const PreviewOtherFigures& others) {
   PreviewRow row;
-  row.planned = PlanRunRow(course, input, pattern, figure, bounds);
+  static const std::array<Pattern, kPatternCount> kDefaultPatterns{};
+  row.planned = PlanRunRow(course, input, others.patterns ? *others.patterns : kDefaultPatterns,
+                           pattern, figure, others.by_kind, bounds);
   PreviewFacts& facts = row.facts;
   const RowPlan& plan = row.planned.plan;
   facts.copies = plan.copies;
@@ -195,6 +197,7 @@ PreviewRow PlanPreviewRow(const RowCourse& course, const ExchangeData& input,
   MeasureLayouts(plan, facts);
   // The answer counted as DrawPlannedRow writes it, without holding it.
   StampRun stamp = StampRunOf(figure, run, bounds);
+  StampOtherFigures(stamp, figure.kind, others.by_kind);
   ExchangeWriter out(input.initial);
   out.max_lines = bounds.max_lines;
   out.max_bytes = bounds.max_bytes;
@@ -255,7 +258,7 @@ PreviewZoom ZoomAbout(const PreviewZoom& zoom, double factor, int x, int y, int 
 PreviewPicture DrawPreviewPicture(const PreviewRow& row, const RowCourse& course,
                                   const ExchangeData& input, const PatternFigure& figure,
                                   const RunState& run, int width, int height,
-                                  const PreviewZoom& zoom) {
+                                  const PreviewZoom& zoom, const FiguresByKind& by_kind) {
   PreviewPicture picture;
   const RowPlan& plan = row.planned.plan;
   const bool planned = row.planned.refusal == RowRefusal::kNone;
@@ -274,15 +277,16 @@ PreviewPicture DrawPreviewPicture(const PreviewRow& row, const RowCourse& course
     blue.repeat = false;
     StampRun stamp = picture.outlines ? StampRunOf(PatternFigure{}, blue, RowBounds{})
                                       : StampRunOf(figure, blue, RowBounds{});
+    if (!picture.outlines) StampOtherFigures(stamp, figure.kind, by_kind);
     ExchangeWriter out(input.initial);
     out.max_lines = kPictureLines;
     out.max_bytes = kPictureBytes;
     WriteRowAnswer(out, plan, stamp, blue);
     ParseWrittenLines(written, out.buffer.bytes);
     if (picture.outlines) {
-      const double w = plan.pattern.width, h = plan.pattern.height;
-      ForEachPlannedCopy(
-          plan, [&](const PlannedCopy& copy) { outlines.push_back(CopyCorners(copy, w, h)); });
+      ForEachPlannedCopy(plan, [&](const PlannedCopy& copy) {
+        outlines.push_back(CopyCorners(copy, copy.width, copy.height));
+      });
     }
   }
 

@@ -47,11 +47,19 @@ struct PreviewRow {
   PreviewFacts facts;
 };
 
+// The figures a row's posts and sequence take: the settings' patterns and
+// the run's figures by kind. None by default: a row of options naming other
+// patterns is then refused for want of their figures.
+struct PreviewOtherFigures {
+  const std::array<Pattern, kPatternCount>* patterns = nullptr;
+  FiguresByKind by_kind{};
+};
+
 // The row of pattern along course, planned and written (counted, not held)
 // as DrawRun plans and writes it.
 PreviewRow PlanPreviewRow(const RowCourse& course, const ExchangeData& input,
                           const Pattern& pattern, const PatternFigure& figure, const RunState& run,
-                          const RowBounds& bounds = {});
+                          const RowBounds& bounds = {}, const PreviewOtherFigures& others = {});
 
 // The figures as lines under the picture (Shift-JIS).
 std::vector<std::string> PreviewFactLines(const PreviewFacts& facts);
@@ -83,4 +91,4 @@ inline constexpr TColor kPreviewCourse = 0x0000E6;
 PreviewPicture DrawPreviewPicture(const PreviewRow& row, const RowCourse& course,
                                   const ExchangeData& input, const PatternFigure& figure,
                                   const RunState& run, int width, int height,
-                                  const PreviewZoom& zoom);
+                                  const PreviewZoom& zoom, const FiguresByKind& by_kind = {});

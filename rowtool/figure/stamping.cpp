@@ -488,7 +488,12 @@ void ReserveForCopies(std::string& bytes, std::size_t per_copy, std::int64_t cop
 }  // namespace
 
 void StampFigure(ExchangeWriter& out, StampRun& run, double x, double y, double angle) {
-  if (!run.figure.drawable || !WriterTakesLines(out)) return;
+  StampFigureOf(out, run, run.figure, x, y, angle);
+}
+
+void StampFigureOf(ExchangeWriter& out, StampRun& run, const LoadedFigure& figure, double x,
+                   double y, double angle) {
+  if (!figure.drawable || !WriterTakesLines(out)) return;
   if (run.lines_visited >= run.max_lines_visited) {
     run.work_exceeded = true;
     return;
@@ -496,8 +501,8 @@ void StampFigure(ExchangeWriter& out, StampRun& run, double x, double y, double 
   const std::size_t before = out.buffer.bytes.size();
   const std::uint64_t lines_before = out.buffer.line_count;
   const std::uint64_t bytes_before = WrittenBytes(out.buffer);
-  StampLoadedFigure(out, run.figure, run.attributes, x, y, angle);
-  run.lines_visited += run.figure.lines.size();
+  StampLoadedFigure(out, figure, run.attributes, x, y, angle);
+  run.lines_visited += figure.lines.size();
   ++run.copies_stamped;
   run.copy_lines += out.buffer.line_count - lines_before;
   run.copy_bytes += WrittenBytes(out.buffer) - bytes_before;

@@ -10,6 +10,7 @@
 // same place.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,9 @@ struct StampRun {
   // The run's figure, loaded before the row is laid out; the default draws
   // nothing.
   LoadedFigure figure;
+  // The figures of the row's other patterns (its posts, a sequence), by
+  // figure kind (kFigureSelected, kFigureJws); none: not drawn.
+  std::array<const LoadedFigure*, 2> figures_by_kind{};
   // Copies the run is going to stamp. The first copy shows how many bytes a
   // copy writes, and room for all of them is reserved in the line buffer
   // then, so that a long row never copies its output while it grows.
@@ -73,3 +77,7 @@ struct StampRun {
 // One copy of the run's figure at (x, y), turned by angle (radians), while
 // the writer takes lines and the run's bound on work allows.
 void StampFigure(ExchangeWriter& out, StampRun& run, double x, double y, double angle);
+// The same with another figure than the run's own (a row's posts, the
+// figures of a sequence), on the run's bounds and counts.
+void StampFigureOf(ExchangeWriter& out, StampRun& run, const LoadedFigure& figure, double x,
+                   double y, double angle);

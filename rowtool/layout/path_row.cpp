@@ -24,7 +24,8 @@ double ArcSign(const PathPiece& piece) {
   return piece.sweep < 0 ? -1.0 : 1.0;
 }
 
-// The distance along the path at which each piece starts.
+}  // namespace
+
 std::vector<double> PieceStarts(const RowPath& path) {
   std::vector<double> starts;
   starts.reserve(path.pieces.size());
@@ -35,6 +36,8 @@ std::vector<double> PieceStarts(const RowPath& path) {
   }
   return starts;
 }
+
+namespace {
 
 struct PiecePosition {
   std::size_t piece = 0;
@@ -133,10 +136,8 @@ void JoinStraightParts(OffsetPiece& first, OffsetPiece& second) {
   }
 }
 
-// OffsetAlong with the pieces' start distances and the path's length
-// computed once by the caller; only the pieces that the range covers are
-// visited, so a long path with many copies costs no more per gap than a short
-// one.
+}  // namespace
+
 std::vector<OffsetPiece> OffsetAlongMeasured(const RowPath& path, const std::vector<double>& starts,
                                              double length, double from, double to, double offset) {
   std::vector<OffsetPiece> parts;
@@ -199,6 +200,8 @@ void EmitOffsetPieces(ExchangeWriter& out, const std::vector<OffsetPiece>& parts
     }
   }
 }
+
+namespace {
 
 // A path with its pieces' start distances, measured once for a row.
 struct MeasuredPath {
@@ -307,8 +310,12 @@ PathRowLayout ComputePathRowLayout(const Pattern& pattern, const RowPath& path) 
 }
 
 PathStation PathStationAt(const RowPath& path, double along, double offset) {
+  return PathStationMeasured(path, PieceStarts(path), along, offset);
+}
+
+PathStation PathStationMeasured(const RowPath& path, const std::vector<double>& starts,
+                                double along, double offset) {
   if (path.pieces.empty()) return {};
-  const std::vector<double> starts = PieceStarts(path);
   const PiecePosition at = Locate(path, starts, along);
   return StationOnPiece(path.pieces[at.piece], at.t, offset);
 }

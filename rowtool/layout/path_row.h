@@ -55,6 +55,13 @@ struct PathStation {
 // moved by `offset` to the left of the direction of travel.
 PathStation PathStationAt(const RowPath& path, double along, double offset);
 
+// The distance along the path at which each piece starts, measured once for
+// the stations and offset parts of a row.
+std::vector<double> PieceStarts(const RowPath& path);
+// PathStationAt with the pieces' start distances measured once.
+PathStation PathStationMeasured(const RowPath& path, const std::vector<double>& starts,
+                                double along, double offset);
+
 // One copy: its centre and its turn (the pattern's orientation applied).
 struct PathCopy {
   double along = 0.0;  // distance of the centre's foot along the path
@@ -103,6 +110,14 @@ struct OffsetPiece {
 // Consecutive straight parts meet at their corners; where an arc's offset
 // radius would be zero or less, that part is left out.
 std::vector<OffsetPiece> OffsetAlong(const RowPath& path, double from, double to, double offset);
+// OffsetAlong with the pieces' start distances and the path's length
+// computed once by the caller; only the pieces that the range covers are
+// visited, so a long path with many copies costs no more per gap than a short
+// one.
+std::vector<OffsetPiece> OffsetAlongMeasured(const RowPath& path, const std::vector<double>& starts,
+                                             double length, double from, double to, double offset);
+// Draws the parts as lines, arcs, circles and elliptic arcs.
+void EmitOffsetPieces(ExchangeWriter& out, const std::vector<OffsetPiece>& parts);
 // The row line at `offset` along the whole path; on a closed path the last
 // and the first straight part meet as well.
 std::vector<OffsetPiece> OffsetAround(const RowPath& path, double offset);

@@ -12,18 +12,6 @@ RowPoint Lifted(RowPoint p, double level, RowPoint v) {
   return {p.x + level * v.x, p.y + level * v.y};
 }
 
-// The gap lines between `from` and `to` on the base line, one per line in
-// the gaps.
-void EmitGapLines(ExchangeWriter& out, const std::array<RowLine, 3>& lines, RowPoint from,
-                  RowPoint to, RowPoint v) {
-  for (const RowLine& line : lines) {
-    if (line.value != kLineInGaps) continue;
-    const RowPoint a = Lifted(from, line.level, v);
-    const RowPoint b = Lifted(to, line.level, v);
-    EmitLine(out, a.x, a.y, b.x, b.y);
-  }
-}
-
 // Moves the end `t` of a full-length line to where it meets the same line of
 // the neighbouring segment p -> q; parallel lines leave it as it is.
 void JoinCorner(RowPoint p, RowPoint q, double offset, RowPoint t1, RowPoint t2, RowPoint& end) {
@@ -353,7 +341,6 @@ void PlaceLaidOutSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern&
                             const WritingAttributes& writing, const RowLayout& r,
                             const SegmentNeighbours& neighbours) {
   if (!RowHasPitch(pattern)) return;
-  const double h = pattern.height;
 
   const std::array<RowLine, 3> lines = RowLines(pattern);
 
@@ -390,9 +377,25 @@ void PlaceLaidOutSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern&
     if (has_trail) EmitGapLines(out, lines, slot_end, r.b1, r.v);
   }
 
-  // Full-length lines; in a polyline their ends meet the same lines of the
-  // neighbouring segments.
+  EmitFullLengthLines(out, pattern, r, neighbours);
+}
+
+void EmitGapLines(ExchangeWriter& out, const std::array<RowLine, 3>& lines, RowPoint from,
+                  RowPoint to, RowPoint v) {
   for (const RowLine& line : lines) {
+    if (line.value != kLineInGaps) continue;
+    const RowPoint a = Lifted(from, line.level, v);
+    const RowPoint b = Lifted(to, line.level, v);
+    EmitLine(out, a.x, a.y, b.x, b.y);
+  }
+}
+
+void EmitFullLengthLines(ExchangeWriter& out, const Pattern& pattern, const RowLayout& r,
+                         const SegmentNeighbours& neighbours) {
+  const double h = pattern.height;
+  // In a polyline the lines' ends meet the same lines of the neighbouring
+  // segments.
+  for (const RowLine& line : RowLines(pattern)) {
     if (line.value != kLineFullLength) continue;
     RowPoint t1 = Lifted(r.a0, line.level, r.v);
     RowPoint t2 = Lifted(r.b0, line.level, r.v);

@@ -191,3 +191,13 @@ void PlaceSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& patter
 void PlaceLaidOutSegmentRow(ExchangeWriter& out, StampRun& stamp, const Pattern& pattern,
                             const WritingAttributes& writing, const RowLayout& r,
                             const SegmentNeighbours& neighbours);
+
+// The gap lines between `from` and `to` on the base line, one per line in
+// the gaps, each at its level along v.
+void EmitGapLines(ExchangeWriter& out, const std::array<RowLine, 3>& lines, RowPoint from,
+                  RowPoint to, RowPoint v);
+
+// The full-length lines of a segment laid out as r, their ends meeting the
+// same lines of the given neighbours.
+void EmitFullLengthLines(ExchangeWriter& out, const Pattern& pattern, const RowLayout& r,
+                         const SegmentNeighbours& neighbours);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@
 #include "rowtool/figure/stamping.h"
 #include "rowtool/layout/path_row.h"
 #include "rowtool/layout/placement.h"
+#include "rowtool/layout/sequence_row.h"
 #include "rowtool/patterns.h"
 #include "rowtool/plan/row_course.h"
 #include "rowtool/plan/row_numbers.h"
+#include "rowtool/plan/row_posts.h"
 #include "rowtool/plan/row_refusal.h"
 
 // Most lines one answer may hold. Jw_cad 7.11 takes about 270 bytes of its
@@ -57,6 +60,18 @@ struct RowFigure {
   double unscaled_height = 0.0;
 };
 
+// A figure of another pattern of the row, with the kind of file it is.
+struct KindFigure {
+  int kind = kFigureSelected;
+  RowFigure figure;
+};
+
+// The figures of the row's posts and of its sequence; neither by default.
+struct RowFigures {
+  std::optional<KindFigure> post;
+  std::vector<KindFigure> sequence;
+};
+
 // A row after the first of a pattern with parallel rows: the same course,
 // its band moved across (parallel_rows.h).
 struct ParallelRow {
@@ -79,9 +94,14 @@ struct RowPlan {
   std::vector<PathRowLayout> path_layouts;
   // The rows after the first when the pattern asks for parallel rows.
   std::vector<ParallelRow> more_rows;
-  // The copies of the whole row, every parallel row's included; a double,
-  // as a count asked for may lie beyond any integer (shown so in the
-  // answer that refuses it).
+  // The posts at the runs' ends and corners (posts.on false: none), and the
+  // figures the copies take in turn (empty: the row's own). With a
+  // sequence, `pattern` is its band pattern (SequenceBandPattern).
+  RowPosts posts;
+  RowSequence sequence;
+  // The copies of the whole row, every parallel row's and its posts
+  // included; a double, as a count asked for may lie beyond any integer
+  // (shown so in the answer that refuses it).
   double copies = 0.0;
   // The size the copies' numbers are written in (the run takes it from
   // its input: NumberTextSizeOf).
@@ -95,37 +115,46 @@ struct PlanOutcome {
 
 // The plan of a row along the course with the pattern and figure, or why
 // there is none, in this order: the figure's size (no extent, no number,
-// shrunk to nothing), the row's pitch, a length that is no number, no path
-// long enough for a copy, copies beyond the bounds (counted without
-// stepping through them: a count of 1e300 is refused at once), a number
-// text too long. The options of numbers and parallel rows that cannot be
-// drawn are refused first.
+// shrunk to nothing), the posts' and the sequence's figures (none loaded,
+// then their sizes as the row's own), the row's pitch, a length that is no
+// number, no path long enough for a copy, copies beyond the bounds (counted
+// without stepping through them: a count of 1e300 is refused at once), a
+// number text too long. The options of numbers and parallel rows that
+// cannot be drawn are refused first.
 PlanOutcome PlanRow(RowCourse course, bool paper_size, const Pattern& pattern,
-                    const RowFigure& figure, const RowBounds& bounds);
+                    const RowFigure& figure, const RowBounds& bounds,
+                    const RowFigures& others = {});
 
 // The same from the run's input: its course first (too few points, no
 // path).
 PlanOutcome PlanRowFrom(CourseSource source, const ExchangeData& input, const Pattern& pattern,
-                        const RowFigure& figure, const RowBounds& bounds);
+                        const RowFigure& figure, const RowBounds& bounds,
+                        const RowFigures& others = {});
 
 // Writes the planned row: "bz" in a paper-size run, the writing attributes,
-// then the course row by row, copies stamped through stamp, then each
-// parallel row the same way, then the copies' numbers
-// when the pattern asks for them. The writer's bounds and faults are the caller's to set and read;
+// then the course row by row, copies stamped through stamp (a sequence's
+// and the posts' from stamp.figures_by_kind), then each parallel row the
+// same way, then the posts, then the copies' numbers when the pattern asks
+// for them. The writer's bounds and faults are the caller's to set and read;
 // writing stops once the writer takes no more lines.
 void WriteRowPlan(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
                   const WritingAttributes& writing);
 
-// One copy of a plan: its centre and its turn (radians).
+// One copy of a plan: its centre and its turn (radians), whether it is a
+// post, and its figure: the kind of file and its size.
 struct PlannedCopy {
   RowPoint centre;
   double angle = 0.0;
   std::int64_t index = 0;  // from 0, in the order along the row and row after row
   int row = 0;             // the parallel row, from 0
+  bool post = false;
+  int figure_kind = kFigureSelected;
+  double width = 0.0;
+  double height = 0.0;
 };
 
 // Every copy of the plan in the order they are written, every parallel
-// row's included.
+// row's included, then the posts.
 void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const PlannedCopy&)>& visit);
 
 // The number text beside a planned copy; empty when the pattern numbers

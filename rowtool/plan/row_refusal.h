@@ -25,4 +25,10 @@ enum class RowRefusal {
   kNumberDigitsOutOfRange,  // number_digits outside 0..9
   kNumberHeightNegative,    // number_height below 0
   kNumberTooLong,           // a number text longer than a text line takes
+  // The posts or the sequence name a pattern outside 1..12, or one without
+  // a figure (of neither figure kind, its file missing or unreadable).
+  kPostsNotAPattern,
+  kPostsWithoutFigure,
+  kSequenceNotAPattern,
+  kSequenceWithoutFigure,
 };

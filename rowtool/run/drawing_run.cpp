@@ -1,6 +1,8 @@
 #include "rowtool/run/drawing_run.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "rowtool/figure/figure_scale.h"
 #include "rowtool/figure/figure_source.h"
 #include "rowtool/figure/stamping.h"
+#include "rowtool/plan/row_figures.h"
 #include "rowtool/plan/row_numbers.h"
 #include "rowtool/run/run_mode.h"
 #include "rowtool/run/run_reply.h"
@@ -88,10 +91,43 @@ RowFigure RowFigureOf(const PatternFigure& figure) {
   return {figure.loaded ? &figure.figure : nullptr, figure.unscaled_width, figure.unscaled_height};
 }
 
-PlanOutcome PlanRunRow(RowCourse course, const ExchangeData& input, const Pattern& pattern,
-                       const PatternFigure& figure, const RowBounds& bounds) {
-  PlanOutcome planned =
-      PlanRow(std::move(course), input.paper_size, pattern, RowFigureOf(figure), bounds);
+std::string LoadOtherPatternFigures(const std::array<Pattern, kPatternCount>& patterns,
+                                    const Pattern& pattern, const ToolPaths& paths,
+                                    const ExchangeData& input, OtherPatternFigures& out) {
+  out = {};
+  const OtherFigureKinds kinds = OtherFigureKindsOf(patterns, pattern);
+  if (kinds.refusal != RowRefusal::kNone) return RowRefusalText(kinds.refusal, 0);
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (!kinds.needed[k] || kind == pattern.figure_kind) continue;
+    Pattern of_kind;
+    of_kind.figure_kind = kind;
+    if (!LoadPatternFigure(of_kind, paths, input, out.by_kind[k]).empty()) {
+      return RowRefusalText(MissingFigureRefusal(patterns, pattern, kind), 0);
+    }
+  }
+  return {};
+}
+
+FiguresByKind FiguresOfRun(const PatternFigure& figure, const OtherPatternFigures& others) {
+  FiguresByKind by_kind{};
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const auto k = static_cast<std::size_t>(kind);
+    by_kind[k] = kind == figure.kind ? &figure : &others.by_kind[k];
+  }
+  return by_kind;
+}
+
+PlanOutcome PlanRunRow(RowCourse course, const ExchangeData& input,
+                       const std::array<Pattern, kPatternCount>& patterns, const Pattern& pattern,
+                       const PatternFigure& figure, const FiguresByKind& by_kind,
+                       const RowBounds& bounds) {
+  std::array<RowFigure, 2> rows_by_kind{};
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (by_kind[k] != nullptr) rows_by_kind[k] = RowFigureOf(*by_kind[k]);
+  }
+  PlanOutcome planned = PlanRow(std::move(course), input.paper_size, pattern, RowFigureOf(figure),
+                                bounds, OtherFiguresOf(patterns, pattern, rows_by_kind));
   planned.plan.number_size = NumberTextSizeOf(pattern, input);
   return planned;
 }
@@ -102,6 +138,18 @@ StampRun StampRunOf(PatternFigure figure, const RunState& run, const RowBounds& 
   stamp.max_lines_visited = bounds.max_figure_lines_visited;
   if (figure.loaded) stamp.figure = std::move(figure.figure);
   return stamp;
+}
+
+void StampOtherFigures(StampRun& stamp, int own_kind, const FiguresByKind& by_kind) {
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (kind == own_kind) {
+      stamp.figures_by_kind[k] = &stamp.figure;
+    } else {
+      const PatternFigure* figure = by_kind[k];
+      stamp.figures_by_kind[k] = figure != nullptr && figure->loaded ? &figure->figure : nullptr;
+    }
+  }
 }
 
 void WriteRowAnswer(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
@@ -164,20 +212,31 @@ bool DrawRun(int mode, const ExchangeData& input, PatternSettings& settings, Run
       !reason.empty()) {
     return Refuse(paths, reason);
   }
-  // Load: the figure once, under the lock.
+  // Load: the figures once, under the lock: the pattern's own, then those
+  // its posts and sequence take.
   const Pattern pattern = CurrentPatternOrDefault(settings);
   PatternFigure figure;
   if (const std::string_view reason = LoadPatternFigure(pattern, paths, input, figure);
       !reason.empty()) {
     return Refuse(paths, reason);
   }
+  OtherPatternFigures others;
+  if (const std::string reason =
+          LoadOtherPatternFigures(settings.patterns, pattern, paths, input, others);
+      !reason.empty()) {
+    return Refuse(paths, reason);
+  }
   lock = FileLock();  // what the row needs is in memory
 
   // Plan.
-  const PlanOutcome planned = PlanRunRow(std::move(course), input, pattern, figure, bounds);
+  const FiguresByKind by_kind = FiguresOfRun(figure, others);
+  const PlanOutcome planned =
+      PlanRunRow(std::move(course), input, settings.patterns, pattern, figure, by_kind, bounds);
   if (planned.refusal != RowRefusal::kNone) {
     return Refuse(paths, RowRefusalText(planned.refusal, planned.plan.copies));
   }
+  const int own_kind = figure.kind;
   StampRun stamp = StampRunOf(std::move(figure), run, bounds);
+  StampOtherFigures(stamp, own_kind, by_kind);
   return DrawPlannedRow(planned.plan, stamp, input, run, paths, confirm_large, bounds);
 }

@@ -20,8 +20,10 @@
 //            file stays as it was).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "common/file_lock.h"
@@ -75,13 +77,40 @@ std::string_view LoadPatternFigure(const Pattern& pattern, const ToolPaths& path
 // The figure as PlanRow takes it; valid while figure lives.
 RowFigure RowFigureOf(const PatternFigure& figure);
 
-// The plan of the run's row: PlanRow with what the run's input says beyond
-// its course (paper size, the current text size of the copies' numbers).
-PlanOutcome PlanRunRow(RowCourse course, const ExchangeData& input, const Pattern& pattern,
-                       const PatternFigure& figure, const RowBounds& bounds);
+// The figures of the files the current pattern's posts and sequence take
+// besides its own, by kind (kFigureSelected, kFigureJws); not loaded where
+// none is taken or the kind is the pattern's own.
+struct OtherPatternFigures {
+  std::array<PatternFigure, 2> by_kind;
+};
+
+// Loads them into out. Empty on success, else why the posts or the
+// sequence cannot be drawn (a pattern outside 1..12 or of neither kind, a
+// file missing or unreadable), naming the option.
+std::string LoadOtherPatternFigures(const std::array<Pattern, kPatternCount>& patterns,
+                                    const Pattern& pattern, const ToolPaths& paths,
+                                    const ExchangeData& input, OtherPatternFigures& out);
+
+// A run's figures by kind; null or not loaded where it has none.
+using FiguresByKind = std::array<const PatternFigure*, 2>;
+
+// The pattern's own figure for its kind, the others' for the other kind.
+FiguresByKind FiguresOfRun(const PatternFigure& figure, const OtherPatternFigures& others);
+
+// The plan of the run's row: PlanRow with the posts' and the sequence's
+// figures from by_kind and with what the run's input says beyond its course
+// (paper size, the current text size of the copies' numbers).
+PlanOutcome PlanRunRow(RowCourse course, const ExchangeData& input,
+                       const std::array<Pattern, kPatternCount>& patterns, const Pattern& pattern,
+                       const PatternFigure& figure, const FiguresByKind& by_kind,
+                       const RowBounds& bounds);
 
 // The stamping of a run with the figure.
 StampRun StampRunOf(PatternFigure figure, const RunState& run, const RowBounds& bounds);
+
+// Points the stamping at the figures the posts and the sequence take: its
+// own figure for own_kind, the others from by_kind (which must outlive it).
+void StampOtherFigures(StampRun& stamp, int own_kind, const FiguresByKind& by_kind);
 
 // The answer of a planned row: the plan, then "hr" when asked for.
 void WriteRowAnswer(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp, const RunState& run);

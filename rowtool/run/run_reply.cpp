@@ -55,6 +55,14 @@ std::string RowRefusalText(RowRefusal refusal, double copies) {
       return std::string(rt::kNumberHeightNegative);
     case RowRefusal::kNumberTooLong:
       return std::string(rt::kNumberTooLong);
+    case RowRefusal::kPostsNotAPattern:
+      return std::string(rt::kPostsNotAPattern);
+    case RowRefusal::kPostsWithoutFigure:
+      return std::string(rt::kPostsWithoutFigure);
+    case RowRefusal::kSequenceNotAPattern:
+      return std::string(rt::kSequenceNotAPattern);
+    case RowRefusal::kSequenceWithoutFigure:
+      return std::string(rt::kSequenceWithoutFigure);
   }
   return {};
 }

@@ -123,6 +123,101 @@ TEST(DrawRun, RefusalsAnswerInOrder) {
   EXPECT_EQ(f.Answer(), ErrorLine(rt::kPathTooShort));
 }
 
+// Posts and a sequence naming a pattern outside 1..12, or one without a
+// figure (its figure kind neither file, its file missing or unreadable),
+// are answered with one "he" line that names the option, and nothing else
+// is written; with their files there, the row is drawn with its posts.
+TEST(DrawRun, PostsAndSequencesNameTheirOptionWhenRefused) {
+  namespace rt = reply_texts;
+  Pattern row = MakePattern(10, 10, 0, 0, 1);
+  DrawFolder f({"hp1 0 0", "hp2 100 0"}, row);
+  const auto set = [&](int posts, std::vector<int> sequence) {
+    PatternSettings s;
+    s.patterns[0] = row;
+    s.patterns[0].posts = posts;
+    s.patterns[0].sequence = std::move(sequence);
+    s.patterns[1].figure_kind = kFigureJws;
+    s.patterns[2].figure_kind = 5;
+    f.folder.Write("k318.dat", SettingsFileText(s));
+  };
+  set(2, {});
+  EXPECT_FALSE(f.Draw(1));  // no jws.txt
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kPostsWithoutFigure));
+  std::filesystem::create_directory(f.paths.jws_figure);  // there, and unreadable
+  f.SetExchange({"hp1 0 0", "hp2 100 0"});
+  EXPECT_FALSE(f.Draw(1));
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kPostsWithoutFigure));
+  std::filesystem::remove(f.paths.jws_figure);
+  set(0, {1, 2});
+  f.SetExchange({"hp1 0 0", "hp2 100 0"});
+  EXPECT_FALSE(f.Draw(1));
+  EXPECT_EQ(f.Answer(), ErrorLine(rt::kSequenceWithoutFigure));
+
+  const struct {
+    int posts;
+    std::vector<int> sequence;
+    std::string_view answer;
+  } cases[] = {
+      {13, {}, rt::kPostsNotAPattern},
+      {3, {}, rt::kPostsWithoutFigure},
+      {0, {1, 0}, rt::kSequenceNotAPattern},
+      {0, {2, 3}, rt::kSequenceWithoutFigure},
+  };
+  f.folder.Write("jws.txt", PointFigure(4, 4));
+  for (const auto& c : cases) {
+    set(c.posts, c.sequence);
+    f.SetExchange({"hp1 0 0", "hp2 100 0"});
+    EXPECT_FALSE(f.Draw(1));
+    EXPECT_EQ(f.Answer(), ErrorLine(c.answer));
+  }
+
+  // With jws.txt there: 9 copies centred between the posts 4 wide at both
+  // ends (from 2 to 98), then the posts.
+  set(2, {});
+  f.SetExchange({"hp1 0 0", "hp2 100 0"});
+  EXPECT_TRUE(f.Draw(1));
+  const std::string answer = f.Answer();
+  EXPECT_NE(answer.find("pt 0 0\r\n"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("pt 100 0\r\n"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("pt 10 0\r\npt 20 0\r\n"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("pt 90 0\r\npt 0 0\r\npt 100 0\r\n"), std::string::npos) << answer;
+  EXPECT_EQ(std::count(answer.begin(), answer.end(), 't'), 9 + 2 + 1);  // "pt" and "lt1"
+
+  // The question before a large row counts the posts among the copies.
+  f.SetExchange({"hp1 0 0", "hp2 100 0"});
+  RowBounds bounds;
+  bounds.ask_lines = 1;
+  RowSize asked;
+  EXPECT_FALSE(DrawRun(
+      1, f.data, f.settings, f.run, f.paths,
+      [&](const RowSize& size) {
+        asked = size;
+        return false;
+      },
+      bounds));
+  EXPECT_EQ(asked.copies, 9 + 2);
+  EXPECT_EQ(asked.lines, 4 + 1 + 9 + 2);  // the attributes, "pn1", the copies and the posts
+}
+
+// A sequence of both figure files on a pattern of neither kind: each file
+// is loaded once and each copy takes its own, the selected figure 10 wide
+// and the JWS figure 4 wide in turn, 4 copies filling 28 mm.
+TEST(DrawRun, ASequenceTakesBothFilesWhateverTheRowsOwnFigure) {
+  Pattern row = MakePattern(10, 10, kLayoutGivenSpacing, 0, 1);
+  row.figure_kind = 5;
+  row.sequence = {2, 3};
+  DrawFolder f({"hp1 0 0", "hp2 28 0"}, row);
+  PatternSettings s;
+  s.patterns[0] = row;
+  s.patterns[1].figure_kind = kFigureSelected;
+  s.patterns[2].figure_kind = kFigureJws;
+  f.folder.Write("k318.dat", SettingsFileText(s));
+  f.folder.Write("jws.txt", PointFigure(4, 4));
+  ASSERT_TRUE(f.Draw(1));
+  EXPECT_EQ(f.folder.Read("JWC_TEMP.TXT"),
+            CrLf({"lg0", "ly0", "lc1", "lt1", "pn1", "pt 5 0", "pt 12 0", "pt 19 0", "pt 26 0"}));
+}
+
 // A registration replacing the figure and its sizes holds the lock of the
 // tool's files: the drawing run waits for it, and when the wait runs out it
 // draws nothing and says so.

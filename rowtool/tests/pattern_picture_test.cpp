@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -406,3 +407,77 @@ TEST(PatternPicture, OptionsKeepEveryCopyWholeInsideThePane) {
     }
   }
 }
+
+namespace {
+
+// A circle 300 across.
+const std::string kSmallCircle = CrLf({"-150,-150,150,150", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
+                                       "N,1", "E,0,0,0,2,1,0,0,0,0,150,1,0,6.283185307180,0,1"});
+
+std::vector<TShape> BlackCircles(const PatternPicture& picture) {
+  std::vector<TShape> circles;
+  for (const TShape& s : picture.shapes) {
+    if (s.kind == TShapeKind::kEllipse && s.color == kFigureBlack) circles.push_back(s);
+  }
+  return circles;
+}
+
+// Posts stand at both ends of the picture's row and the copies keep off
+// them; a sequence's copies take their figures in turn; a figure that is not
+// loaded shows as an outline of its pattern's stored size; posts naming no
+// pattern with a figure kind are left out.
+TEST(PatternPicture, PostsAndSequencesShowWithTheirPatternsFigures) {
+  std::array<Pattern, kPatternCount> patterns{};
+  patterns[0] = SquarePattern(0, 1);
+  patterns[1] = MakePattern(300, 300, 0, 0, 1);
+  patterns[1].figure_kind = kFigureJws;
+  std::array<PictureFigure, 2> figures{Loaded(kSquare), Loaded(kSmallCircle)};
+  const PictureOthers others{&patterns, &figures};
+
+  Pattern posted = SquarePattern(0, 1);
+  posted.posts = 2;
+  const PatternPicture picture = DrawPatternPicture(posted, figures[0], 400, 200, others);
+  ASSERT_TRUE(picture.message.empty());
+  const std::vector<TShape> posts = BlackCircles(picture);
+  ASSERT_EQ(posts.size(), 2u);
+  const Segment picked = PickedLine(picture);
+  EXPECT_NEAR(posts[0].points[0].x, picked.x1, 1);
+  EXPECT_NEAR(posts[1].points[0].x, picked.x2, 1);
+  const std::vector<Box> copies = SquareCopies(picture);
+  EXPECT_FALSE(copies.empty());
+  for (const Box& copy : copies) {
+    EXPECT_GE(copy.left, posts[0].points[0].x + posts[0].rx - 1);
+    EXPECT_LE(copy.right, posts[1].points[0].x - posts[1].rx + 1);
+  }
+  for (const TShape& s : picture.shapes) {
+    for (const TPoint& p : s.points) EXPECT_TRUE(p.x >= 0 && p.x < kPaneWidth) << p.x;
+  }
+
+  Pattern in_turn = SquarePattern(0, 1);
+  in_turn.sequence = {1, 2};
+  const PatternPicture sequence = DrawPatternPicture(in_turn, figures[0], 400, 200, others);
+  const std::vector<Box> squares = SquareCopies(sequence);
+  const std::vector<TShape> circles = BlackCircles(sequence);
+  ASSERT_GE(squares.size(), 2u);
+  ASSERT_GE(circles.size(), 1u);
+  for (std::size_t i = 0; i < circles.size() && i + 1 < squares.size(); ++i) {
+    EXPECT_GT(circles[i].points[0].x, squares[i].right - 1);
+    EXPECT_LT(circles[i].points[0].x, squares[i + 1].left + 1);
+  }
+
+  figures[1].state = PictureFigure::State::kMissing;
+  const PatternPicture outlined = DrawPatternPicture(posted, figures[0], 400, 200, others);
+  std::size_t outline_lines = 0;
+  for (const TShape& s : outlined.shapes) {
+    if (s.kind == TShapeKind::kLines && s.color == kPictureRowLine) ++outline_lines;
+  }
+  EXPECT_EQ(outline_lines, 2u * 4u);
+
+  Pattern unknown = SquarePattern(0, 1);
+  unknown.posts = 13;
+  const PatternPicture plain = DrawPatternPicture(SquarePattern(0, 1), figures[0], 400, 200);
+  EXPECT_EQ(DrawPatternPicture(unknown, figures[0], 400, 200, others).shapes.size(),
+            plain.shapes.size());
+}
+
+}  // namespace

@@ -91,7 +91,11 @@ TEST(ReplyLine, EveryReplyTextFitsWhole) {
                                 rt::kNumberNotSwitch,
                                 rt::kNumberDigitsOutOfRange,
                                 rt::kNumberHeightNegative,
-                                rt::kNumberTooLong}) {
+                                rt::kNumberTooLong,
+                                rt::kPostsNotAPattern,
+                                rt::kPostsWithoutFigure,
+                                rt::kSequenceNotAPattern,
+                                rt::kSequenceWithoutFigure}) {
     EXPECT_EQ(ReplyLine(ReplyKind::kError, text), "he" + std::string(text) + "\r\n");
     EXPECT_FALSE(SjisToUtf8(text).empty());
   }
@@ -130,6 +134,10 @@ TEST(ReplyLine, EveryRowRefusalHasItsAnswer) {
       {RowRefusal::kNumberDigitsOutOfRange, std::string(rt::kNumberDigitsOutOfRange)},
       {RowRefusal::kNumberHeightNegative, std::string(rt::kNumberHeightNegative)},
       {RowRefusal::kNumberTooLong, std::string(rt::kNumberTooLong)},
+      {RowRefusal::kPostsNotAPattern, std::string(rt::kPostsNotAPattern)},
+      {RowRefusal::kPostsWithoutFigure, std::string(rt::kPostsWithoutFigure)},
+      {RowRefusal::kSequenceNotAPattern, std::string(rt::kSequenceNotAPattern)},
+      {RowRefusal::kSequenceWithoutFigure, std::string(rt::kSequenceWithoutFigure)},
   };
   for (const auto& c : cases) {
     const std::string text = RowRefusalText(c.refusal, 1e300);

@@ -444,6 +444,33 @@ DrawRunFiles MakeShortEllipsesFiles(int count, double flatness) {
   return files;
 }
 
+DrawRunFiles MakeFenceFiles(int fences, int panels) {
+  constexpr double kSpacing = 2.0;
+  // The panels, their gaps and a post's half width at each end.
+  const double length = panels * (kFigureWidth + kSpacing) - kSpacing + kFigureWidth + 0.5;
+  DrawRunFiles files;
+  files.exchange = SelectionHead();
+  for (int i = 0; i < fences; ++i) {
+    std::string line;
+    const double y = i * 3 * kFigureHeight;
+    for (double v : {0.0, y, length, y}) {
+      if (!line.empty()) line += ' ';
+      AppendRealToGeneralText(line, v);
+    }
+    Line(files.exchange, line);
+  }
+  // Pattern 1 stamps the selected figure with spacing 2 and a gap line
+  // above; its posts are pattern 2, the JWS figure.
+  files.settings = SettingsWithPattern({"0", "30", "10", "0", "2", "1", "1", "0", "0"});
+  const std::size_t pattern2 = 8 + 9;  // its figure kind's line
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < pattern2; ++n) at = files.settings.find('\n', at) + 1;
+  files.settings.replace(at, 1, "1");
+  for (int p = 0; p < 12; ++p) Line(files.settings, "0");  // the orientations
+  Line(files.settings, "1.posts=2");
+  return files;
+}
+
 namespace {
 
 JwEntityHeader Header(Source& s, int i) {

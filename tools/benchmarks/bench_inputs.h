@@ -46,6 +46,10 @@ DrawRunFiles MakeEllipseRowFiles(double flatness, int copies);
 // `count` selected whole ellipses of semi-axis 1 and the given flatness, each
 // shorter than the figure, so that the run answers that nothing fits.
 DrawRunFiles MakeShortEllipsesFiles(int count, double flatness);
+// `fences` selected lines apart from each other (run mode 4), each a fence of
+// `panels` copies of the bench figure between two posts of the same figure
+// as the JWS figure (pattern 2): two posts a line.
+DrawRunFiles MakeFenceFiles(int fences, int panels);
 
 // A JWS figure file of about `entities` entities: top-level entities of
 // every kind and block references, and block definitions that nest

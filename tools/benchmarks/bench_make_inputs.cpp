@@ -6,6 +6,8 @@
 //                                               a row round one whole ellipse
 //   bench_make_inputs short-ellipses DIR COUNT FLATNESS
 //                                               ellipses shorter than the figure
+//   bench_make_inputs fence DIR FENCES PANELS   fences of PANELS panels between two
+//                                               posts each, along selected lines
 //   bench_make_inputs selection DIR ENTITIES    JWC_TEMP.TXT and k318.dat of a
 //                                               registration of ENTITIES entities
 //   bench_make_inputs jws FILE ENTITIES         a JWS figure file
@@ -37,6 +39,7 @@ int Usage() {
                "usage: bench_make_inputs row|path DIR COPIES SEGMENTS [RECORDS]\n"
                "       bench_make_inputs ellipse-row DIR FLATNESS COPIES\n"
                "       bench_make_inputs short-ellipses DIR COUNT FLATNESS\n"
+               "       bench_make_inputs fence DIR FENCES PANELS\n"
                "       bench_make_inputs selection DIR ENTITIES\n"
                "       bench_make_inputs jws FILE ENTITIES\n"
                "       bench_make_inputs mixed-jws FILE\n");
@@ -68,6 +71,16 @@ int main(int argc, char** argv) {
     const bool ok = Write(dir / "JWC_TEMP.TXT", files.exchange) &&
                     Write(dir / "k318.dat", files.settings) &&
                     Write(dir / "sel.txt", MakeFigureList(kEllipseRowRecords, 11));
+    return ok ? 0 : 1;
+  }
+  if (what == "fence" && argc == 5) {
+    const std::filesystem::path dir = argv[2];
+    std::filesystem::create_directories(dir);
+    const DrawRunFiles files = MakeFenceFiles(std::atoi(argv[3]), std::atoi(argv[4]));
+    const std::string figure = MakeFigureList(kEllipseRowRecords, 11);
+    const bool ok = Write(dir / "JWC_TEMP.TXT", files.exchange) &&
+                    Write(dir / "k318.dat", files.settings) && Write(dir / "sel.txt", figure) &&
+                    Write(dir / "jws.txt", figure);
     return ok ? 0 : 1;
   }
   if (what == "selection" && argc == 4) {
