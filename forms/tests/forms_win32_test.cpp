@@ -75,6 +75,32 @@ TEST_F(Win32Test, ControlsAreRealWindowsWithJapaneseTextsInUtf16) {
   EXPECT_EQ(GetWindow(H(form.CheckBox1), GW_HWNDNEXT), H(form.GroupBox1));
 }
 
+// A list longer than its box drops down wide enough for its longest item,
+// and never narrower than the box.
+TEST_F(Win32Test, ComboBoxListDropsDownWideEnoughForItsItems) {
+  TDemoForm form;
+  HWND box = H(form.ComboBox1);
+  const auto dropped = [&] {
+    return static_cast<int>(SendMessageW(box, CB_GETDROPPEDWIDTH, 0, 0));
+  };
+  EXPECT_GE(dropped(), 97);
+  // "個数・両端あけ" twice: far wider than the 97-pixel box.
+  const std::string long_item =
+      "\x8c\xc2\x90\x94\x81\x45\x97\xbc\x92\x5b\x82\xa0\x82\xaf"
+      "\x8c\xc2\x90\x94\x81\x45\x97\xbc\x92\x5b\x82\xa0\x82\xaf";
+  form.ComboBox1.AddItem(long_item);
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  const std::wstring wide =
+      L"\u500b\u6570\u30fb\u4e21\u7aef\u3042\u3051\u500b\u6570\u30fb\u4e21\u7aef\u3042\u3051";
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  EXPECT_GT(size.cx, 97);
+  EXPECT_GE(dropped(), size.cx);
+}
+
 // The mouse's messages reach a paint box's handlers: the wheel in notches at
 // its point in the box (the message gives it on the screen), a drag with the
 // left button as the moves since the button went down.

@@ -218,6 +218,27 @@ void PushBounds(TControl& c) {
   if (c.Kind() == TControlKind::kLabel) AutoSizeLabel(static_cast<TLabel&>(c));
 }
 
+// The list drops down wide enough for its longest item (a box sized for
+// the short ones would cut the long ones off), never narrower than the box.
+void SetDroppedWidth(TComboBox& box) {
+  HWND hwnd = HandleOf(box);
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, FontFor(box.Font()));
+  int widest = 0;
+  for (const auto& item : Backend::ItemsOf(box)) {
+    const std::wstring text = SjisToWide(item);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  // Room for the list's borders, its scroll bar and a margin each side.
+  const int wanted = widest + GetSystemMetrics(SM_CXVSCROLL) + 8;
+  SendMessageW(hwnd, CB_SETDROPPEDWIDTH,
+               static_cast<WPARAM>(std::max(wanted, Backend::StoredWidth(box))), 0);
+}
+
 void PushItems(TComboBox& box) {
   HWND hwnd = HandleOf(box);
   if (hwnd == nullptr) return;
@@ -226,6 +247,7 @@ void PushItems(TComboBox& box) {
     SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(SjisToWide(item).c_str()));
   }
   SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(Backend::ItemIndexField(box)), 0);
+  SetDroppedWidth(box);
 }
 
 void Restack(TWinControl& parent) {
