@@ -93,6 +93,7 @@ double SequenceLinesOf(const RowFigures& others, std::int32_t n) {
 struct RowLayingOut {
   const Pattern& pattern;
   bool staggered = false;
+  const RowPosts& posts;
 };
 
 // What laying out the rows found.
@@ -120,7 +121,7 @@ void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
   };
   std::size_t run = 0;
   for (const CourseRow& course_row : plan.course.rows) {
-    const Pattern pattern = PatternOfRun(row.pattern, plan.posts, run++);
+    const Pattern pattern = PatternOfRun(row.pattern, row.posts, run++);
     if (!course_row.is_path) {
       const RowSegment& s = course_row.segment.segment;
       RowLayout layout = ComputeRowLayout(pattern, s.from, s.to);
@@ -161,17 +162,22 @@ void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
 RowRefusal LayOut(RowPlan& plan, const RowFigure& figure, const RowFigures& others,
                   const RowBounds& bounds) {
   LayOutCounts counts;
-  LayOutRow(plan, others, {plan.pattern, false}, plan.segment_layouts, plan.path_layouts, counts);
+  LayOutRow(plan, others, {plan.pattern, false, plan.posts}, plan.segment_layouts,
+            plan.path_layouts, counts);
   if (!counts.finite) return RowRefusal::kNotANumber;
   if (!counts.any_fits) return RowRefusal::kPathTooShort;
+  double posts = static_cast<double>(plan.posts.posts.size());
   for (int k = 1; k < plan.pattern.rows && !counts.too_many; ++k) {
     ParallelRow& parallel = plan.more_rows.emplace_back();
     parallel.pattern = PatternOfParallelRow(plan.pattern, k);
     parallel.staggered = IsStaggeredRow(plan.pattern, k);
-    LayOutRow(plan, others, {parallel.pattern, parallel.staggered}, parallel.segment_layouts,
-              parallel.path_layouts, counts);
+    if (plan.posts.on) {
+      parallel.posts = PlanPosts(plan.course, parallel.pattern, plan.posts.figure);
+      posts += static_cast<double>(parallel.posts.posts.size());
+    }
+    LayOutRow(plan, others, {parallel.pattern, parallel.staggered, parallel.posts},
+              parallel.segment_layouts, parallel.path_layouts, counts);
   }
-  const double posts = static_cast<double>(plan.posts.posts.size());
   plan.copies += posts;
   if (!counts.finite) return RowRefusal::kNotANumber;
   if (counts.too_many) {
@@ -251,15 +257,16 @@ namespace {
 struct RowOfPlan {
   const Pattern& pattern;
   bool staggered;
+  const RowPosts& posts;
   const std::vector<RowLayout>& segment_layouts;
   const std::vector<PathRowLayout>& path_layouts;
 };
 
 template <typename Visit>
 void ForEachRowOfPlan(const RowPlan& plan, Visit visit) {
-  visit(RowOfPlan{plan.pattern, false, plan.segment_layouts, plan.path_layouts});
+  visit(RowOfPlan{plan.pattern, false, plan.posts, plan.segment_layouts, plan.path_layouts});
   for (const ParallelRow& row : plan.more_rows) {
-    visit(RowOfPlan{row.pattern, row.staggered, row.segment_layouts, row.path_layouts});
+    visit(RowOfPlan{row.pattern, row.staggered, row.posts, row.segment_layouts, row.path_layouts});
   }
 }
 
@@ -279,7 +286,7 @@ void WriteRowOfPlan(ExchangeWriter& out, const RowPlan& plan, const RowOfPlan& r
   std::size_t paths = 0;
   for (const CourseRow& course_row : plan.course.rows) {
     if (!WriterTakesLines(out)) return;
-    const Pattern pattern = PatternOfRun(row.pattern, plan.posts, run++);
+    const Pattern pattern = PatternOfRun(row.pattern, row.posts, run++);
     if (!course_row.is_path) {
       const CourseSegment& s = course_row.segment;
       const RowLayout& layout = row.segment_layouts[segments++];
@@ -315,12 +322,14 @@ void WritePosts(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
   const LoadedFigure* post = kind == kFigureSelected || kind == kFigureJws
                                  ? stamp.figures_by_kind[static_cast<std::size_t>(kind)]
                                  : nullptr;
-  for (const PlannedPost& p : plan.posts.posts) {
-    if (!WriterTakesLines(out)) return;
-    if (post != nullptr) StampFigureOf(out, stamp, *post, p.centre.x, p.centre.y, p.angle);
-    // The figure's entities may have changed the attributes.
-    EmitWritingAttributes(out, writing);
-  }
+  ForEachRowOfPlan(plan, [&](const RowOfPlan& row) {
+    for (const PlannedPost& p : row.posts.posts) {
+      if (!WriterTakesLines(out)) return;
+      if (post != nullptr) StampFigureOf(out, stamp, *post, p.centre.x, p.centre.y, p.angle);
+      // The figure's entities may have changed the attributes.
+      EmitWritingAttributes(out, writing);
+    }
+  });
 }
 
 }  // namespace
@@ -375,7 +384,7 @@ void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const Plan
     std::size_t segments = 0;
     std::size_t paths = 0;
     for (const CourseRow& course_row : plan.course.rows) {
-      const Pattern pattern = PatternOfRun(row.pattern, plan.posts, run++);
+      const Pattern pattern = PatternOfRun(row.pattern, row.posts, run++);
       if (!course_row.is_path) {
         const RowSegment& s = course_row.segment.segment;
         along_segment(pattern, row.segment_layouts[segments++], s.from, s.to);
@@ -402,9 +411,13 @@ void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const Plan
     ++row_number;
   });
   const PostFigure& post = plan.posts.figure;
-  for (const PlannedPost& p : plan.posts.posts) {
-    visit({p.centre, p.angle, index++, 0, true, post.kind, post.width, post.height});
-  }
+  row_number = 0;
+  ForEachRowOfPlan(plan, [&](const RowOfPlan& row) {
+    for (const PlannedPost& p : row.posts.posts) {
+      visit({p.centre, p.angle, index++, row_number, true, post.kind, post.width, post.height});
+    }
+    ++row_number;
+  });
 }
 
 std::string PlannedNumberText(const RowPlan& plan, const PlannedCopy& copy) {

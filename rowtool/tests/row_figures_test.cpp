@@ -313,6 +313,98 @@ TEST(RowPosts, StandAtEveryEndAndCornerAndKeepTheCopiesOff) {
   }
 }
 
+// Each parallel row is the whole row again, its posts included: they stand
+// at the ends and corners of that row's own course, the picked points'
+// lines moved across by the row's side offset, a corner where the moved
+// lines meet. No copy of a row overlaps a post of that row or another copy
+// of it (inside a corner the moved sides are shorter).
+TEST(RowPosts, StandOnTheCourseOfEveryParallelRow) {
+  const Figures figures(200, 40, 30, 30);
+  const struct {
+    const char* name;
+    std::vector<RowPoint> points;
+    int rows;
+    double row_distance;
+    double side_offset;
+  } cases[] = {
+      {"L to the inside", {{0, 0}, {1200, 0}, {1200, 700}}, 2, 200, 0},
+      {"L to the outside, moved", {{0, 0}, {1200, 0}, {1200, 700}}, 3, -90, 25},
+      {"closed rectangle", {{0, 0}, {1500, 0}, {1500, 900}, {0, 900}, {0, 0}}, 2, 150, 0},
+      {"sharp and wide turns", {{0, 0}, {900, 100}, {200, 600}, {-400, 650}}, 2, -120, -30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Row row{kPoints, {}, c.name, c.points};
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      row.lines.push_back("hp" + std::to_string(i + 1) + " " + Generated::Text(c.points[i]));
+    }
+    Pattern p = MakePattern(200, 40, kLayoutGivenSpacing, 20, 1);
+    p.posts = 2;
+    p.rows = c.rows;
+    p.row_distance = c.row_distance;
+    p.side_offset = c.side_offset;
+    const RowFigures others{KindFigure{kFigureJws, figures.by_kind[1]}, {}};
+    const PlanOutcome planned = PlanOf(row, p, figures, others);
+    ASSERT_EQ(planned.refusal, RowRefusal::kNone);
+    std::vector<PlannedCopy> all;
+    ForEachPlannedCopy(planned.plan, [&](const PlannedCopy& copy) { all.push_back(copy); });
+    EXPECT_EQ(planned.plan.copies, static_cast<double>(all.size()));
+
+    const std::vector<RowPoint>& q = c.points;
+    const bool closed = SamePoint(q.front().x, q.front().y, q.back().x, q.back().y);
+    const std::size_t sides = q.size() - 1;
+    for (int k = 0; k < c.rows; ++k) {
+      SCOPED_TRACE("row " + std::to_string(k));
+      const double s = c.side_offset + k * c.row_distance;
+      // Side i moved across: a point on it and its direction.
+      const auto moved = [&](std::size_t i, RowPoint& at, RowPoint& u) {
+        const double length = std::hypot(q[i + 1].x - q[i].x, q[i + 1].y - q[i].y);
+        u = {(q[i + 1].x - q[i].x) / length, (q[i + 1].y - q[i].y) / length};
+        at = {q[i].x - s * u.y, q[i].y + s * u.x};
+      };
+      const auto meet = [&](std::size_t i, std::size_t j) {
+        RowPoint a, u, b, v;
+        moved(i, a, u);
+        moved(j, b, v);
+        const double t = ((b.x - a.x) * v.y - (b.y - a.y) * v.x) / (u.x * v.y - u.y * v.x);
+        return RowPoint{a.x + t * u.x, a.y + t * u.y};
+      };
+      std::vector<RowPoint> expected;
+      RowPoint at, u;
+      if (!closed) {
+        moved(0, at, u);
+        expected.push_back(at);
+      }
+      for (std::size_t i = 1; i < sides; ++i) expected.push_back(meet(i - 1, i));
+      if (closed) {
+        expected.push_back(meet(sides - 1, 0));
+      } else {
+        moved(sides - 1, at, u);
+        expected.push_back({q.back().x - s * u.y, q.back().y + s * u.x});
+      }
+      std::vector<PlannedCopy> posts;
+      std::vector<PlannedCopy> copies;
+      for (const PlannedCopy& copy : all) {
+        if (copy.row == k) (copy.post ? posts : copies).push_back(copy);
+      }
+      ASSERT_EQ(posts.size(), expected.size());
+      EXPECT_FALSE(copies.empty());
+      for (const RowPoint& e : expected) {
+        const auto found = std::find_if(posts.begin(), posts.end(), [&](const PlannedCopy& post) {
+          return std::hypot(post.centre.x - e.x, post.centre.y - e.y) < 1e-9 * 2000;
+        });
+        EXPECT_NE(found, posts.end()) << e.x << " " << e.y;
+      }
+      for (std::size_t i = 0; i < copies.size(); ++i) {
+        for (const PlannedCopy& post : posts) EXPECT_FALSE(Overlap(copies[i], post, 1e-6)) << i;
+        for (std::size_t j = i + 1; j < copies.size(); ++j) {
+          EXPECT_FALSE(Overlap(copies[i], copies[j], 1e-6)) << i << " " << j;
+        }
+      }
+    }
+  }
+}
+
 // One run of a sequence's row: its copies as the sequence's own walk gives
 // them, checked to be the plan's, in the plan's order.
 struct SequenceRun {
