@@ -106,8 +106,8 @@ struct LayOutCounts {
 
 // Lays out one row of the plan along every row of the course and counts
 // its copies into the plan; the layouts go to segment_layouts and
-// path_layouts. A sequence counts its copies from its spread and is never
-// staggered: its copies have no one pitch to shift by.
+// path_layouts. A sequence counts its copies from its spread, staggered by
+// half its first pitch.
 void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
                std::vector<RowLayout>& segment_layouts, std::vector<PathRowLayout>& path_layouts,
                LayOutCounts& counts) {
@@ -130,7 +130,7 @@ void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
       // A segment that takes no copy is still drawn as one gap.
       counts.any_fits = true;
       if (sequence) {
-        add_spread(SpreadSegmentSequence(pattern, plan.sequence, s.from, s.to));
+        add_spread(SpreadSegmentSequence(pattern, plan.sequence, s.from, s.to, row.staggered));
       } else {
         counts.too_many = counts.too_many || layout.too_many;
         plan.copies += CopiesOf(layout);
@@ -143,7 +143,7 @@ void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
     if (row.staggered && !sequence) layout = StaggeredLayout(pattern, path, layout);
     counts.finite = counts.finite && std::isfinite(layout.length);
     if (sequence) {
-      const SequenceSpread spread = SpreadPathSequence(pattern, plan.sequence, path);
+      const SequenceSpread spread = SpreadPathSequence(pattern, plan.sequence, path, row.staggered);
       counts.any_fits = counts.any_fits || spread.too_many || spread.count > 0;
       add_spread(spread);
     } else {
@@ -292,7 +292,7 @@ void WriteRowOfPlan(ExchangeWriter& out, const RowPlan& plan, const RowOfPlan& r
       const RowLayout& layout = row.segment_layouts[segments++];
       if (sequence) {
         PlaceSegmentSequenceRow(out, stamp, stamp.figures_by_kind, pattern, plan.sequence, writing,
-                                s.segment.from, s.segment.to, s.neighbours);
+                                s.segment.from, s.segment.to, s.neighbours, row.staggered);
       } else {
         PlaceLaidOutSegmentRow(out, stamp, pattern, writing, layout, s.neighbours);
       }
@@ -301,8 +301,8 @@ void WriteRowOfPlan(ExchangeWriter& out, const RowPlan& plan, const RowOfPlan& r
     const RowPath& path = course_row.path;
     const PathRowLayout& layout = row.path_layouts[paths++];
     if (sequence) {
-      PlacePathSequenceRow(out, stamp, stamp.figures_by_kind, pattern, plan.sequence, writing,
-                           path);
+      PlacePathSequenceRow(out, stamp, stamp.figures_by_kind, pattern, plan.sequence, writing, path,
+                           row.staggered);
       continue;
     }
     if (!RowHasPitch(pattern) || path.pieces.empty()) continue;
@@ -370,7 +370,7 @@ void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const Plan
                                    RowPoint b) {
       if (sequence) {
         ForEachSegmentSequenceCopy(
-            pattern, plan.sequence, a, b, [] { return true; }, of_sequence);
+            pattern, plan.sequence, a, b, [] { return true; }, of_sequence, row.staggered);
         return;
       }
       const double turn = CopyTurn(pattern, layout.angle);
@@ -399,7 +399,7 @@ void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const Plan
       }
       if (sequence) {
         ForEachPathSequenceCopy(
-            pattern, plan.sequence, path, [] { return true; }, of_sequence);
+            pattern, plan.sequence, path, [] { return true; }, of_sequence, row.staggered);
         continue;
       }
       ForEachPathCopy(

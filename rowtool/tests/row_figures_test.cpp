@@ -591,6 +591,89 @@ TEST(RowSequence, CopiesTakeTheFiguresInTurnWithTheirOwnWidths) {
   }
 }
 
+// Staggered rows of a sequence: every second row's copies shift along by
+// half the first pitch of the row before (from its first copy's centre to
+// its second's), take the figures in the same turn, and stay within the
+// row, the last ones left out where the shift would push them past the end;
+// round a closed path every copy moves on and none is left out.
+TEST(RowSequence, StaggeredRowsShiftHalfTheFirstPitch) {
+  const Figures figures(200, 40, 30, 30);
+  std::array<Pattern, kPatternCount> patterns{};
+  patterns[1].figure_kind = kFigureJws;
+  const struct {
+    const char* name;
+    int layout;
+    double spacing;
+    int justify;
+    int pitch;
+  } cases[] = {
+      {"given spacing from the start", kLayoutGivenSpacing, 20, kJustifyStart, kPitchGap},
+      {"given spacing centred", kLayoutGivenSpacing, 35, kJustifyCentre, kPitchGap},
+      {"centre pitch", kLayoutGivenSpacing, 260, kJustifyStart, kPitchCentre},
+      {"even", kLayoutEven, 0, kJustifyCentre, kPitchGap},
+      {"count", kLayoutCount, 7, kJustifyCentre, kPitchGap},
+      {"largest gap", kLayoutLargestGap, 60, kJustifyCentre, kPitchGap},
+  };
+  const Row straight{kTwo, {"hp1 -100 50", "hp2 1200 -200"}, "two points", {}};
+  const Row circle{kPaths, {"ci 0 0 400"}, "circle", {}};
+  for (const auto& c : cases) {
+    for (const Row* row : {&straight, &circle}) {
+      SCOPED_TRACE(std::string(c.name) + " along " + row->kind);
+      Pattern p = MakePattern(200, 40, c.layout, c.spacing, 1);
+      p.justify = c.justify;
+      p.pitch = c.pitch;
+      p.sequence = {1, 2, 2};
+      p.rows = 2;
+      p.row_distance = 90;
+      p.stagger = 1;
+      const PlanOutcome planned =
+          PlanOf(*row, p, figures, OtherFiguresOf(patterns, p, figures.by_kind));
+      ASSERT_EQ(planned.refusal, RowRefusal::kNone);
+      std::array<std::vector<PlannedCopy>, 2> rows;
+      ForEachPlannedCopy(planned.plan, [&](const PlannedCopy& copy) {
+        rows[static_cast<std::size_t>(copy.row)].push_back(copy);
+      });
+      EXPECT_EQ(planned.plan.copies, static_cast<double>(rows[0].size() + rows[1].size()));
+      ASSERT_GE(rows[0].size(), 2u);
+      // Distances along the row: on the line, or round the circle from its
+      // start (angle 0) anticlockwise.
+      const RowPoint a{-100, 50};
+      const RowPoint b{1200, -200};
+      const double length = row == &straight ? std::hypot(b.x - a.x, b.y - a.y) : 2 * kPi * 400;
+      const auto along = [&](const PlannedCopy& copy) {
+        if (row == &straight) {
+          return ((copy.centre.x - a.x) * (b.x - a.x) + (copy.centre.y - a.y) * (b.y - a.y)) /
+                 length;
+        }
+        double angle = std::atan2(copy.centre.y, copy.centre.x);
+        if (angle < -1e-9) angle += 2 * kPi;
+        return angle * 400;
+      };
+      const double shift = (along(rows[0][1]) - along(rows[0][0])) / 2;
+      const double eps = 1e-7 * length;
+      if (row == &straight) {
+        // The copies left out are those the shift pushes past the end.
+        ASSERT_LE(rows[1].size(), rows[0].size());
+        if (rows[1].size() < rows[0].size()) {
+          const PlannedCopy& next = rows[0][rows[1].size()];
+          EXPECT_GT(along(next) + shift + next.width / 2, length + eps);
+        }
+      } else {
+        ASSERT_EQ(rows[1].size(), rows[0].size());
+      }
+      for (std::size_t i = 0; i < rows[1].size(); ++i) {
+        const PlannedCopy& copy = rows[1][i];
+        EXPECT_EQ(copy.figure_kind, rows[0][i].figure_kind) << i;
+        EXPECT_NEAR(along(copy), std::fmod(along(rows[0][i]) + shift, length), eps) << i;
+      }
+      if (row == &straight) {
+        const PlannedCopy& last = rows[1].back();
+        EXPECT_LE(along(last) + last.width / 2, length + eps);
+      }
+    }
+  }
+}
+
 // Posts or a sequence naming a pattern outside 1..12, or one of neither
 // figure kind, are refused by the option's name, the posts first; the
 // kinds that valid ones take are the files the run loads.
