@@ -191,12 +191,12 @@ RowRefusal LayOut(RowPlan& plan, const RowFigure& figure, const RowFigures& othe
   // Every copy costs its figure's lines, written or not, and a copy that
   // writes nothing is no copy Jw_cad shows: copies beyond the answer's
   // lines are too many before any is written. A number adds its text's key
-  // line and text line.
+  // line and text line to every copy but the posts, which take none.
   const bool sequence = !plan.sequence.figures.empty();
   double lines_visited = sequence ? counts.sequence_lines : (plan.copies - posts) * LinesOf(figure);
   if (others.post) lines_visited += posts * LinesOf(others.post->figure);
-  const double lines_per_copy = plan.pattern.number == 1 ? 3.0 : 1.0;
-  if (plan.copies * lines_per_copy > static_cast<double>(bounds.max_lines) ||
+  const double number_lines = plan.pattern.number == 1 ? 2.0 * (plan.copies - posts) : 0.0;
+  if (plan.copies + number_lines > static_cast<double>(bounds.max_lines) ||
       lines_visited > static_cast<double>(bounds.max_figure_lines_visited)) {
     return RowRefusal::kTooManyCopies;
   }
