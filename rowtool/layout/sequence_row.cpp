@@ -126,6 +126,19 @@ SequenceCopy PathSequenceCopy(const Pattern& pattern, const RowSequence& sequenc
   return {i, station.point, CopyTurn(pattern, station.angle), along, &figure};
 }
 
+SequenceSpread SegmentSpread(const Pattern& pattern, const RowSequence& sequence,
+                             const RowLayout& r, bool staggered) {
+  const SequenceSpread spread =
+      SpreadSequence(pattern, sequence.widths, UsableLength(pattern, r), false);
+  return staggered ? StaggeredSpread(spread, sequence.widths, false) : spread;
+}
+
+SequenceSpread PathSpread(const Pattern& pattern, const RowSequence& sequence, const RowPath& path,
+                          const PathFrame& frame, bool staggered) {
+  const SequenceSpread spread = SpreadSequence(pattern, sequence.widths, frame.usable, path.closed);
+  return staggered ? StaggeredSpread(spread, sequence.widths, path.closed) : spread;
+}
+
 double StartRoom(const Pattern& pattern) {
   return HasLayoutOptions(pattern) ? StartOffsetOf(pattern) : 0.0;
 }
@@ -133,23 +146,21 @@ double StartRoom(const Pattern& pattern) {
 }  // namespace
 
 SequenceSpread SpreadSegmentSequence(const Pattern& pattern, const RowSequence& sequence,
-                                     RowPoint a, RowPoint b) {
-  const RowLayout r = ComputeRowLayout(pattern, a, b);
-  return SpreadSequence(pattern, sequence.widths, UsableLength(pattern, r), false);
+                                     RowPoint a, RowPoint b, bool staggered) {
+  return SegmentSpread(pattern, sequence, ComputeRowLayout(pattern, a, b), staggered);
 }
 
 SequenceSpread SpreadPathSequence(const Pattern& pattern, const RowSequence& sequence,
-                                  const RowPath& path) {
-  const PathFrame frame = FrameOf(pattern, path);
-  return SpreadSequence(pattern, sequence.widths, frame.usable, path.closed);
+                                  const RowPath& path, bool staggered) {
+  return PathSpread(pattern, sequence, path, FrameOf(pattern, path), staggered);
 }
 
 void ForEachSegmentSequenceCopy(const Pattern& pattern, const RowSequence& sequence, RowPoint a,
                                 RowPoint b, const std::function<bool()>& keep_going,
-                                const std::function<void(const SequenceCopy&)>& visit) {
+                                const std::function<void(const SequenceCopy&)>& visit,
+                                bool staggered) {
   const RowLayout r = ComputeRowLayout(pattern, a, b);
-  const SequenceSpread spread =
-      SpreadSequence(pattern, sequence.widths, UsableLength(pattern, r), false);
+  const SequenceSpread spread = SegmentSpread(pattern, sequence, r, staggered);
   WalkSpread(
       pattern, spread, sequence.widths, false, keep_going,
       [&](std::int32_t i, double start, double w) {
@@ -160,10 +171,11 @@ void ForEachSegmentSequenceCopy(const Pattern& pattern, const RowSequence& seque
 
 void ForEachPathSequenceCopy(const Pattern& pattern, const RowSequence& sequence,
                              const RowPath& path, const std::function<bool()>& keep_going,
-                             const std::function<void(const SequenceCopy&)>& visit) {
+                             const std::function<void(const SequenceCopy&)>& visit,
+                             bool staggered) {
   if (path.pieces.empty()) return;
   const PathFrame frame = FrameOf(pattern, path);
-  const SequenceSpread spread = SpreadSequence(pattern, sequence.widths, frame.usable, path.closed);
+  const SequenceSpread spread = PathSpread(pattern, sequence, path, frame, staggered);
   WalkSpread(
       pattern, spread, sequence.widths, path.closed, keep_going,
       [&](std::int32_t i, double start, double w) {
@@ -194,11 +206,10 @@ void PlaceSegmentSequenceRow(ExchangeWriter& out, StampRun& stamp,
                              const std::array<const LoadedFigure*, 2>& figures,
                              const Pattern& pattern, const RowSequence& sequence,
                              const WritingAttributes& writing, RowPoint a, RowPoint b,
-                             const SegmentNeighbours& neighbours) {
+                             const SegmentNeighbours& neighbours, bool staggered) {
   if (!RowHasPitch(pattern) || sequence.figures.empty()) return;
   const RowLayout r = ComputeRowLayout(pattern, a, b);
-  const SequenceSpread spread =
-      SpreadSequence(pattern, sequence.widths, UsableLength(pattern, r), false);
+  const SequenceSpread spread = SegmentSpread(pattern, sequence, r, staggered);
   const std::array<RowLine, 3> lines = RowLines(pattern);
   const auto at = [&](double along) {
     return RowPoint{r.a1.x + along * r.u.x, r.a1.y + along * r.u.y};
@@ -220,16 +231,16 @@ void PlaceSegmentSequenceRow(ExchangeWriter& out, StampRun& stamp,
 void PlacePathSequenceRow(ExchangeWriter& out, StampRun& stamp,
                           const std::array<const LoadedFigure*, 2>& figures, const Pattern& pattern,
                           const RowSequence& sequence, const WritingAttributes& writing,
-                          const RowPath& path) {
+                          const RowPath& path, bool staggered) {
   if (!RowHasPitch(pattern) || sequence.figures.empty() || path.pieces.empty()) return;
   if (IsStraightOpenPath(path)) {
     PlaceSegmentSequenceRow(out, stamp, figures, pattern, sequence, writing,
-                            path.pieces.front().start, path.pieces.front().end,
-                            SegmentNeighbours{});
+                            path.pieces.front().start, path.pieces.front().end, SegmentNeighbours{},
+                            staggered);
     return;
   }
   const PathFrame frame = FrameOf(pattern, path);
-  const SequenceSpread spread = SpreadSequence(pattern, sequence.widths, frame.usable, path.closed);
+  const SequenceSpread spread = PathSpread(pattern, sequence, path, frame, staggered);
   const std::array<RowLine, 3> lines = RowLines(pattern);
   const double length = frame.layout.length;
   EmitWritingAttributes(out, writing);

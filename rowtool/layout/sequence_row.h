@@ -50,17 +50,20 @@ struct SequenceCopy {
 };
 
 // The copies of one run, the pattern being the band pattern: a segment
-// from a to b, or a path.
+// from a to b, or a path; staggered, shifted along as StaggeredSpread
+// says.
 SequenceSpread SpreadSegmentSequence(const Pattern& pattern, const RowSequence& sequence,
-                                     RowPoint a, RowPoint b);
+                                     RowPoint a, RowPoint b, bool staggered = false);
 SequenceSpread SpreadPathSequence(const Pattern& pattern, const RowSequence& sequence,
-                                  const RowPath& path);
+                                  const RowPath& path, bool staggered = false);
 void ForEachSegmentSequenceCopy(const Pattern& pattern, const RowSequence& sequence, RowPoint a,
                                 RowPoint b, const std::function<bool()>& keep_going,
-                                const std::function<void(const SequenceCopy&)>& visit);
+                                const std::function<void(const SequenceCopy&)>& visit,
+                                bool staggered = false);
 void ForEachPathSequenceCopy(const Pattern& pattern, const RowSequence& sequence,
                              const RowPath& path, const std::function<bool()>& keep_going,
-                             const std::function<void(const SequenceCopy&)>& visit);
+                             const std::function<void(const SequenceCopy&)>& visit,
+                             bool staggered = false);
 
 // Draws one run of a sequence's row: its copies, each from the figure of
 // its kind in `figures` (none: not drawn), gap lines and full-length lines.
@@ -68,8 +71,8 @@ void PlaceSegmentSequenceRow(ExchangeWriter& out, StampRun& stamp,
                              const std::array<const LoadedFigure*, 2>& figures,
                              const Pattern& pattern, const RowSequence& sequence,
                              const WritingAttributes& writing, RowPoint a, RowPoint b,
-                             const SegmentNeighbours& neighbours);
+                             const SegmentNeighbours& neighbours, bool staggered = false);
 void PlacePathSequenceRow(ExchangeWriter& out, StampRun& stamp,
                           const std::array<const LoadedFigure*, 2>& figures, const Pattern& pattern,
                           const RowSequence& sequence, const WritingAttributes& writing,
-                          const RowPath& path);
+                          const RowPath& path, bool staggered = false);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/geometry.h"
 #include "rowtool/layout/placement.h"
 
 double SequenceWidths::Sum(double n) const {
@@ -239,4 +240,33 @@ SequenceSpread SpreadSequence(const Pattern& pattern, const SequenceWidths& sequ
   // The offsets take the whole row: no copy, no gap line.
   if (!(length > 0.0) && !(length == 0.0 && sequence.Width(0) == 0.0)) return r;
   return closed ? ClosedSpread(pattern, sequence, r) : OpenSpread(pattern, sequence, r);
+}
+
+namespace {
+
+// The distance from the end of copy i - 1 to the start of copy i.
+double GapBefore(const SequenceSpread& spread, const SequenceWidths& sequence, std::int64_t i) {
+  if (!spread.by_centre) return spread.gap;
+  return spread.pitch - sequence.Width(i - 1) / 2 - sequence.Width(i) / 2;
+}
+
+}  // namespace
+
+SequenceSpread StaggeredSpread(SequenceSpread spread, const SequenceWidths& sequence, bool closed) {
+  if (spread.too_many || spread.count <= 0) return spread;
+  const double first_pitch =
+      sequence.Width(0) / 2 + GapBefore(spread, sequence, 1) + sequence.Width(1) / 2;
+  const double shift = first_pitch / 2;
+  spread.lead += shift;
+  if (closed) {
+    if (spread.lead >= spread.length) spread.lead -= spread.length;
+    return spread;
+  }
+  spread.trail -= shift;
+  while (spread.count > 0 && spread.trail < 0.0 && !NearlyEqual(spread.trail, 0.0)) {
+    const std::int64_t last = spread.count - 1;
+    spread.trail += sequence.Width(last) + (last > 0 ? GapBefore(spread, sequence, last) : 0.0);
+    --spread.count;
+  }
+  return spread;
 }

@@ -52,6 +52,14 @@ struct SequenceSpread {
 SequenceSpread SpreadSequence(const Pattern& pattern, const SequenceWidths& sequence, double length,
                               bool closed);
 
+// The spread of a staggered row: every copy shifted along by half the
+// first pitch (from copy 0's centre to copy 1's, as the spread places
+// them), so that the copies stand between those of the row beside it. The
+// copies keep within the usable length, the last ones left out where the
+// shift would push them past its end; round a closed row every copy moves
+// on and none is left out.
+SequenceSpread StaggeredSpread(SequenceSpread spread, const SequenceWidths& sequence, bool closed);
+
 // Visits each copy's start (distance from the usable start) and width, in
 // order, while keep_going() holds.
 template <typename KeepGoing, typename Visit>

@@ -93,6 +93,7 @@ double SequenceLinesOf(const RowFigures& others, std::int32_t n) {
 struct RowLayingOut {
   const Pattern& pattern;
   bool staggered = false;
+  const RowPosts& posts;
 };
 
 // What laying out the rows found.
@@ -105,8 +106,8 @@ struct LayOutCounts {
 
 // Lays out one row of the plan along every row of the course and counts
 // its copies into the plan; the layouts go to segment_layouts and
-// path_layouts. A sequence counts its copies from its spread and is never
-// staggered: its copies have no one pitch to shift by.
+// path_layouts. A sequence counts its copies from its spread, staggered by
+// half its first pitch.
 void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
                std::vector<RowLayout>& segment_layouts, std::vector<PathRowLayout>& path_layouts,
                LayOutCounts& counts) {
@@ -120,7 +121,7 @@ void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
   };
   std::size_t run = 0;
   for (const CourseRow& course_row : plan.course.rows) {
-    const Pattern pattern = PatternOfRun(row.pattern, plan.posts, run++);
+    const Pattern pattern = PatternOfRun(row.pattern, row.posts, run++);
     if (!course_row.is_path) {
       const RowSegment& s = course_row.segment.segment;
       RowLayout layout = ComputeRowLayout(pattern, s.from, s.to);
@@ -129,7 +130,7 @@ void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
       // A segment that takes no copy is still drawn as one gap.
       counts.any_fits = true;
       if (sequence) {
-        add_spread(SpreadSegmentSequence(pattern, plan.sequence, s.from, s.to));
+        add_spread(SpreadSegmentSequence(pattern, plan.sequence, s.from, s.to, row.staggered));
       } else {
         counts.too_many = counts.too_many || layout.too_many;
         plan.copies += CopiesOf(layout);
@@ -142,7 +143,7 @@ void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
     if (row.staggered && !sequence) layout = StaggeredLayout(pattern, path, layout);
     counts.finite = counts.finite && std::isfinite(layout.length);
     if (sequence) {
-      const SequenceSpread spread = SpreadPathSequence(pattern, plan.sequence, path);
+      const SequenceSpread spread = SpreadPathSequence(pattern, plan.sequence, path, row.staggered);
       counts.any_fits = counts.any_fits || spread.too_many || spread.count > 0;
       add_spread(spread);
     } else {
@@ -161,17 +162,22 @@ void LayOutRow(RowPlan& plan, const RowFigures& others, const RowLayingOut& row,
 RowRefusal LayOut(RowPlan& plan, const RowFigure& figure, const RowFigures& others,
                   const RowBounds& bounds) {
   LayOutCounts counts;
-  LayOutRow(plan, others, {plan.pattern, false}, plan.segment_layouts, plan.path_layouts, counts);
+  LayOutRow(plan, others, {plan.pattern, false, plan.posts}, plan.segment_layouts,
+            plan.path_layouts, counts);
   if (!counts.finite) return RowRefusal::kNotANumber;
   if (!counts.any_fits) return RowRefusal::kPathTooShort;
+  double posts = static_cast<double>(plan.posts.posts.size());
   for (int k = 1; k < plan.pattern.rows && !counts.too_many; ++k) {
     ParallelRow& parallel = plan.more_rows.emplace_back();
     parallel.pattern = PatternOfParallelRow(plan.pattern, k);
     parallel.staggered = IsStaggeredRow(plan.pattern, k);
-    LayOutRow(plan, others, {parallel.pattern, parallel.staggered}, parallel.segment_layouts,
-              parallel.path_layouts, counts);
+    if (plan.posts.on) {
+      parallel.posts = PlanPosts(plan.course, parallel.pattern, plan.posts.figure);
+      posts += static_cast<double>(parallel.posts.posts.size());
+    }
+    LayOutRow(plan, others, {parallel.pattern, parallel.staggered, parallel.posts},
+              parallel.segment_layouts, parallel.path_layouts, counts);
   }
-  const double posts = static_cast<double>(plan.posts.posts.size());
   plan.copies += posts;
   if (!counts.finite) return RowRefusal::kNotANumber;
   if (counts.too_many) {
@@ -185,12 +191,12 @@ RowRefusal LayOut(RowPlan& plan, const RowFigure& figure, const RowFigures& othe
   // Every copy costs its figure's lines, written or not, and a copy that
   // writes nothing is no copy Jw_cad shows: copies beyond the answer's
   // lines are too many before any is written. A number adds its text's key
-  // line and text line.
+  // line and text line to every copy but the posts, which take none.
   const bool sequence = !plan.sequence.figures.empty();
   double lines_visited = sequence ? counts.sequence_lines : (plan.copies - posts) * LinesOf(figure);
   if (others.post) lines_visited += posts * LinesOf(others.post->figure);
-  const double lines_per_copy = plan.pattern.number == 1 ? 3.0 : 1.0;
-  if (plan.copies * lines_per_copy > static_cast<double>(bounds.max_lines) ||
+  const double number_lines = plan.pattern.number == 1 ? 2.0 * (plan.copies - posts) : 0.0;
+  if (plan.copies + number_lines > static_cast<double>(bounds.max_lines) ||
       lines_visited > static_cast<double>(bounds.max_figure_lines_visited)) {
     return RowRefusal::kTooManyCopies;
   }
@@ -251,15 +257,16 @@ namespace {
 struct RowOfPlan {
   const Pattern& pattern;
   bool staggered;
+  const RowPosts& posts;
   const std::vector<RowLayout>& segment_layouts;
   const std::vector<PathRowLayout>& path_layouts;
 };
 
 template <typename Visit>
 void ForEachRowOfPlan(const RowPlan& plan, Visit visit) {
-  visit(RowOfPlan{plan.pattern, false, plan.segment_layouts, plan.path_layouts});
+  visit(RowOfPlan{plan.pattern, false, plan.posts, plan.segment_layouts, plan.path_layouts});
   for (const ParallelRow& row : plan.more_rows) {
-    visit(RowOfPlan{row.pattern, row.staggered, row.segment_layouts, row.path_layouts});
+    visit(RowOfPlan{row.pattern, row.staggered, row.posts, row.segment_layouts, row.path_layouts});
   }
 }
 
@@ -279,13 +286,13 @@ void WriteRowOfPlan(ExchangeWriter& out, const RowPlan& plan, const RowOfPlan& r
   std::size_t paths = 0;
   for (const CourseRow& course_row : plan.course.rows) {
     if (!WriterTakesLines(out)) return;
-    const Pattern pattern = PatternOfRun(row.pattern, plan.posts, run++);
+    const Pattern pattern = PatternOfRun(row.pattern, row.posts, run++);
     if (!course_row.is_path) {
       const CourseSegment& s = course_row.segment;
       const RowLayout& layout = row.segment_layouts[segments++];
       if (sequence) {
         PlaceSegmentSequenceRow(out, stamp, stamp.figures_by_kind, pattern, plan.sequence, writing,
-                                s.segment.from, s.segment.to, s.neighbours);
+                                s.segment.from, s.segment.to, s.neighbours, row.staggered);
       } else {
         PlaceLaidOutSegmentRow(out, stamp, pattern, writing, layout, s.neighbours);
       }
@@ -294,8 +301,8 @@ void WriteRowOfPlan(ExchangeWriter& out, const RowPlan& plan, const RowOfPlan& r
     const RowPath& path = course_row.path;
     const PathRowLayout& layout = row.path_layouts[paths++];
     if (sequence) {
-      PlacePathSequenceRow(out, stamp, stamp.figures_by_kind, pattern, plan.sequence, writing,
-                           path);
+      PlacePathSequenceRow(out, stamp, stamp.figures_by_kind, pattern, plan.sequence, writing, path,
+                           row.staggered);
       continue;
     }
     if (!RowHasPitch(pattern) || path.pieces.empty()) continue;
@@ -315,12 +322,14 @@ void WritePosts(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
   const LoadedFigure* post = kind == kFigureSelected || kind == kFigureJws
                                  ? stamp.figures_by_kind[static_cast<std::size_t>(kind)]
                                  : nullptr;
-  for (const PlannedPost& p : plan.posts.posts) {
-    if (!WriterTakesLines(out)) return;
-    if (post != nullptr) StampFigureOf(out, stamp, *post, p.centre.x, p.centre.y, p.angle);
-    // The figure's entities may have changed the attributes.
-    EmitWritingAttributes(out, writing);
-  }
+  ForEachRowOfPlan(plan, [&](const RowOfPlan& row) {
+    for (const PlannedPost& p : row.posts.posts) {
+      if (!WriterTakesLines(out)) return;
+      if (post != nullptr) StampFigureOf(out, stamp, *post, p.centre.x, p.centre.y, p.angle);
+      // The figure's entities may have changed the attributes.
+      EmitWritingAttributes(out, writing);
+    }
+  });
 }
 
 }  // namespace
@@ -361,7 +370,7 @@ void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const Plan
                                    RowPoint b) {
       if (sequence) {
         ForEachSegmentSequenceCopy(
-            pattern, plan.sequence, a, b, [] { return true; }, of_sequence);
+            pattern, plan.sequence, a, b, [] { return true; }, of_sequence, row.staggered);
         return;
       }
       const double turn = CopyTurn(pattern, layout.angle);
@@ -375,7 +384,7 @@ void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const Plan
     std::size_t segments = 0;
     std::size_t paths = 0;
     for (const CourseRow& course_row : plan.course.rows) {
-      const Pattern pattern = PatternOfRun(row.pattern, plan.posts, run++);
+      const Pattern pattern = PatternOfRun(row.pattern, row.posts, run++);
       if (!course_row.is_path) {
         const RowSegment& s = course_row.segment.segment;
         along_segment(pattern, row.segment_layouts[segments++], s.from, s.to);
@@ -390,7 +399,7 @@ void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const Plan
       }
       if (sequence) {
         ForEachPathSequenceCopy(
-            pattern, plan.sequence, path, [] { return true; }, of_sequence);
+            pattern, plan.sequence, path, [] { return true; }, of_sequence, row.staggered);
         continue;
       }
       ForEachPathCopy(
@@ -402,9 +411,13 @@ void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const Plan
     ++row_number;
   });
   const PostFigure& post = plan.posts.figure;
-  for (const PlannedPost& p : plan.posts.posts) {
-    visit({p.centre, p.angle, index++, 0, true, post.kind, post.width, post.height});
-  }
+  row_number = 0;
+  ForEachRowOfPlan(plan, [&](const RowOfPlan& row) {
+    for (const PlannedPost& p : row.posts.posts) {
+      visit({p.centre, p.angle, index++, row_number, true, post.kind, post.width, post.height});
+    }
+    ++row_number;
+  });
 }
 
 std::string PlannedNumberText(const RowPlan& plan, const PlannedCopy& copy) {

@@ -77,6 +77,8 @@ struct RowFigures {
 struct ParallelRow {
   Pattern pattern;  // the plan's, its side offset moved
   bool staggered = false;
+  // The posts on this row's own course, when the plan has posts.
+  RowPosts posts;
   // As the plan's own, every second row's shifted along when staggered.
   std::vector<RowLayout> segment_layouts;
   std::vector<PathRowLayout> path_layouts;
@@ -94,7 +96,8 @@ struct RowPlan {
   std::vector<PathRowLayout> path_layouts;
   // The rows after the first when the pattern asks for parallel rows.
   std::vector<ParallelRow> more_rows;
-  // The posts at the runs' ends and corners (posts.on false: none), and the
+  // The first row's posts at the runs' ends and corners (posts.on false:
+  // none; each parallel row has its own), and the
   // figures the copies take in turn (empty: the row's own). With a
   // sequence, `pattern` is its band pattern (SequenceBandPattern).
   RowPosts posts;
@@ -134,7 +137,7 @@ PlanOutcome PlanRowFrom(CourseSource source, const ExchangeData& input, const Pa
 // Writes the planned row: "bz" in a paper-size run, the writing attributes,
 // then the course row by row, copies stamped through stamp (a sequence's
 // and the posts' from stamp.figures_by_kind), then each parallel row the
-// same way, then the posts, then the copies' numbers when the pattern asks
+// same way, then the posts of every row, then the copies' numbers when the pattern asks
 // for them. The writer's bounds and faults are the caller's to set and read;
 // writing stops once the writer takes no more lines.
 void WriteRowPlan(ExchangeWriter& out, const RowPlan& plan, StampRun& stamp,
@@ -154,7 +157,7 @@ struct PlannedCopy {
 };
 
 // Every copy of the plan in the order they are written, every parallel
-// row's included, then the posts.
+// row's included, then the posts, row after row.
 void ForEachPlannedCopy(const RowPlan& plan, const std::function<void(const PlannedCopy&)>& visit);
 
 // The number text beside a planned copy; empty when the pattern numbers

@@ -1,5 +1,6 @@
 #include "rowtool/plan/row_posts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/geometry.h"
@@ -57,6 +58,32 @@ double HalfExtentAlong(const PostFigure& figure, double post_angle, double run_a
   return std::fabs(Cos(turn)) * figure.width / 2 + std::fabs(Sin(turn)) * figure.height / 2;
 }
 
+// A point of the course moved `side` to the left of the direction of
+// travel there: where the row's course, moved across by its side offset,
+// passes.
+RowPoint MovedAcross(RowPoint p, double direction, double side) {
+  return {p.x - side * Sin(direction), p.y + side * Cos(direction)};
+}
+
+// A corner of the course with both its runs moved `side` to the left: the
+// point where the moved runs meet, and how much shorter each moved run is
+// there (negative: longer, round the outside of the corner). Runs that turn
+// back on themselves have no such point; the corner moves across the run
+// arriving.
+struct MovedCorner {
+  RowPoint at;
+  double inward = 0.0;
+};
+
+MovedCorner MoveCorner(RowPoint p, double arriving, double leaving, double side) {
+  const double turn = std::remainder(leaving - arriving, 2 * kPi);
+  const double half_cos = 1.0 + Cos(turn);
+  if (half_cos < 1e-9) return {MovedAcross(p, arriving, side), 0.0};
+  const double nx = -Sin(arriving) - Sin(leaving);
+  const double ny = Cos(arriving) + Cos(leaving);
+  return {{p.x + side * nx / half_cos, p.y + side * ny / half_cos}, side * Sin(turn) / half_cos};
+}
+
 }  // namespace
 
 RowPosts PlanPosts(const RowCourse& course, const Pattern& pattern, const PostFigure& figure) {
@@ -67,6 +94,7 @@ RowPosts PlanPosts(const RowCourse& course, const Pattern& pattern, const PostFi
   const std::size_t n = runs.size();
   posts.start_room.assign(n, 0.0);
   posts.end_room.assign(n, 0.0);
+  const double side = std::isfinite(pattern.side_offset) ? pattern.side_offset : 0.0;
   const auto turned = [&](double direction) { return CopyAngle(pattern.orientation, direction); };
   const auto next_of = [&](std::size_t i) -> const RunEnds* {
     if (i + 1 < n) return &runs[i + 1];
@@ -83,21 +111,24 @@ RowPosts PlanPosts(const RowCourse& course, const Pattern& pattern, const PostFi
     if (run.closed) continue;
     if (!starts_at_corner(i)) {
       const double angle = turned(run.start_angle);
-      posts.posts.push_back({run.start, angle});
+      posts.posts.push_back({MovedAcross(run.start, run.start_angle, side), angle});
       posts.start_room[i] = HalfExtentAlong(figure, angle, run.start_angle);
     }
     const RunEnds* next = next_of(i);
     if (next != nullptr && Meet(run, *next)) {
       const double angle = turned(Bisector(run.end_angle, next->start_angle));
+      const MovedCorner corner = MoveCorner(run.end, run.end_angle, next->start_angle, side);
       // The corner of the last run and the first is placed at the last
       // run's end, after every other post.
-      posts.posts.push_back({run.end, angle});
-      posts.end_room[i] = HalfExtentAlong(figure, angle, run.end_angle);
+      posts.posts.push_back({corner.at, angle});
+      posts.end_room[i] =
+          std::max(HalfExtentAlong(figure, angle, run.end_angle) + corner.inward, 0.0);
       const std::size_t j = i + 1 < n ? i + 1 : 0;
-      posts.start_room[j] = HalfExtentAlong(figure, angle, next->start_angle);
+      posts.start_room[j] =
+          std::max(HalfExtentAlong(figure, angle, next->start_angle) + corner.inward, 0.0);
     } else {
       const double angle = turned(run.end_angle);
-      posts.posts.push_back({run.end, angle});
+      posts.posts.push_back({MovedAcross(run.end, run.end_angle, side), angle});
       posts.end_room[i] = HalfExtentAlong(figure, angle, run.end_angle);
     }
   }

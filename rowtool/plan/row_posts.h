@@ -1,11 +1,12 @@
-// Posts: a figure standing centred on the course at both ends of every run
-// of a row and at every corner where the row breaks, turned to the row at
-// an end and to the bisector of the two directions at a corner. A run is
-// one segment or one path of the course; consecutive runs that share an end
-// point meet at a corner (the last and the first too, round a closed
-// polyline), which takes one post. A closed path has no ends and takes
-// none. The copies of a run keep clear of its posts: its layout starts and
-// ends that far further in, on top of the pattern's own offsets.
+// Posts: a figure standing centred on the row's course (the course moved
+// across by the row's side offset) at both ends of every run of a row and
+// at every corner where the row breaks, turned to the row at an end and to
+// the bisector of the two directions at a corner. A run is one segment or
+// one path of the course; consecutive runs that share an end point meet at
+// a corner (the last and the first too, round a closed polyline), which
+// takes one post. A closed path has no ends and takes none. The copies of a
+// run keep clear of its posts: its layout starts and ends that far further
+// in, on top of the pattern's own offsets.
 #pragma once
 
 #include <cstddef>
@@ -52,9 +53,11 @@ struct RowPosts {
   std::vector<double> end_room;
 };
 
-// The posts of the course; the row pattern's orientation turns them as it
-// turns the copies. A run keeps from each post the post's half extent along
-// the run: half the post's width where it stands turned to the run.
+// The posts of the course moved across by the pattern's side offset (a
+// corner where the moved runs meet); the row pattern's orientation turns
+// them as it turns the copies. A run keeps from each post the post's half
+// extent along the run (half the post's width where it stands turned to the
+// run), and inside a corner the length its moved course is shorter there.
 RowPosts PlanPosts(const RowCourse& course, const Pattern& pattern, const PostFigure& figure);
 
 // The pattern that run `run` is laid out with: the row's pattern with its

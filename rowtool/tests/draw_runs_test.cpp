@@ -110,7 +110,9 @@ TEST(DrawRuns, FolderOfInputsToExactOutputBytes) {
 // its pattern, figure and attributes: a selected line and the two picked
 // points at its ends; picked points run through their corners and the
 // lines between them selected; the lines of a square of three sides broken
-// at its corners and its points picked.
+// at its corners and its points picked; a fence with posts round a
+// rectangle, its lines selected and broken at its corners or its points
+// picked.
 TEST(DrawRuns, TheSameLinesPickedOrSelectedGiveTheSameBytes) {
   struct Pair {
     const char* picked;
@@ -120,6 +122,7 @@ TEST(DrawRuns, TheSameLinesPickedOrSelectedGiveTheSameBytes) {
       {"mode1_row", "mode4_line"},
       {"mode2_through", "mode4_lines"},
       {"mode2_unturned", "mode4_break_lines"},
+      {"mode2_fence_posts", "mode4_fence_rectangle_break"},
   };
   const fs::path runs = fs::path(K318_SOURCE_DIR) / "rowtool" / "tests" / "data" / "runs";
   for (const Pair& pair : pairs) {

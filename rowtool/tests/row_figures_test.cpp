@@ -313,6 +313,98 @@ TEST(RowPosts, StandAtEveryEndAndCornerAndKeepTheCopiesOff) {
   }
 }
 
+// Each parallel row is the whole row again, its posts included: they stand
+// at the ends and corners of that row's own course, the picked points'
+// lines moved across by the row's side offset, a corner where the moved
+// lines meet. No copy of a row overlaps a post of that row or another copy
+// of it (inside a corner the moved sides are shorter).
+TEST(RowPosts, StandOnTheCourseOfEveryParallelRow) {
+  const Figures figures(200, 40, 30, 30);
+  const struct {
+    const char* name;
+    std::vector<RowPoint> points;
+    int rows;
+    double row_distance;
+    double side_offset;
+  } cases[] = {
+      {"L to the inside", {{0, 0}, {1200, 0}, {1200, 700}}, 2, 200, 0},
+      {"L to the outside, moved", {{0, 0}, {1200, 0}, {1200, 700}}, 3, -90, 25},
+      {"closed rectangle", {{0, 0}, {1500, 0}, {1500, 900}, {0, 900}, {0, 0}}, 2, 150, 0},
+      {"sharp and wide turns", {{0, 0}, {900, 100}, {200, 600}, {-400, 650}}, 2, -120, -30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Row row{kPoints, {}, c.name, c.points};
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      row.lines.push_back("hp" + std::to_string(i + 1) + " " + Generated::Text(c.points[i]));
+    }
+    Pattern p = MakePattern(200, 40, kLayoutGivenSpacing, 20, 1);
+    p.posts = 2;
+    p.rows = c.rows;
+    p.row_distance = c.row_distance;
+    p.side_offset = c.side_offset;
+    const RowFigures others{KindFigure{kFigureJws, figures.by_kind[1]}, {}};
+    const PlanOutcome planned = PlanOf(row, p, figures, others);
+    ASSERT_EQ(planned.refusal, RowRefusal::kNone);
+    std::vector<PlannedCopy> all;
+    ForEachPlannedCopy(planned.plan, [&](const PlannedCopy& copy) { all.push_back(copy); });
+    EXPECT_EQ(planned.plan.copies, static_cast<double>(all.size()));
+
+    const std::vector<RowPoint>& q = c.points;
+    const bool closed = SamePoint(q.front().x, q.front().y, q.back().x, q.back().y);
+    const std::size_t sides = q.size() - 1;
+    for (int k = 0; k < c.rows; ++k) {
+      SCOPED_TRACE("row " + std::to_string(k));
+      const double s = c.side_offset + k * c.row_distance;
+      // Side i moved across: a point on it and its direction.
+      const auto moved = [&](std::size_t i, RowPoint& at, RowPoint& u) {
+        const double length = std::hypot(q[i + 1].x - q[i].x, q[i + 1].y - q[i].y);
+        u = {(q[i + 1].x - q[i].x) / length, (q[i + 1].y - q[i].y) / length};
+        at = {q[i].x - s * u.y, q[i].y + s * u.x};
+      };
+      const auto meet = [&](std::size_t i, std::size_t j) {
+        RowPoint a, u, b, v;
+        moved(i, a, u);
+        moved(j, b, v);
+        const double t = ((b.x - a.x) * v.y - (b.y - a.y) * v.x) / (u.x * v.y - u.y * v.x);
+        return RowPoint{a.x + t * u.x, a.y + t * u.y};
+      };
+      std::vector<RowPoint> expected;
+      RowPoint at, u;
+      if (!closed) {
+        moved(0, at, u);
+        expected.push_back(at);
+      }
+      for (std::size_t i = 1; i < sides; ++i) expected.push_back(meet(i - 1, i));
+      if (closed) {
+        expected.push_back(meet(sides - 1, 0));
+      } else {
+        moved(sides - 1, at, u);
+        expected.push_back({q.back().x - s * u.y, q.back().y + s * u.x});
+      }
+      std::vector<PlannedCopy> posts;
+      std::vector<PlannedCopy> copies;
+      for (const PlannedCopy& copy : all) {
+        if (copy.row == k) (copy.post ? posts : copies).push_back(copy);
+      }
+      ASSERT_EQ(posts.size(), expected.size());
+      EXPECT_FALSE(copies.empty());
+      for (const RowPoint& e : expected) {
+        const auto found = std::find_if(posts.begin(), posts.end(), [&](const PlannedCopy& post) {
+          return std::hypot(post.centre.x - e.x, post.centre.y - e.y) < 1e-9 * 2000;
+        });
+        EXPECT_NE(found, posts.end()) << e.x << " " << e.y;
+      }
+      for (std::size_t i = 0; i < copies.size(); ++i) {
+        for (const PlannedCopy& post : posts) EXPECT_FALSE(Overlap(copies[i], post, 1e-6)) << i;
+        for (std::size_t j = i + 1; j < copies.size(); ++j) {
+          EXPECT_FALSE(Overlap(copies[i], copies[j], 1e-6)) << i << " " << j;
+        }
+      }
+    }
+  }
+}
+
 // One run of a sequence's row: its copies as the sequence's own walk gives
 // them, checked to be the plan's, in the plan's order.
 struct SequenceRun {
@@ -494,6 +586,89 @@ TEST(RowSequence, CopiesTakeTheFiguresInTurnWithTheirOwnWidths) {
             EXPECT_NEAR(length - end[n - 1], start[0], eps);
           }
           break;
+      }
+    }
+  }
+}
+
+// Staggered rows of a sequence: every second row's copies shift along by
+// half the first pitch of the row before (from its first copy's centre to
+// its second's), take the figures in the same turn, and stay within the
+// row, the last ones left out where the shift would push them past the end;
+// round a closed path every copy moves on and none is left out.
+TEST(RowSequence, StaggeredRowsShiftHalfTheFirstPitch) {
+  const Figures figures(200, 40, 30, 30);
+  std::array<Pattern, kPatternCount> patterns{};
+  patterns[1].figure_kind = kFigureJws;
+  const struct {
+    const char* name;
+    int layout;
+    double spacing;
+    int justify;
+    int pitch;
+  } cases[] = {
+      {"given spacing from the start", kLayoutGivenSpacing, 20, kJustifyStart, kPitchGap},
+      {"given spacing centred", kLayoutGivenSpacing, 35, kJustifyCentre, kPitchGap},
+      {"centre pitch", kLayoutGivenSpacing, 260, kJustifyStart, kPitchCentre},
+      {"even", kLayoutEven, 0, kJustifyCentre, kPitchGap},
+      {"count", kLayoutCount, 7, kJustifyCentre, kPitchGap},
+      {"largest gap", kLayoutLargestGap, 60, kJustifyCentre, kPitchGap},
+  };
+  const Row straight{kTwo, {"hp1 -100 50", "hp2 1200 -200"}, "two points", {}};
+  const Row circle{kPaths, {"ci 0 0 400"}, "circle", {}};
+  for (const auto& c : cases) {
+    for (const Row* row : {&straight, &circle}) {
+      SCOPED_TRACE(std::string(c.name) + " along " + row->kind);
+      Pattern p = MakePattern(200, 40, c.layout, c.spacing, 1);
+      p.justify = c.justify;
+      p.pitch = c.pitch;
+      p.sequence = {1, 2, 2};
+      p.rows = 2;
+      p.row_distance = 90;
+      p.stagger = 1;
+      const PlanOutcome planned =
+          PlanOf(*row, p, figures, OtherFiguresOf(patterns, p, figures.by_kind));
+      ASSERT_EQ(planned.refusal, RowRefusal::kNone);
+      std::array<std::vector<PlannedCopy>, 2> rows;
+      ForEachPlannedCopy(planned.plan, [&](const PlannedCopy& copy) {
+        rows[static_cast<std::size_t>(copy.row)].push_back(copy);
+      });
+      EXPECT_EQ(planned.plan.copies, static_cast<double>(rows[0].size() + rows[1].size()));
+      ASSERT_GE(rows[0].size(), 2u);
+      // Distances along the row: on the line, or round the circle from its
+      // start (angle 0) anticlockwise.
+      const RowPoint a{-100, 50};
+      const RowPoint b{1200, -200};
+      const double length = row == &straight ? std::hypot(b.x - a.x, b.y - a.y) : 2 * kPi * 400;
+      const auto along = [&](const PlannedCopy& copy) {
+        if (row == &straight) {
+          return ((copy.centre.x - a.x) * (b.x - a.x) + (copy.centre.y - a.y) * (b.y - a.y)) /
+                 length;
+        }
+        double angle = std::atan2(copy.centre.y, copy.centre.x);
+        if (angle < -1e-9) angle += 2 * kPi;
+        return angle * 400;
+      };
+      const double shift = (along(rows[0][1]) - along(rows[0][0])) / 2;
+      const double eps = 1e-7 * length;
+      if (row == &straight) {
+        // The copies left out are those the shift pushes past the end.
+        ASSERT_LE(rows[1].size(), rows[0].size());
+        if (rows[1].size() < rows[0].size()) {
+          const PlannedCopy& next = rows[0][rows[1].size()];
+          EXPECT_GT(along(next) + shift + next.width / 2, length + eps);
+        }
+      } else {
+        ASSERT_EQ(rows[1].size(), rows[0].size());
+      }
+      for (std::size_t i = 0; i < rows[1].size(); ++i) {
+        const PlannedCopy& copy = rows[1][i];
+        EXPECT_EQ(copy.figure_kind, rows[0][i].figure_kind) << i;
+        EXPECT_NEAR(along(copy), std::fmod(along(rows[0][i]) + shift, length), eps) << i;
+      }
+      if (row == &straight) {
+        const PlannedCopy& last = rows[1].back();
+        EXPECT_LE(along(last) + last.width / 2, length + eps);
       }
     }
   }
