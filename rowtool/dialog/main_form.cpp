@@ -607,26 +607,30 @@ void TForm1::MarkDetails(int i) {
 void TForm1::ButtonDetailClick(int i) {
   if (!picture_ready_) return;  // the rows are not filled yet
   const Pattern shown = ShownPattern(i);
-  // The picture's figure stays as loaded while the details show: this
-  // window takes no input meanwhile.
-  Details.Open(*this, i, shown, PictureFigureOf(shown), [this, i](const Pattern& set) {
-    // The options only: the row's own boxes keep the rest, which OK reads.
-    Pattern& stored = settings_.patterns[static_cast<std::size_t>(i - 1)];
-    const Pattern row = stored;
-    stored = set;
-    stored.figure_kind = row.figure_kind;
-    stored.width = row.width;
-    stored.height = row.height;
-    stored.layout = row.layout;
-    stored.spacing = row.spacing;
-    stored.reference = row.reference;
-    stored.upper_line = row.upper_line;
-    stored.middle_line = row.middle_line;
-    stored.lower_line = row.lower_line;
-    stored.orientation = row.orientation;
-    MarkDetails(i);
-    RedrawPicture();
-  });
+  // The picture's figures stay as loaded while the details show: this
+  // window takes no input meanwhile. The posts and a sequence take the
+  // other rows as they are shown.
+  std::array<Pattern, kPatternCount> rows;
+  for (int j = 1; j <= kPatternCount; ++j) rows[static_cast<std::size_t>(j - 1)] = ShownPattern(j);
+  Details.Open(*this, i, shown, PictureFigureOf(shown), {&rows, &picture_figures_},
+               [this, i](const Pattern& set) {
+                 // The options only: the row's own boxes keep the rest, which OK reads.
+                 Pattern& stored = settings_.patterns[static_cast<std::size_t>(i - 1)];
+                 const Pattern row = stored;
+                 stored = set;
+                 stored.figure_kind = row.figure_kind;
+                 stored.width = row.width;
+                 stored.height = row.height;
+                 stored.layout = row.layout;
+                 stored.spacing = row.spacing;
+                 stored.reference = row.reference;
+                 stored.upper_line = row.upper_line;
+                 stored.middle_line = row.middle_line;
+                 stored.lower_line = row.lower_line;
+                 stored.orientation = row.orientation;
+                 MarkDetails(i);
+                 RedrawPicture();
+               });
 }
 
 // The stored place, unless that is no longer wholly on a monitor (one

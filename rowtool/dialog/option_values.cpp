@@ -184,3 +184,71 @@ std::string OptionCheckMessage(int pattern_number, const oc::OptionControl& opti
   }
   return message;
 }
+
+namespace {
+
+NamedFigureLack LackOf(const Pattern& named, const std::array<PictureFigure, 2>& figures_by_kind) {
+  if (named.figure_kind != kFigureSelected && named.figure_kind != kFigureJws) {
+    return NamedFigureLack::kNoFigureKind;
+  }
+  switch (figures_by_kind[static_cast<std::size_t>(named.figure_kind)].state) {
+    case PictureFigure::State::kMissing:
+      return NamedFigureLack::kMissing;
+    case PictureFigure::State::kUnreadable:
+      return NamedFigureLack::kUnreadable;
+    default:
+      return NamedFigureLack::kNone;
+  }
+}
+
+}  // namespace
+
+NamedFigureCheck CheckNamedFigures(const Pattern& pattern,
+                                   const std::array<Pattern, kPatternCount>& patterns,
+                                   const std::array<PictureFigure, 2>& figures_by_kind) {
+  const auto check = [&](std::string_view option, int number) {
+    NamedFigureCheck out;
+    if (number < 1 || number > kPatternCount) return out;
+    const Pattern& named = patterns[static_cast<std::size_t>(number - 1)];
+    out.lack = LackOf(named, figures_by_kind);
+    out.option = option;
+    out.pattern = number;
+    out.kind = named.figure_kind;
+    return out;
+  };
+  if (const NamedFigureCheck posts = check("posts", pattern.posts);
+      posts.lack != NamedFigureLack::kNone) {
+    return posts;
+  }
+  for (const int number : pattern.sequence) {
+    if (const NamedFigureCheck member = check("sequence", number);
+        member.lack != NamedFigureLack::kNone) {
+      return member;
+    }
+  }
+  return {};
+}
+
+std::string NamedFigureMessage(int pattern_number, const oc::OptionControl& option,
+                               const NamedFigureCheck& check) {
+  const std::string_view why = check.lack == NamedFigureLack::kNoFigureKind ? oc::kCheckNoFigureKind
+                               : check.lack == NamedFigureLack::kUnreadable
+                                   ? oc::kCheckFigureNotRead
+                               : check.kind == kFigureJws ? oc::kCheckNoJwsFigure
+                                                          : oc::kCheckNoSelectedFigure;
+  const std::string lines[] = {
+      Str(oc::kCheckPattern) + std::to_string(pattern_number) + Str(oc::kCheckOf),
+      Str(oc::kCheckLabelOpen) + Str(option.label) + Str(oc::kCheckLabelClose),
+      Str(oc::kCheckNamedPattern) + std::to_string(check.pattern) + Str(oc::kCheckNamedHas),
+      Str(why),
+      std::string(),
+      Str(oc::kCheckFigurePattern),
+      Str(oc::kCheckChooseIt),
+  };
+  std::string message;
+  for (const std::string& line : lines) {
+    if (!message.empty()) message += "\r\n";
+    message += line;
+  }
+  return message;
+}

@@ -3,10 +3,12 @@
 // that OK makes of what was typed. Free of any window.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "rowtool/dialog/option_controls.h"
+#include "rowtool/dialog/pattern_picture.h"
 #include "rowtool/patterns.h"
 
 // What a box shows for the pattern's value of a typed option.
@@ -35,3 +37,27 @@ OptionCheck TakeOptionText(const option_controls::OptionControl& option, std::st
 // text as typed, why, and what the option takes; CR LF between the lines.
 std::string OptionCheckMessage(int pattern_number, const option_controls::OptionControl& option,
                                std::string_view typed, OptionCheck check);
+
+// Why a pattern that the posts or the sequence name cannot give its figure,
+// as far as the window knows: no figure kind, or its kind's file missing or
+// unreadable.
+enum class NamedFigureLack { kNone, kNoFigureKind, kMissing, kUnreadable };
+
+struct NamedFigureCheck {
+  NamedFigureLack lack = NamedFigureLack::kNone;
+  std::string_view option;  // "posts" or "sequence"
+  int pattern = 0;          // the pattern named
+  int kind = kFigureSelected;
+};
+
+// The first pattern the posts, then the sequence, name whose figure is
+// lacking; numbers outside 1..12 are the boxes' own checks. figures_by_kind
+// are the window's picture figures, by kind.
+NamedFigureCheck CheckNamedFigures(const Pattern& pattern,
+                                   const std::array<Pattern, kPatternCount>& patterns,
+                                   const std::array<PictureFigure, 2>& figures_by_kind);
+
+// The warning for a named pattern without a figure: which pattern and
+// option, the pattern named and why; CR LF between the lines.
+std::string NamedFigureMessage(int pattern_number, const option_controls::OptionControl& option,
+                               const NamedFigureCheck& check);

@@ -136,9 +136,13 @@ TControl* TPatternDetails::OptionControl(std::string_view name) {
 }
 
 void TPatternDetails::Open(TForm& owner, int number, const Pattern& shown,
-                           const PictureFigure& figure, std::function<void(const Pattern&)> keep) {
+                           const PictureFigure& figure, const PictureOthers& others,
+                           std::function<void(const Pattern&)> keep) {
   number_ = number;
   shown_ = shown;
+  other_patterns_ =
+      others.patterns != nullptr ? *others.patterns : std::array<Pattern, kPatternCount>{};
+  figures_by_kind_ = others.patterns != nullptr ? others.figures_by_kind : nullptr;
   figure_ = nullptr;  // no picture while the controls fill
   keep_ = std::move(keep);
   SetCaption(Str(oc::kCaptionBefore) + std::to_string(number) + Str(oc::kCaptionAfter));
@@ -197,9 +201,9 @@ Pattern TPatternDetails::ControlsPattern() const {
 
 void TPatternDetails::RedrawPicture() {
   if (figure_ == nullptr) return;
-  PaintBox1.SetShapes(
-      DrawPatternPicture(ControlsPattern(), *figure_, PaintBox1.Width(), PaintBox1.Height())
-          .shapes);
+  PaintBox1.SetShapes(DrawPatternPicture(ControlsPattern(), *figure_, PaintBox1.Width(),
+                                         PaintBox1.Height(), {&other_patterns_, figures_by_kind_})
+                          .shapes);
 }
 
 void TPatternDetails::Button1Click() {
@@ -213,6 +217,19 @@ void TPatternDetails::Button1Click() {
     ShowWarning(OptionCheckMessage(number_, oc::kOptionControls[i], control.Text(), check));
     control.SetFocus();
     return;
+  }
+  // The posts and a sequence need their patterns' figures, which the
+  // picture's figures show to be there or not.
+  if (figures_by_kind_ != nullptr) {
+    if (const NamedFigureCheck named = CheckNamedFigures(p, other_patterns_, *figures_by_kind_);
+        named.lack != NamedFigureLack::kNone) {
+      for (std::size_t i = 0; i < oc::kOptionControls.size(); ++i) {
+        if (oc::kOptionControls[i].name != named.option) continue;
+        ShowWarning(NamedFigureMessage(number_, oc::kOptionControls[i], named));
+        controls_[i]->SetFocus();
+      }
+      return;
+    }
   }
   if (keep_) keep_(p);
   Close();

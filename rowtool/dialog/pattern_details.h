@@ -5,6 +5,7 @@
 // settings window's own OK saves them), Cancel and the system menu drop them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -24,9 +25,12 @@ class TPatternDetails : public TForm {
   // Shows the options of pattern `number` (1 to 12) over owner. `shown` is
   // the pattern as its row shows it now, which the picture draws with the
   // options as they are set here; figure must live while the window shows.
-  // OK calls keep with `shown` and the options set here.
+  // others are the twelve patterns (copied) and the figures by kind (which
+  // must live while the window shows) that the posts and a sequence take:
+  // the picture draws them, and OK refuses a pattern they name whose
+  // figure is lacking. OK calls keep with `shown` and the options set here.
   void Open(TForm& owner, int number, const Pattern& shown, const PictureFigure& figure,
-            std::function<void(const Pattern&)> keep);
+            const PictureOthers& others, std::function<void(const Pattern&)> keep);
 
   // The control of an option, named as the option (a list, an edit box or a
   // check box); nullptr for a name that is none.
@@ -54,5 +58,7 @@ class TPatternDetails : public TForm {
   int number_ = 0;
   Pattern shown_;
   const PictureFigure* figure_ = nullptr;
+  std::array<Pattern, kPatternCount> other_patterns_{};
+  const std::array<PictureFigure, 2>* figures_by_kind_ = nullptr;
   std::function<void(const Pattern&)> keep_;
 };

@@ -119,7 +119,8 @@ void TPreviewForm::SetUpControls() {
   ButtonDetails.Name = "ButtonDetails";
   ButtonDetails.SetBounds(720, kControlTop - 2, 89, 25);
   ButtonDetails.SetCaption(Str(vt::kDetailsCaption));
-  ButtonDetails.SetEnabled(false);
+  ButtonDetails.SetEnabled(false);  // until a pattern is shown
+  ButtonDetails.OnClick = [this](TButton&) { ButtonDetailsClick(); };
 
   PaintBox1.Name = "PaintBox1";
   PaintBox1.SetBounds(8, kPictureTop, kClientWidth - 16, kPictureHeight);
@@ -282,6 +283,43 @@ void TPreviewForm::ShowPattern(int number) {
   ComboBoxC.SetItemIndex(p.middle_line);
   ComboBoxD.SetItemIndex(p.lower_line);
   ComboBoxO.SetItemIndex(p.orientation);
+  // The details keep their options for a pattern of the twelve only.
+  ButtonDetails.SetEnabled(number >= 1);
+}
+
+void TPreviewForm::MakePictureFigures() {
+  if (picture_figures_made_) return;
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const auto k = static_cast<std::size_t>(kind);
+    PictureFigure& picture = picture_figures_[k];
+    picture.kind = kind;
+    if (figure_reasons_[k].empty() && figures_[k].loaded) {
+      picture.state = PictureFigure::State::kLoaded;
+      picture.figure = figures_[k].figure;
+    } else {
+      picture.state = figure_reasons_[k] == rt::kFigureNotRead ? PictureFigure::State::kUnreadable
+                                                               : PictureFigure::State::kMissing;
+    }
+  }
+  picture_figures_made_ = true;
+}
+
+void TPreviewForm::ButtonDetailsClick() {
+  if (!ready_ || number_ < 1) return;
+  MakePictureFigures();
+  const Pattern shown = ShownPattern();
+  static const PictureFigure kNoFigure{};
+  const PictureFigure& figure =
+      shown.figure_kind == kFigureSelected || shown.figure_kind == kFigureJws
+          ? picture_figures_[static_cast<std::size_t>(shown.figure_kind)]
+          : kNoFigure;
+  // The posts and a sequence take the patterns the row is planned with.
+  Details.Open(*this, number_, shown, figure, {&settings_.patterns, &picture_figures_},
+               [this](const Pattern& set) {
+                 // The options only: this window's own boxes keep the rest.
+                 shown_[static_cast<std::size_t>(number_ - 1)] = set;
+                 Replan();
+               });
 }
 
 Pattern TPreviewForm::ShownPattern() const {

@@ -13,6 +13,8 @@
 
 #include "exchange/jww_gaibu.h"
 #include "forms/forms.h"
+#include "rowtool/dialog/pattern_details.h"
+#include "rowtool/dialog/pattern_picture.h"
 #include "rowtool/dialog/row_preview.h"
 #include "rowtool/dialog/typed_number.h"
 #include "rowtool/patterns.h"
@@ -41,7 +43,7 @@ class TPreviewForm : public TForm {
   TComboBox ComboBoxC{this};  // middle line
   TComboBox ComboBoxD{this};  // lower line
   TComboBox ComboBoxO{this};  // orientation
-  // The other options: the place of the details window, not there yet.
+  // The other options of the shown pattern, in the details window.
   TButton ButtonDetails{this};
   TButton Button1{this};  // 作図
   TButton Button2{this};  // キャンセル
@@ -58,6 +60,9 @@ class TPreviewForm : public TForm {
   std::array<TLabel, 4> LabelFacts = MakePreviewLabels(this, std::make_index_sequence<4>{});
   TLabel LabelOutlines{this};
   TLabel LabelHint{this};
+  // The details of the shown pattern, shown over this window by
+  // ButtonDetails.
+  TPatternDetails Details;
 
  private:
   friend struct TPreviewFormTestSeam;
@@ -66,6 +71,7 @@ class TPreviewForm : public TForm {
   void FormClose();
   void Button1Click();  // 作図
   void PatternChange();
+  void ButtonDetailsClick();
   void SettingChange();
   void Zoom(double factor);
   void Pan(int dx, int dy);
@@ -86,6 +92,8 @@ class TPreviewForm : public TForm {
   const PatternFigure& FigureOf(int kind);
   // Both loaded figures, for the posts and the sequence of the shown pattern.
   FiguresByKind FiguresByKindShown() const;
+  // The loaded figures as the details window's picture takes them.
+  void MakePictureFigures();
 
   ExchangeData exchange_;
   PatternSettings settings_;
@@ -100,6 +108,9 @@ class TPreviewForm : public TForm {
   std::array<PatternFigure, 2> figures_{};
   std::array<std::string, 2> figure_reasons_{};
   PatternFigure no_figure_;
+  // Made from figures_ when the details are first opened.
+  std::array<PictureFigure, 2> picture_figures_{};
+  bool picture_figures_made_ = false;
   PreviewRow row_;
   PreviewZoom zoom_;
   bool ready_ = false;     // the run started: the controls follow the row

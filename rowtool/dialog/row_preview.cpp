@@ -13,6 +13,7 @@
 #include "exchange/exchange_writer.h"
 #include "rowtool/dialog/preview_texts.h"
 #include "rowtool/dialog/written_shapes.h"
+#include "rowtool/plan/row_figures.h"
 #include "rowtool/run/run_reply.h"
 
 namespace {
@@ -178,6 +179,23 @@ std::array<RowPoint, 4> CopyCorners(const PlannedCopy& copy, double width, doubl
   return corners;
 }
 
+// Why the posts or the sequence cannot be drawn, checked as the plain run
+// checks them before it plans: the patterns they name, then those
+// patterns' figures (the pattern's own kind is its own figure's check).
+RowRefusal OtherFiguresRefusal(const std::array<Pattern, kPatternCount>& patterns,
+                               const Pattern& pattern, const FiguresByKind& by_kind) {
+  const OtherFigureKinds kinds = OtherFigureKindsOf(patterns, pattern);
+  if (kinds.refusal != RowRefusal::kNone) return kinds.refusal;
+  for (const int kind : {kFigureSelected, kFigureJws}) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (!kinds.needed[k] || kind == pattern.figure_kind) continue;
+    if (by_kind[k] == nullptr || !by_kind[k]->loaded) {
+      return MissingFigureRefusal(patterns, pattern, kind);
+    }
+  }
+  return RowRefusal::kNone;
+}
+
 }  // namespace
 
 PreviewRow PlanPreviewRow(const RowCourse& course, const ExchangeData& input,
@@ -185,9 +203,16 @@ PreviewRow PlanPreviewRow(const RowCourse& course, const ExchangeData& input,
                           const RowBounds& bounds, const PreviewOtherFigures& others) {
   PreviewRow row;
   static const std::array<Pattern, kPatternCount> kDefaultPatterns{};
-  row.planned = PlanRunRow(course, input, others.patterns ? *others.patterns : kDefaultPatterns,
-                           pattern, figure, others.by_kind, bounds);
+  const std::array<Pattern, kPatternCount>& patterns =
+      others.patterns ? *others.patterns : kDefaultPatterns;
   PreviewFacts& facts = row.facts;
+  if (const RowRefusal refusal = OtherFiguresRefusal(patterns, pattern, others.by_kind);
+      refusal != RowRefusal::kNone) {
+    row.planned.refusal = refusal;
+    facts.refusal = RowRefusalText(refusal, 0);
+    return row;
+  }
+  row.planned = PlanRunRow(course, input, patterns, pattern, figure, others.by_kind, bounds);
   const RowPlan& plan = row.planned.plan;
   facts.copies = plan.copies;
   if (row.planned.refusal != RowRefusal::kNone) {
@@ -195,6 +220,10 @@ PreviewRow PlanPreviewRow(const RowCourse& course, const ExchangeData& input,
     return row;
   }
   MeasureLayouts(plan, facts);
+  facts.rows = 1 + static_cast<int>(plan.more_rows.size());
+  if (plan.posts.on) {
+    ForEachPlannedCopy(plan, [&facts](const PlannedCopy& copy) { facts.posts += copy.post; });
+  }
   // The answer counted as DrawPlannedRow writes it, without holding it.
   StampRun stamp = StampRunOf(figure, run, bounds);
   StampOtherFigures(stamp, figure.kind, others.by_kind);
@@ -217,6 +246,16 @@ std::vector<std::string> PreviewFactLines(const PreviewFacts& facts) {
   std::vector<std::string> lines;
   std::string copies =
       std::string(vt::kCopies) + RealToGeneralText(facts.copies) + std::string(vt::kCopiesUnit);
+  if (facts.posts > 0) {
+    copies += vt::kPosts;
+    copies += RealToGeneralText(facts.posts);
+    copies += vt::kPostsUnit;
+  }
+  if (facts.rows > 1) {
+    copies += vt::kSeparator;
+    copies += std::to_string(facts.rows);
+    copies += vt::kRowsUnit;
+  }
   if (facts.has_gaps) {
     copies += vt::kSeparator;
     copies += facts.pitch ? vt::kPitch : vt::kGap;

@@ -26,7 +26,9 @@ struct PreviewFacts {
   // Why the row cannot be drawn (the text its answer would give, Shift-JIS);
   // empty when it can.
   std::string refusal;
-  double copies = 0.0;
+  double copies = 0.0;  // every copy drawn, the posts included
+  double posts = 0.0;   // of them the posts
+  int rows = 1;         // the parallel rows
   // The gaps between neighbouring copies (or the centre pitch, when the
   // pattern measures its spacing so), smallest and largest; none with fewer
   // than two copies in every segment or path.

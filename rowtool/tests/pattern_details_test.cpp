@@ -96,17 +96,25 @@ TEST(OptionControls, EveryOptionOnceInTheFilesOrderWithWhatItsControlNeeds) {
 TEST(OptionControls, WarningsKeepEveryLineWithinWinesMessageBox) {
   constexpr int kBoxWidth = 13 * 13;
   std::vector<std::string> lines;
+  const auto add_lines = [&lines](const std::string& message) {
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t end = message.find("\r\n", start);
+      lines.push_back(message.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 2;
+    }
+  };
   for (const oc::OptionControl& option : oc::kOptionControls) {
     for (const OptionCheck check : {OptionCheck::kNoChoice, OptionCheck::kNotANumber,
                                     OptionCheck::kNotWhole, OptionCheck::kOutOfRange}) {
-      const std::string message = OptionCheckMessage(12, option, "1234567890123456", check);
-      std::size_t start = 0;
-      while (true) {
-        const std::size_t end = message.find("\r\n", start);
-        lines.push_back(message.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 2;
-      }
+      add_lines(OptionCheckMessage(12, option, "1234567890123456", check));
+    }
+  }
+  for (const NamedFigureLack lack :
+       {NamedFigureLack::kNoFigureKind, NamedFigureLack::kMissing, NamedFigureLack::kUnreadable}) {
+    for (const int kind : {kFigureSelected, kFigureJws}) {
+      add_lines(NamedFigureMessage(12, oc::kOptionControls[0], {lack, "sequence", 12, kind}));
     }
   }
   lines.emplace_back(row_option_texts::kLargestGapNotPositive);
@@ -208,6 +216,7 @@ TEST_F(Details, ShowThePatternsOptionsOverTheSettingsWindow) {
 // button shows the mark while an option is set. Cancel and the system menu
 // drop what was set.
 TEST_F(Details, OkKeepsTheOptionsForTheSettingsWindowsOkAndCancelDropsThem) {
+  Put("sel.txt", kSquare);  // the figure the posts and the sequence take
   TForm1& f = Start();
   forms_headless::UserType(f.Row(2).EditD, "7");
   forms_headless::UserClick(f.Row(2).ButtonDetail);
@@ -315,6 +324,7 @@ TEST_F(Details, OkRefusesWhatAnOptionCannotTakeAndSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.typed);
     const ScratchCase scratch(*this);
+    Put("sel.txt", kSquare);  // the figure a sequence takes
     TForm1& f = Start();
     forms_headless::UserClick(f.Row(6).ButtonDetail);
     TEdit& box = Edit(f, c.name);
@@ -353,6 +363,7 @@ TEST_F(Details, OkRefusesWhatAnOptionCannotTakeAndSaysWhy) {
 // A list that shows no selection (a value outside it, from a hand-edited
 // file) is no value OK can keep: the user is asked to choose one.
 TEST_F(Details, AListWithoutASelectionAsksForAChoice) {
+  Put("sel.txt", kSquare);  // the figure the posts and the sequence take
   PatternSettings with_posts;
   with_posts.patterns[0].posts = 13;  // no pattern 13: kept as read
   PutSettings(with_posts);
@@ -404,4 +415,102 @@ TEST_F(Details, PictureDrawsTheRowWithTheOptionsAsSet) {
   EXPECT_NE(turned, plain);
   EXPECT_EQ(box.Shapes(), turned);
   forms_headless::UserClick(f.Details.Button2);
+}
+
+// The posts and a sequence are drawn in the details' picture with the other
+// rows' patterns and figures, as the settings window's picture draws them.
+TEST_F(Details, PictureDrawsThePostsAndTheSequenceWithTheOtherPatternsFigures) {
+  Put("sel.txt", kSquare);
+  TForm1& f = Start();
+  forms_headless::UserClick(f.Row(1).ButtonDetail);
+  TPaintBox& box = f.Details.PaintBox1;
+  const ToolPaths paths = MakeToolPaths(dir_ / "k318");
+  const std::array<PictureFigure, 2> figures = {LoadPictureFigure(kFigureSelected, paths, 1.0),
+                                                LoadPictureFigure(kFigureJws, paths, 1.0)};
+  std::array<Pattern, kPatternCount> rows{};
+  for (Pattern& row : rows) row.width = row.height = 10;
+  const std::vector<TShape> without = box.Shapes();
+
+  struct Case {
+    const char* name;
+    int posts;
+    const char* sequence;
+  };
+  const Case cases[] = {{"posts", 2, ""}, {"posts and sequence", 3, "2,1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forms_headless::UserSelect(List(f, "posts"), c.posts);
+    forms_headless::UserType(Edit(f, "sequence"), c.sequence);
+    Pattern expected = rows[0];
+    expected.posts = c.posts;
+    if (*c.sequence != '\0') expected.sequence = {2, 1};
+    const std::vector<TShape> drawn =
+        DrawPatternPicture(expected, figures[0], box.Width(), box.Height(), {&rows, &figures})
+            .shapes;
+    EXPECT_EQ(box.Shapes(), drawn);
+    EXPECT_NE(drawn, DrawPatternPicture(expected, figures[0], box.Width(), box.Height()).shapes);
+  }
+  forms_headless::UserSelect(List(f, "posts"), 0);
+  forms_headless::UserType(Edit(f, "sequence"), "");
+  EXPECT_EQ(box.Shapes(), without);
+  forms_headless::UserClick(f.Details.Button2);
+}
+
+// Posts or a sequence naming a pattern whose figure the window knows to be
+// lacking are refused as a bad value is: a warning naming the pattern, the
+// option and why, the details kept open on the option's control.
+TEST_F(Details, OkRefusesPostsOrASequenceNamingAPatternWithoutAFigure) {
+  struct Case {
+    const char* name;
+    bool selected_figure;  // sel.txt there
+    int posts;
+    const char* sequence;
+    const char* option;  // nullptr: taken
+    const char* reason = "";
+    int named = 0;
+  };
+  // Pattern 2 draws the JWS figure (no jws.txt), pattern 3 has no figure
+  // kind, the others the selected figure.
+  const Case cases[] = {
+      {"no kind", true, 3, "", "posts", "図形の種類がありません", 3},
+      {"no JWS file", true, 0, "1,2", "sequence", "JWS 図形がありません", 2},
+      {"no selected file", false, 4, "", "posts", "選択図形がありません", 4},
+      {"posts first", true, 2, "3", "posts", "JWS 図形がありません", 2},
+      {"figures there", true, 4, "1,4,1", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchCase scratch(*this);
+    if (c.selected_figure) Put("sel.txt", kSquare);
+    PatternSettings s;
+    s.patterns[1].figure_kind = kFigureJws;
+    s.patterns[2].figure_kind = 2;
+    PutSettings(s);
+    TForm1& f = Start();
+    forms_headless::UserClick(f.Row(6).ButtonDetail);
+    forms_headless::UserSelect(List(f, "posts"), c.posts);
+    forms_headless::UserType(Edit(f, "sequence"), c.sequence);
+    forms_headless::UserClick(f.Details.Button1);
+    const std::vector<std::string> messages = forms_headless::ShownMessages();
+    if (c.option == nullptr) {
+      EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : SjisToUtf8(messages[0]));
+      EXPECT_FALSE(f.Details.Showing());
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(forms_headless::ShownWarnings(), std::vector<std::size_t>{0});
+    std::string label;
+    for (const oc::OptionControl& option : oc::kOptionControls) {
+      if (option.name == c.option) label = SjisToUtf8(std::string(option.label));
+    }
+    const std::string message = SjisToUtf8(messages[0]);
+    EXPECT_NE(message.find("パターン 6 の\r\n「" + label + "」\r\nパターン " +
+                           std::to_string(c.named) + " には\r\n" + c.reason),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(f.Details.Showing());
+    EXPECT_TRUE(f.Details.OptionControl(c.option)->Focused());
+    EXPECT_EQ(SjisToUtf8(f.Row(6).ButtonDetail.Caption()), "詳細");
+    forms_headless::UserClick(f.Details.Button2);
+  }
 }

@@ -100,6 +100,51 @@ TEST(PreviewFacts, CopiesGapsAndLeftoversOfTheRow) {
   }
 }
 
+// The posts are counted among the copies and said apart, and so are the
+// parallel rows; a row without either says neither.
+TEST(PreviewFacts, PostsAndParallelRowsAreCountedUnderThePicture) {
+  struct Case {
+    const char* name;
+    int posts;
+    int rows;
+    double copies;
+    double expected_posts;
+    std::string line;  // the first line up to its gaps
+  };
+  const std::string posts_text = std::string(vt::kPosts) + "2" + std::string(vt::kPostsUnit);
+  const std::string rows_text = std::string(vt::kSeparator) + "3" + std::string(vt::kRowsUnit);
+  // A post at each end of a 100 mm row leaves 90 mm: 6 copies at spacing 4.
+  const Case cases[] = {
+      {"plain", 0, 1, 7, 0, std::string(vt::kCopies) + "7" + std::string(vt::kCopiesUnit)},
+      {"posts", 2, 1, 8, 2,
+       std::string(vt::kCopies) + "8" + std::string(vt::kCopiesUnit) + posts_text},
+      {"rows", 0, 3, 21, 0,
+       std::string(vt::kCopies) + "21" + std::string(vt::kCopiesUnit) + rows_text},
+  };
+  const RowCourse course = TwoPointCourse(100);
+  ExchangeData input;
+  ResetExchange(input);
+  const PatternFigure figure = FigureOfText(PointFigure(10, 10));
+  std::array<Pattern, kPatternCount> patterns{};
+  for (Pattern& p : patterns) p = MakePattern(10, 10, kLayoutGivenSpacing, 4, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pattern pattern = patterns[0];
+    pattern.posts = c.posts;
+    pattern.rows = c.rows;
+    const PreviewRow row = PlanPreviewRow(course, input, pattern, figure, RunState{}, RowBounds{},
+                                          {&patterns, {&figure, nullptr}});
+    EXPECT_TRUE(row.facts.refusal.empty()) << row.facts.refusal;
+    EXPECT_EQ(row.facts.copies, c.copies);
+    EXPECT_EQ(row.facts.posts, c.expected_posts);
+    EXPECT_EQ(row.facts.rows, c.rows);
+    const std::string line = PreviewFactLines(row.facts)[0];
+    EXPECT_EQ(line.substr(0, c.line.size() + vt::kSeparator.size()),
+              c.line + std::string(vt::kSeparator))
+        << line;
+  }
+}
+
 TEST(PreviewFacts, RefusedRowSaysWhyAsItsAnswerWould) {
   ExchangeData input;
   ResetExchange(input);
@@ -264,7 +309,7 @@ TEST_F(PreviewWindow, DrawGivesThePlainRunsBytesWithTheShownSettings) {
   ASSERT_TRUE(f.Showing());
   EXPECT_TRUE(f.LabelFacts[0].Caption().starts_with(CopiesText(7))) << f.LabelFacts[0].Caption();
   EXPECT_FALSE(f.PaintBox1.Shapes().empty());
-  EXPECT_FALSE(f.ButtonDetails.Enabled());
+  EXPECT_TRUE(f.ButtonDetails.Enabled());
 
   forms_headless::UserSelect(f.ComboBoxA, kLayoutCount);
   forms_headless::UserType(f.EditD, "5");
@@ -414,6 +459,99 @@ TEST_F(PreviewWindow, AnotherPatternChosenIsKeptAsTheCurrentOne) {
   Put("JWC_TEMP.TXT", kPick);
   RunProgram({"1"});
   EXPECT_EQ(drawn, Get("JWC_TEMP.TXT"));
+}
+
+// [詳細...] opens the shown pattern's details over the window: OK there keeps
+// the options, which the figures and the picture follow at once and
+// [作図] draws and keeps as the plain run would; Cancel drops them.
+TEST_F(PreviewWindow, DetailsKeepTheirOptionsForTheRowAndCancelDropsThem) {
+  PutSampleRow();
+  TPreviewForm& f = Open({"1", "preview"});
+  const std::vector<TShape> single = f.PaintBox1.Shapes();
+  const auto rows_edit = [&f]() -> TEdit& {
+    TControl* rows = f.Details.OptionControl("rows");
+    EXPECT_NE(rows, nullptr);
+    return static_cast<TEdit&>(*rows);
+  };
+  forms_headless::UserClick(f.ButtonDetails);
+  ASSERT_TRUE(f.Details.Showing());
+  EXPECT_EQ(f.Details.ModalOwner(), &f);
+  EXPECT_EQ(SjisToUtf8(f.Details.Caption()), "Tarnoq　パターン 1 の詳細");
+  EXPECT_EQ(rows_edit().Text(), "1");
+  forms_headless::UserType(rows_edit(), "3");
+  forms_headless::UserClick(f.Details.Button2);  // Cancel
+  EXPECT_FALSE(f.Details.Showing());
+  EXPECT_TRUE(f.LabelFacts[0].Caption().starts_with(CopiesText(7) + std::string(vt::kSeparator)))
+      << f.LabelFacts[0].Caption();
+  EXPECT_EQ(f.PaintBox1.Shapes(), single);
+
+  forms_headless::UserClick(f.ButtonDetails);
+  EXPECT_EQ(rows_edit().Text(), "1");
+  forms_headless::UserType(rows_edit(), "2");
+  forms_headless::UserClick(f.Details.Button1);  // OK
+  EXPECT_FALSE(f.Details.Showing());
+  EXPECT_TRUE(f.LabelFacts[0].Caption().starts_with(CopiesText(14))) << f.LabelFacts[0].Caption();
+  EXPECT_NE(f.PaintBox1.Shapes(), single);
+  // Opened again, the details show what OK kept.
+  forms_headless::UserClick(f.ButtonDetails);
+  EXPECT_EQ(rows_edit().Text(), "2");
+  forms_headless::UserPressEscape(f.Details);
+  EXPECT_TRUE(f.Showing());
+
+  forms_headless::UserClick(f.Button1);
+  EXPECT_FALSE(f.Showing());
+  const std::string drawn = Get("JWC_TEMP.TXT");
+  EXPECT_EQ(SavedSettings().patterns[0].rows, 2);
+  Put("JWC_TEMP.TXT", kPick);
+  RunProgram({"1"});
+  EXPECT_EQ(drawn, Get("JWC_TEMP.TXT"));
+}
+
+// Rows whose options cannot be drawn (a hand-edited settings file) say why
+// in the window, as the plain run's answer would, and cannot be drawn.
+TEST_F(PreviewWindow, RowsWhoseOptionsCannotBeDrawnSayWhy) {
+  struct Case {
+    const char* name;
+    void (*set)(Pattern&);
+    RowRefusal refusal;
+  };
+  const Case cases[] = {
+      {"posts not a pattern", [](Pattern& p) { p.posts = 13; }, RowRefusal::kPostsNotAPattern},
+      {"posts without a figure", [](Pattern& p) { p.posts = 3; }, RowRefusal::kPostsWithoutFigure},
+      {"sequence not a pattern",
+       [](Pattern& p) {
+         p.sequence = {1, 13};
+       },
+       RowRefusal::kSequenceNotAPattern},
+      {"sequence without a figure",
+       [](Pattern& p) {
+         p.sequence = {1, 3};
+       },
+       RowRefusal::kSequenceWithoutFigure},
+      {"rows", [](Pattern& p) { p.rows = 101; }, RowRefusal::kRowsOutOfRange},
+      {"stagger", [](Pattern& p) { p.stagger = 2; }, RowRefusal::kStaggerNotSwitch},
+      {"number", [](Pattern& p) { p.number = 2; }, RowRefusal::kNumberNotSwitch},
+      {"number digits", [](Pattern& p) { p.number_digits = 10; },
+       RowRefusal::kNumberDigitsOutOfRange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchCase scratch(*this);
+    PutSampleRow();
+    PatternSettings settings = SavedSettings();
+    settings.patterns[2].figure_kind = 2;  // no figure
+    c.set(settings.patterns[0]);
+    PutSettings(settings);
+    TPreviewForm& f = Open({"1", "preview"});
+    ASSERT_TRUE(f.Showing());
+    EXPECT_FALSE(f.Button1.Enabled());
+    std::string all;
+    for (const TLabel& label : f.LabelFacts) all += label.Caption();
+    EXPECT_NE(all.find(std::string(vt::kNotDrawable) + RowRefusalText(c.refusal, 0)),
+              std::string::npos)
+        << SjisToUtf8(all);
+    forms_headless::UserClick(f.Button2);
+  }
 }
 
 TEST_F(PreviewWindow, EveryOtherWayOutAnswersAndChangesNothing) {

@@ -12,6 +12,7 @@
 #include "common/file_io.h"
 #include "common/sjis.h"
 #include "forms/driver/wdriver.h"
+#include "rowtool/dialog/option_controls.h"
 #include "rowtool/dialog/preview_texts.h"
 #include "rowtool/run/reply_texts.h"
 #include "tests/support/scratch_folder.h"
@@ -106,6 +107,29 @@ TEST_F(K318Preview, DrawGivesTheBytesOfThePlainRunWithTheCountShown) {
   EXPECT_TRUE(wdriver::WaitForExit(p, 60000, &code));
   wdriver::Stop(p);
   EXPECT_EQ(drawn, Read(plain.path() / "JWC_TEMP.TXT"));
+}
+
+// [詳細...] opens the shown pattern's details as a window owned by the
+// preview; an option kept by their OK is shown at once and drawn by [作図].
+TEST_F(K318Preview, DetailsKeepAnOptionThatTheRowShowsAndDraws) {
+  PreviewFolder folder("details");
+  Open(folder);
+  wdriver::Click(Find("ButtonDetails"));
+  const std::string caption = std::string(option_controls::kCaptionBefore) + "1" +
+                              std::string(option_controls::kCaptionAfter);
+  HWND details = wdriver::WaitForWindow(program_, caption, 60000);
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(GetWindow(details, GW_OWNER), form_);
+  EXPECT_FALSE(IsWindowEnabled(form_));
+  wdriver::SetText(wdriver::FindControl(details, "rows"), "2");
+  wdriver::Click(wdriver::FindControl(details, "Button1"));
+  EXPECT_FALSE(IsWindowVisible(details));
+  EXPECT_TRUE(IsWindowEnabled(form_));
+  EXPECT_TRUE(wdriver::GetText(Find("LabelFact1")).starts_with(CopiesText(14)))
+      << wdriver::GetText(Find("LabelFact1"));
+  wdriver::Click(Find("Button1"));
+  ASSERT_TRUE(Ends());
+  EXPECT_EQ(Circles(Read(folder.path() / "JWC_TEMP.TXT")), 14u);
 }
 
 TEST_F(K318Preview, EscapeAnswersAndLeavesTheSettingsAsTheyWere) {
