@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "rowtool/plan/row_figures.h"
 #include "rowtool/plan/row_plan.h"
 #include "rowtool/tests/draw_test_support.h"
+#include "rowtool/tests/generated_rows.h"
 
 namespace {
 
@@ -68,13 +68,10 @@ struct Figures {
   Figures& operator=(const Figures&) = delete;
 };
 
-class Generated {
+class Generated : public RandomDraws {
  public:
-  explicit Generated(unsigned seed) : random_(seed) {}
-  double Uniform(double from, double to) {
-    return std::uniform_real_distribution<double>(from, to)(random_);
-  }
-  int Pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
+  using RandomDraws::RandomDraws;
+
   bool OneIn(int n) { return Pick(1, n) == 1; }
 
   // A pattern of the selected figure (pattern 1) with any mix of the
@@ -107,31 +104,7 @@ class Generated {
     p.stagger = Pick(0, 1);
     return p;
   }
-
- private:
-  std::mt19937 random_;
 };
-
-// Whether two turned rectangles overlap by more than eps (separating axes).
-bool Overlap(const PlannedCopy& a, const PlannedCopy& b, double eps) {
-  const auto axes = [](const PlannedCopy& c) {
-    return std::array<RowPoint, 2>{
-        {{std::cos(c.angle), std::sin(c.angle)}, {-std::sin(c.angle), std::cos(c.angle)}}};
-  };
-  const auto half_along = [&](const PlannedCopy& c, RowPoint axis) {
-    const std::array<RowPoint, 2> own = axes(c);
-    return std::fabs(own[0].x * axis.x + own[0].y * axis.y) * c.width / 2 +
-           std::fabs(own[1].x * axis.x + own[1].y * axis.y) * c.height / 2;
-  };
-  for (const PlannedCopy* c : {&a, &b}) {
-    for (const RowPoint axis : axes(*c)) {
-      const double apart =
-          std::fabs((b.centre.x - a.centre.x) * axis.x + (b.centre.y - a.centre.y) * axis.y);
-      if (apart >= half_along(a, axis) + half_along(b, axis) - eps) return false;
-    }
-  }
-  return true;
-}
 
 struct Written {
   std::uint64_t lines = 0;
@@ -253,7 +226,7 @@ TEST(CombinedOptions, EveryCopyCountedIsVisitedWrittenAndBoundedOnce) {
       if (!post.post) continue;
       for (const PlannedCopy& copy : visited) {
         if (copy.post || copy.row != post.row) continue;
-        EXPECT_FALSE(Overlap(copy, post, 1e-6)) << copy.index << " on post " << post.index;
+        EXPECT_FALSE(CopiesOverlap(copy, post, 1e-6)) << copy.index << " on post " << post.index;
         ++overlaps_checked;
       }
     }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "common/numtext.h"
 #include "rowtool/plan/row_plan.h"
 #include "rowtool/tests/draw_test_support.h"
+#include "rowtool/tests/generated_rows.h"
 
 namespace {
 
@@ -128,14 +128,9 @@ double CentreOffset(const Pattern& p) {
 }
 
 // The rows generated: random courses of each run mode and random patterns.
-class Generated {
+class Generated : public RandomDraws {
  public:
-  explicit Generated(unsigned seed) : random_(seed) {}
-
-  double Uniform(double from, double to) {
-    return std::uniform_real_distribution<double>(from, to)(random_);
-  }
-  int Pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
+  using RandomDraws::RandomDraws;
 
   struct Course {
     CourseSource source;
@@ -215,9 +210,6 @@ class Generated {
     p.orientation = Pick(0, 2);
     return p;
   }
-
- private:
-  std::mt19937 random_;
 };
 
 constexpr int kRowsGenerated = 300;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "common/numtext.h"
 #include "rowtool/plan/row_plan.h"
 #include "rowtool/tests/draw_test_support.h"
+#include "rowtool/tests/generated_rows.h"
 
 namespace {
 
@@ -45,14 +45,9 @@ std::string RowBytes(CourseSource source, const std::vector<std::string>& lines,
 // Polylines of 3 to 7 points, some closed, every vertex turning by more
 // than 2 degrees, and patterns of every layout with gap and full-length
 // lines and the other options now and then.
-class Generated {
+class Generated : public RandomDraws {
  public:
-  explicit Generated(unsigned seed) : random_(seed) {}
-
-  double Uniform(double from, double to) {
-    return std::uniform_real_distribution<double>(from, to)(random_);
-  }
-  int Pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
+  using RandomDraws::RandomDraws;
 
   std::vector<RowPoint> NextPolyline() {
     const auto coordinate = [&] { return std::round(Uniform(-500, 500) * 16) / 16; };
@@ -96,8 +91,6 @@ class Generated {
     const double out = VectorAngle(c.x - b.x, c.y - b.y);
     return std::fabs(std::remainder(out - in, 2 * kPi)) > 2 * kCornerTurn;
   }
-
-  std::mt19937 random_;
 };
 
 std::vector<std::string> PickedLines(const std::vector<RowPoint>& points) {

@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "common/numtext.h"
 #include "rowtool/plan/row_plan.h"
 #include "rowtool/tests/draw_test_support.h"
+#include "rowtool/tests/generated_rows.h"
 
 namespace {
 
@@ -76,13 +76,9 @@ std::vector<PlannedCopy> CopiesOf(const RowPlan& plan, bool posts) {
   return copies;
 }
 
-class Generated {
+class Generated : public RandomDraws {
  public:
-  explicit Generated(unsigned seed) : random_(seed) {}
-  double Uniform(double from, double to) {
-    return std::uniform_real_distribution<double>(from, to)(random_);
-  }
-  int Pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
+  using RandomDraws::RandomDraws;
 
   RowPoint Point() {
     return {std::round(Uniform(-800, 800) * 64) / 64, std::round(Uniform(-800, 800) * 64) / 64};
@@ -148,9 +144,6 @@ class Generated {
                 {}};
     }
   }
-
- private:
-  std::mt19937 random_;
 };
 
 constexpr int kRowsGenerated = 300;
@@ -160,27 +153,6 @@ double Wrapped(double angle) {
   if (a > kPi) a -= 2 * kPi;
   if (a < -kPi) a += 2 * kPi;
   return a;
-}
-
-// Whether two turned rectangles overlap by more than eps (separating axes).
-bool Overlap(const PlannedCopy& a, const PlannedCopy& b, double eps) {
-  const auto axes = [](const PlannedCopy& c) {
-    return std::array<RowPoint, 2>{
-        {{std::cos(c.angle), std::sin(c.angle)}, {-std::sin(c.angle), std::cos(c.angle)}}};
-  };
-  const auto half_along = [&](const PlannedCopy& c, RowPoint axis) {
-    const std::array<RowPoint, 2> own = axes(c);
-    return std::fabs(own[0].x * axis.x + own[0].y * axis.y) * c.width / 2 +
-           std::fabs(own[1].x * axis.x + own[1].y * axis.y) * c.height / 2;
-  };
-  for (const PlannedCopy* c : {&a, &b}) {
-    for (const RowPoint axis : axes(*c)) {
-      const double apart =
-          std::fabs((b.centre.x - a.centre.x) * axis.x + (b.centre.y - a.centre.y) * axis.y);
-      if (apart >= half_along(a, axis) + half_along(b, axis) - eps) return false;
-    }
-  }
-  return true;
 }
 
 // A row pattern of the selected figure with posts of the JWS figure's
@@ -287,7 +259,7 @@ TEST(RowPosts, StandAtEveryEndAndCornerAndKeepTheCopiesOff) {
     if (p.orientation == kOrientationUnturned) continue;
     if (row.source != kPaths || std::string(row.kind) == "chained lines") {
       for (const PlannedCopy& copy : copies) {
-        for (const PlannedCopy& post : posts) EXPECT_FALSE(Overlap(copy, post, eps));
+        for (const PlannedCopy& post : posts) EXPECT_FALSE(CopiesOverlap(copy, post, eps));
       }
     } else if (const std::vector<RowPath> paths = PathsOf(plan.course); !paths.front().closed) {
       const RowPath& path = paths.front();
@@ -396,9 +368,10 @@ TEST(RowPosts, StandOnTheCourseOfEveryParallelRow) {
         EXPECT_NE(found, posts.end()) << e.x << " " << e.y;
       }
       for (std::size_t i = 0; i < copies.size(); ++i) {
-        for (const PlannedCopy& post : posts) EXPECT_FALSE(Overlap(copies[i], post, 1e-6)) << i;
+        for (const PlannedCopy& post : posts)
+          EXPECT_FALSE(CopiesOverlap(copies[i], post, 1e-6)) << i;
         for (std::size_t j = i + 1; j < copies.size(); ++j) {
-          EXPECT_FALSE(Overlap(copies[i], copies[j], 1e-6)) << i << " " << j;
+          EXPECT_FALSE(CopiesOverlap(copies[i], copies[j], 1e-6)) << i << " " << j;
         }
       }
     }
